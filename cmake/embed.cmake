@@ -1,0 +1,13 @@
+# Writes OUT: a C++ table of every file in FILES, by file name without extension.
+set(body "")
+set(table "")
+set(i 0)
+foreach(f ${FILES})
+  get_filename_component(name ${f} NAME_WE)
+  file(READ ${f} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+  string(APPEND body "static const unsigned char kData${i}[] = {${hex}0x00};\n")
+  string(APPEND table "  {\"${name}\", std::string_view(reinterpret_cast<const char*>(kData${i}), sizeof(kData${i}) - 1)},\n")
+  math(EXPR i "${i}+1")
+endforeach()
+file(WRITE ${OUT} "// Generated from content/*.json at build time.\n#include <map>\n#include <string>\n#include <string_view>\n${body}\nnamespace augur::content {\nconst std::map<std::string, std::string_view>& EmbeddedTables() {\n  static const std::map<std::string, std::string_view> tables = {\n${table}  };\n  return tables;\n}\n}  // namespace augur::content\n")

@@ -1,0 +1,51 @@
+#include "app/main_menu_manager.h"
+
+#include "app/tablet_phone_checker.h"
+
+namespace augur {
+
+void MainMenuManager::Reflect(Reflector& r) {
+  r.Ref("horizontal", horizontal);
+  r.Sprites("activeButton", activeButton, Count::Exactly(5));
+  r.Sprites("inactiveButton", inactiveButton, Count::Exactly(5));
+  r.Refs("buttons", buttons, Count::Exactly(5));
+  r.Field("lastButtonClicked", lastButtonClicked);
+  r.Refs("uiObjects", uiObjects, Count::AtLeast(4));
+  r.Refs("arrows", arrows, Count::Exactly(5));
+  r.Operation("OnFaceClicked", [this] { OnFaceClicked(); });
+  r.Operation("OnPalmClicked", [this] { OnPalmClicked(); });
+  r.Operation("OnPsychologyClicked", [this] { OnPsychologyClicked(); });
+  r.Operation("OnHoroscopeClicked", [this] { OnHoroscopeClicked(); });
+  r.Operation("OnTarotClicked", [this] { OnTarotClicked(); });
+  r.Operation("Selectedarrow", std::function<void(int)>([this](int i) { Selectedarrow(i); }));
+  r.Operation("FAgeToMainMenu", [this] { FAgeToMainMenu(); });
+  r.Operation("MAnimalToMainMenu", [this] { MAnimalToMainMenu(); });
+  r.Operation("PalmToMainMenu", [this] { PalmToMainMenu(); });
+}
+
+void MainMenuManager::Start() {
+  if (TabletPhoneChecker::isTablet) {
+    if (auto* scaler = node()->Get<CanvasScaler>()) scaler->matchWidthOrHeight = kTabletMatch;
+  }
+  OnFaceClicked();
+}
+
+void MainMenuManager::SelectTab(int index, float pagerValue) {
+  buttons[lastButtonClicked]->sprite = inactiveButton[lastButtonClicked];
+  buttons[index]->sprite = activeButton[index];
+  lastButtonClicked = index;
+  horizontal->SetValue(pagerValue);
+  Selectedarrow(index);
+}
+
+void MainMenuManager::Selectedarrow(int arrowno) {
+  for (auto* a : arrows) a->SetActive(false);
+  if (arrowno >= 0 && arrowno < static_cast<int>(arrows.size())) arrows[arrowno]->SetActive(true);
+}
+
+void MainMenuManager::ReturnFrom(int screen) {
+  uiObjects[screen]->SetActive(false);
+  uiObjects[0]->SetActive(true);
+}
+
+}  // namespace augur

@@ -1,0 +1,302 @@
+// Augur: the window, the headless driver and the analytics report.
+#include <SDL2/SDL.h>
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/controllers.h"
+#include "driver/driver.h"
+#include "platform/host/host.h"
+#include "platform/render/renderer.h"
+#include "platform/services/log.h"
+
+namespace {
+
+using namespace augur;
+
+struct Options {
+  bool headless = false;
+  std::string script;
+  bool analytics = false;
+  std::string dataDir;
+  std::string assetDir;
+  std::optional<std::uint32_t> seed;
+  std::optional<LocalTime> clock;
+  std::optional<std::pair<int, int>> screen;
+  std::optional<float> dpi;
+  std::optional<PlatformKind> platform;
+};
+
+const char* kUsage =
+    "usage: augur [options]\n"
+    "  --headless --script FILE   run a driver script without a window (FILE or - for stdin)\n"
+    "  --analytics                print the recorded analytics events per event and parameter\n"
+    "  --data-dir DIR             data folder and settings store (default: the XDG folders)\n"
+    "  --assets DIR               scene documents, pictures and fonts (default: next to the program)\n"
+    "  --seed N                   seed for random numbers\n"
+    "  --clock \"YYYY-MM-DD HH:MM\" start a virtual clock at this local time\n"
+    "  --screen WxH               screen size in pixels (window: its initial size)\n"
+    "  --dpi D                    screen density\n"
+    "  --platform android|ios|other\n";
+
+bool Parse(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](const char* name) -> std::optional<std::string> {
+      if (i + 1 >= argc) {
+        error = std::string(name) + " needs a value";
+        return std::nullopt;
+      }
+      return std::string(argv[++i]);
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--analytics") {
+      o.analytics = true;
+    } else if (a == "--script") {
+      auto v = value("--script");
+      if (!v) return false;
+      o.script = *v;
+    } else if (a == "--data-dir") {
+      auto v = value("--data-dir");
+      if (!v) return false;
+      o.dataDir = *v;
+    } else if (a == "--assets") {
+      auto v = value("--assets");
+      if (!v) return false;
+      o.assetDir = *v;
+    } else if (a == "--seed") {
+      auto v = value("--seed");
+      if (!v) return false;
+      try {
+        o.seed = static_cast<std::uint32_t>(std::stoul(*v));
+      } catch (const std::exception&) {
+        error = "--seed needs a whole number";
+        return false;
+      }
+    } else if (a == "--clock") {
+      auto v = value("--clock");
+      if (!v) return false;
+      o.clock = ParseLocalTime(*v);
+      if (!o.clock) {
+        error = "--clock needs \"YYYY-MM-DD HH:MM\"";
+        return false;
+      }
+    } else if (a == "--screen") {
+      auto v = value("--screen");
+      if (!v) return false;
+      o.screen = ParseScreenSize(*v);
+      if (!o.screen) {
+        error = "--screen needs WxH";
+        return false;
+      }
+    } else if (a == "--dpi") {
+      auto v = value("--dpi");
+      if (!v) return false;
+      try {
+        o.dpi = std::stof(*v);
+      } catch (const std::exception&) {
+        error = "--dpi needs a number";
+        return false;
+      }
+    } else if (a == "--platform") {
+      auto v = value("--platform");
+      if (!v) return false;
+      o.platform = ParsePlatform(*v);
+      if (!o.platform) {
+        error = "--platform needs android, ios or other";
+        return false;
+      }
+    } else if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  return true;
+}
+
+HostOptions MakeHostOptions(const Options& o) {
+  HostOptions h;
+  if (!o.dataDir.empty()) h.dataDir = o.dataDir;
+  if (!o.assetDir.empty()) h.assetDir = o.assetDir;
+  h.seed = o.seed;
+  h.clockStart = o.clock;
+  if (o.screen) {
+    h.screen.width = o.screen->first;
+    h.screen.height = o.screen->second;
+  }
+  if (o.dpi) h.screen.dpi = *o.dpi;
+  if (o.platform) h.screen.platform = *o.platform;
+  return h;
+}
+
+int RunAnalyticsReport(const Options& o) {
+  const std::filesystem::path dir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
+  AnalyticsClient client(dir / "analytics.db");
+  auto counts = client.Counts();
+  if (counts.empty()) std::cout << "No analytics events recorded.\n";
+  for (auto& c : counts) std::cout << c.action << "  " << c.param << "=" << c.value << "  " << c.count << "\n";
+  return 0;
+}
+
+int RunHeadless(const Options& o, const ControllerFactory& factory) {
+  HostOptions h = MakeHostOptions(o);
+  std::string tempDir;
+  if (h.dataDir.empty()) {
+    char pattern[] = "/tmp/augur-run-XXXXXX";
+    if (!mkdtemp(pattern)) {
+      std::cerr << "cannot make a temporary data folder\n";
+      return 2;
+    }
+    tempDir = pattern;
+    h.dataDir = tempDir;
+  }
+  if (!h.clockStart) {
+    SystemClock now;
+    h.clockStart = now.Now();
+  }
+  if (!h.seed) h.seed = 1;
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  if (o.script != "-") {
+    file.open(o.script);
+    if (!file) {
+      std::cerr << "cannot read script " << o.script << "\n";
+      return 2;
+    }
+    in = &file;
+  }
+  int rc;
+  {
+    log::SetEcho(std::getenv("AUGUR_LOG_ECHO") != nullptr);
+    Host host(h, factory);
+    Driver driver(host, std::cout, std::cerr);
+    rc = driver.Run(*in);
+  }
+  log::SetFile({});
+  if (!tempDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir, ec);
+  }
+  return rc;
+}
+
+int RunWindow(const Options& o, const ControllerFactory& factory) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "The window could not be opened: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  const int w = o.screen ? o.screen->first : 540, h = o.screen ? o.screen->second : 960;
+  SDL_Window* window = SDL_CreateWindow("Augur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::cerr << "The window could not be opened: " << SDL_GetError() << "\n";
+    SDL_Quit();
+    return 1;
+  }
+  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl) {
+    std::cerr << "No renderer: " << SDL_GetError() << "\n";
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  HostOptions hostOptions = MakeHostOptions(o);
+  auto measure = [&] {
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(sdl, &pw, &ph);
+    float ddpi = 0;
+    if (!o.dpi && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+      hostOptions.screen.dpi = ddpi;
+    hostOptions.screen.width = pw;
+    hostOptions.screen.height = ph;
+  };
+  measure();
+  int rc = 0;
+  {
+    Host host(hostOptions, factory);
+    std::string error;
+    if (!host.Start(error)) {
+      std::cerr << error << "\n";
+      rc = 1;
+    } else {
+      Renderer renderer(sdl, host.app()->fonts());
+      Uint64 last = SDL_GetPerformanceCounter();
+      bool running = true;
+      while (running) {
+        App& app = *host.app();
+        int ww = 1, wh = 1, pw = 1, ph = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(sdl, &pw, &ph);
+        const float sx = static_cast<float>(pw) / ww, sy = static_cast<float>(ph) / wh;
+        auto toWorld = [&](int x, int y) { return Vec2{x * sx, ph - y * sy}; };
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+          switch (e.type) {
+            case SDL_QUIT: running = false; break;
+            case SDL_MOUSEBUTTONDOWN:
+              if (e.button.button == SDL_BUTTON_LEFT) app.events().QueuePointerDown(toWorld(e.button.x, e.button.y));
+              break;
+            case SDL_MOUSEMOTION: app.events().QueuePointerMove(toWorld(e.motion.x, e.motion.y)); break;
+            case SDL_MOUSEBUTTONUP:
+              if (e.button.button == SDL_BUTTON_LEFT) app.events().QueuePointerUp(toWorld(e.button.x, e.button.y));
+              break;
+            case SDL_WINDOWEVENT:
+              if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.Focus(false);
+              if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.Focus(true);
+              break;
+            default: break;
+          }
+        }
+        if (!running) break;
+        app.services().screen.width = pw;
+        app.services().screen.height = ph;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+        last = now;
+        if (dt > 0.1) dt = 0.1;
+        app.Frame(dt, [&] { renderer.Draw(app.root(), pw, ph, app.canvasScale()); });
+        SDL_RenderPresent(sdl);
+      }
+      host.Stop();
+    }
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!Parse(argc, argv, o, error)) {
+    std::cerr << error << "\n" << kUsage;
+    return 2;
+  }
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  ControllerFactory factory;
+  RegisterControllers(factory);
+  int rc;
+  if (o.analytics)
+    rc = RunAnalyticsReport(o);
+  else if (o.headless || !o.script.empty())
+    rc = o.script.empty() ? (std::cerr << "--headless needs --script FILE\n", 2) : RunHeadless(o, factory);
+  else
+    rc = RunWindow(o, factory);
+  curl_global_cleanup();
+  return rc;
+}

@@ -1,0 +1,107 @@
+#include "platform/render/fonts.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+
+#include "platform/services/log.h"
+
+namespace augur {
+
+FontLibrary::FontLibrary(std::filesystem::path fontDir) : dir_(std::move(fontDir)) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    log::Error(std::string("Fonts unavailable: ") + TTF_GetError());
+    return;
+  }
+  ok_ = true;
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& [key, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* FontLibrary::Font(bool serif, bool bold, int px) {
+  px = std::clamp(px, 4, 400);
+  const auto key = std::make_tuple(serif, bold, px);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  const char* file = serif ? "DejaVuSerif-Bold.ttf" : bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+  TTF_Font* f = ok_ ? TTF_OpenFont((dir_ / file).string().c_str(), px) : nullptr;
+  if (!f && ok_) log::Error("Font could not be opened: " + (dir_ / file).string());
+  fonts_[key] = f;
+  return f;
+}
+
+static int Measure(TTF_Font* f, const std::string& s) {
+  int w = 0, h = 0;
+  if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+// Length in bytes of the UTF-8 sequence that starts with c.
+static size_t Utf8Len(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c >> 5) == 6) return 2;
+  if ((c >> 4) == 14) return 3;
+  if ((c >> 3) == 30) return 4;
+  return 1;
+}
+
+const TextLayout& FontLibrary::Layout(const std::string& text, bool serif, bool bold, int px, int wrapWidth) {
+  const auto key = std::make_tuple(text, serif, bold, px, wrapWidth);
+  auto it = layouts_.find(key);
+  if (it != layouts_.end()) return it->second;
+  if (layouts_.size() > 4000) layouts_.clear();
+  TextLayout out;
+  TTF_Font* f = Font(serif, bold, px);
+  if (!f) return layouts_[key] = out;
+  out.lineHeight = TTF_FontLineSkip(f);
+  auto push = [&](const std::string& line) {
+    out.lines.push_back(line);
+    out.widths.push_back(Measure(f, line));
+  };
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string para = text.substr(start, end - start);
+    if (wrapWidth <= 0 || Measure(f, para) <= wrapWidth) {
+      push(para);
+    } else {
+      std::string line;
+      size_t i = 0;
+      while (i < para.size()) {
+        size_t j = para.find(' ', i);
+        if (j == std::string::npos) j = para.size();
+        std::string word = para.substr(i, j - i);
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (Measure(f, candidate) <= wrapWidth) {
+          line = candidate;
+        } else {
+          if (!line.empty()) push(line);
+          line.clear();
+          // A word wider than the box is split between characters.
+          while (Measure(f, word) > wrapWidth && word.size() > 1) {
+            size_t cut = 0, next = 0;
+            while (next < word.size() && Measure(f, word.substr(0, next + Utf8Len(word[next]))) <= wrapWidth)
+              next += Utf8Len(word[next]);
+            cut = std::max(next, Utf8Len(word[0]));
+            push(word.substr(0, cut));
+            word = word.substr(cut);
+          }
+          line = word;
+        }
+        i = j + 1;
+      }
+      push(line);
+    }
+    start = end + 1;
+    if (end == text.size()) break;
+  }
+  for (int w : out.widths) out.width = std::max(out.width, w);
+  out.height = out.lineHeight * static_cast<int>(out.lines.size());
+  return layouts_[key] = std::move(out);
+}
+
+}  // namespace augur

@@ -1,0 +1,40 @@
+#pragma once
+// Fonts and word wrapping. Text is laid out in pixels at the size it is drawn.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace augur {
+
+struct TextLayout {
+  std::vector<std::string> lines;
+  std::vector<int> widths;
+  int lineHeight = 0;
+  int width = 0;   // widest line
+  int height = 0;  // lines × line height
+};
+
+class FontLibrary {
+ public:
+  explicit FontLibrary(std::filesystem::path fontDir);
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  bool ok() const { return ok_; }
+  TTF_Font* Font(bool serif, bool bold, int px);
+  // Breaks at spaces (and inside words longer than the width); "\n" starts a new line.
+  const TextLayout& Layout(const std::string& text, bool serif, bool bold, int px, int wrapWidth);
+
+ private:
+  std::filesystem::path dir_;
+  bool ok_ = false;
+  std::map<std::tuple<bool, bool, int>, TTF_Font*> fonts_;
+  std::map<std::tuple<std::string, bool, bool, int, int>, TextLayout> layouts_;
+};
+
+}  // namespace augur

@@ -1,0 +1,83 @@
+#pragma once
+// An RGBA picture, 8 bits per channel. Row 0 is the bottom row; an OpenCV matrix made from it
+// has the top row first.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cv {
+class Mat;
+}
+
+namespace augur {
+
+// A fresh id for every picture object, also for copies, so caches never confuse two pictures.
+struct PictureId {
+  std::uint64_t value;
+  PictureId();
+  PictureId(const PictureId&) : PictureId() {}
+  PictureId& operator=(const PictureId&) { return *this; }
+};
+
+struct Picture {
+  PictureId id;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // width * height * 4, bottom row first
+  std::uint64_t version = 0;       // bumped on every change so textures refresh
+
+  Picture() = default;
+  Picture(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}
+  bool Empty() const { return width <= 0 || height <= 0; }
+  void Touch() { ++version; }
+};
+
+// Conversions between pictures and OpenCV matrices (CV_8UC4 / CV_8UC3 in R, G, B(, A) order).
+cv::Mat PictureToMat(const Picture& picture, bool keepAlpha = true);
+Picture MatToPicture(const cv::Mat& rgbOrRgba);
+
+// Only PNG and JPEG under a size cap are decoded; an unreadable or empty result is nullopt.
+constexpr size_t kMaxEncodedPictureBytes = 32u << 20;
+std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes);
+std::optional<Picture> LoadPictureFile(const std::filesystem::path& file);
+std::vector<std::uint8_t> EncodePng(const Picture& picture);
+std::vector<std::uint8_t> EncodeJpeg(const Picture& picture, int quality = 75);
+
+// Width and height from a PNG header without decoding it.
+std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file);
+
+// A named picture of the scene's picture folder, decoded on first use.
+class Sprite {
+ public:
+  Sprite(std::string name, std::filesystem::path file, int width, int height)
+      : name_(std::move(name)), file_(std::move(file)), width_(width), height_(height) {}
+  const std::string& name() const { return name_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const Picture& picture() const;
+
+ private:
+  std::string name_;
+  std::filesystem::path file_;
+  int width_, height_;
+  mutable std::unique_ptr<Picture> picture_;
+};
+
+using SpriteRef = const Sprite*;
+
+class SpriteLibrary {
+ public:
+  explicit SpriteLibrary(std::vector<std::filesystem::path> folders);
+  // nullptr when no such picture exists.
+  SpriteRef Find(const std::string& name);
+
+ private:
+  std::vector<std::filesystem::path> folders_;
+  std::vector<std::unique_ptr<Sprite>> sprites_;
+};
+
+}  // namespace augur

@@ -1,0 +1,435 @@
+#include "platform/render/renderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/runtime/event_system.h"
+#include "platform/scene/components.h"
+#include "platform/services/log.h"
+
+namespace augur {
+
+namespace {
+bool IsOpaque(const Picture& p) {
+  for (size_t i = 3; i < p.rgba.size(); i += 4)
+    if (p.rgba[i] != 255) return false;
+  return true;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts) : sdl_(renderer), fonts_(fonts) {}
+
+Renderer::~Renderer() {
+  for (auto& [k, t] : pictures_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : sized_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+}
+
+SDL_Texture* Renderer::TextureFor(const Picture& p, float drawScale, int& w, int& h) {
+  if (p.Empty()) return nullptr;
+  // Pictures drawn at half their size or less use a pre-shrunk copy: sharper than filtering
+  // down on the fly and far cheaper for the software renderer.
+  int level = 0;
+  while (level < 3 && drawScale > 0 && drawScale <= 0.5f / static_cast<float>(1 << level) &&
+         (p.width >> (level + 1)) >= 8 && (p.height >> (level + 1)) >= 8)
+    ++level;
+  auto& c = pictures_[{p.id.value, level}];
+  c.used = true;
+  const int lw = std::max(1, p.width >> level), lh = std::max(1, p.height >> level);
+  if (c.texture && (c.w != lw || c.h != lh)) {
+    SDL_DestroyTexture(c.texture);
+    c.texture = nullptr;
+  }
+  if (!c.texture) {
+    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, lw, lh);
+    if (!c.texture) return nullptr;
+    SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    c.w = lw;
+    c.h = lh;
+    c.version = p.version + 1;  // force the upload below
+  }
+  if (c.version != p.version) {
+    const Picture* src = &p;
+    Picture shrunk;
+    if (level > 0) {
+      cv::Mat small;
+      cv::resize(PictureToMat(p), small, cv::Size(lw, lh), 0, 0, cv::INTER_AREA);
+      shrunk = MatToPicture(small);
+      src = &shrunk;
+    }
+    // Opaque pictures skip blending, the costliest step of a software frame.
+    SDL_SetTextureBlendMode(c.texture, IsOpaque(*src) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // Pictures keep the bottom row first; textures want the top row first.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) == 0) {
+      const size_t row = static_cast<size_t>(lw) * 4;
+      for (int y = 0; y < lh; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<size_t>(y) * pitch,
+                    src->rgba.data() + static_cast<size_t>(lh - 1 - y) * row, row);
+      SDL_UnlockTexture(c.texture);
+    }
+    c.version = p.version;
+  }
+  w = c.w;
+  h = c.h;
+  return c.texture;
+}
+
+SDL_Texture* Renderer::TextTexture(const Label& label, int px, int wrapWidth, int& w, int& h,
+                                   const TextLayout*& layout) {
+  layout = &fonts_.Layout(label.text, label.serif, label.bold, px, label.wrap ? wrapWidth : 0);
+  const int align = static_cast<int>(label.hAlign);
+  auto key = std::make_tuple(label.text, px, label.serif, label.bold, label.wrap ? wrapWidth : 0, align);
+  auto& c = texts_[key];
+  c.used = true;
+  if (!c.texture) {
+    TTF_Font* font = fonts_.Font(label.serif, label.bold, px);
+    if (!font || layout->lines.empty() || layout->width <= 0) return nullptr;
+    SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, layout->width, layout->height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!all) return nullptr;
+    SDL_FillRect(all, nullptr, 0);
+    SDL_SetSurfaceBlendMode(all, SDL_BLENDMODE_NONE);
+    for (size_t i = 0; i < layout->lines.size(); ++i) {
+      if (layout->lines[i].empty()) continue;
+      SDL_Surface* line = TTF_RenderUTF8_Blended(font, layout->lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+      if (!line) continue;
+      SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+      int x = 0;
+      if (label.hAlign == HAlign::Center) x = (layout->width - line->w) / 2;
+      if (label.hAlign == HAlign::Right) x = layout->width - line->w;
+      SDL_Rect dst{x, static_cast<int>(i) * layout->lineHeight, line->w, line->h};
+      SDL_BlitSurface(line, nullptr, all, &dst);
+      SDL_FreeSurface(line);
+    }
+    c.texture = SDL_CreateTextureFromSurface(sdl_, all);
+    SDL_FreeSurface(all);
+    if (!c.texture) return nullptr;
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    c.w = layout->width;
+    c.h = layout->height;
+  }
+  w = c.w;
+  h = c.h;
+  return c.texture;
+}
+
+namespace {
+
+struct Quad {
+  Vec2 p[4];   // world: lower-left, lower-right, upper-right, upper-left
+  Vec2 uv[4];  // texture space, v down
+};
+
+SDL_Color ToSdl(const Color& c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// Axis-aligned quads (the usual case, mirrored or turned by 180 degrees included) go through
+// the renderer's copy path, which scales with filtering and keeps large pictures exact; only
+// truly rotated quads fall back to triangles.
+void DrawQuads(SDL_Renderer* sdl, SDL_Texture* tex, int tw, int th, const std::vector<Quad>& quads, SDL_Color col,
+               int outH) {
+  constexpr float kEps = 0.01f;
+  auto near = [](float a, float b) { return std::fabs(a - b) < kEps; };
+  if (tex) {
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+  } else {
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, col.r, col.g, col.b, col.a);
+  }
+  for (const Quad& q : quads) {
+    const bool aligned = near(q.p[0].y, q.p[1].y) && near(q.p[2].y, q.p[3].y) && near(q.p[0].x, q.p[3].x) &&
+                         near(q.p[1].x, q.p[2].x);
+    if (aligned) {
+      const float x0 = std::min(q.p[0].x, q.p[1].x), x1 = std::max(q.p[0].x, q.p[1].x);
+      const float y0 = std::min(q.p[0].y, q.p[3].y), y1 = std::max(q.p[0].y, q.p[3].y);
+      const SDL_FRect dst{x0, static_cast<float>(outH) - y1, x1 - x0, y1 - y0};
+      if (dst.w <= 0 || dst.h <= 0) continue;
+      if (!tex) {
+        SDL_RenderFillRectF(sdl, &dst);
+        continue;
+      }
+      const float u0 = std::min(q.uv[0].x, q.uv[1].x), u1 = std::max(q.uv[0].x, q.uv[1].x);
+      const float v0 = std::min(q.uv[0].y, q.uv[3].y), v1 = std::max(q.uv[0].y, q.uv[3].y);
+      const int sx = static_cast<int>(std::lround(u0 * tw)), sy = static_cast<int>(std::lround(v0 * th));
+      const SDL_Rect src{sx, sy, static_cast<int>(std::lround(u1 * tw)) - sx, static_cast<int>(std::lround(v1 * th)) - sy};
+      if (src.w <= 0 || src.h <= 0) continue;
+      int flip = SDL_FLIP_NONE;
+      if (q.p[1].x < q.p[0].x) flip |= SDL_FLIP_HORIZONTAL;
+      if (q.p[3].y < q.p[0].y) flip |= SDL_FLIP_VERTICAL;
+      if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(sdl, tex, &src, &dst);
+      else
+        SDL_RenderCopyExF(sdl, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      continue;
+    }
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+      v[i] = SDL_Vertex{SDL_FPoint{q.p[i].x, static_cast<float>(outH) - q.p[i].y}, col, SDL_FPoint{q.uv[i].x, q.uv[i].y}};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl, tex, v, 4, idx, 6);
+  }
+}
+
+// Resizes straight-alpha RGBA without dark fringes: colours are weighted by their alpha.
+cv::Mat ResizeRgba(const cv::Mat& src, cv::Size size, bool opaque) {
+  if (src.size() == size) return src;
+  const int interp = size.width < src.cols || size.height < src.rows ? cv::INTER_AREA : cv::INTER_LINEAR;
+  cv::Mat out;
+  if (opaque) {
+    cv::resize(src, out, size, 0, 0, interp);
+    return out;
+  }
+  cv::Mat f;
+  src.convertTo(f, CV_32FC4, 1.0 / 255.0);
+  f.forEach<cv::Vec4f>([](cv::Vec4f& px, const int*) { px[0] *= px[3], px[1] *= px[3], px[2] *= px[3]; });
+  cv::Mat small;
+  cv::resize(f, small, size, 0, 0, interp);
+  small.forEach<cv::Vec4f>([](cv::Vec4f& px, const int*) {
+    if (px[3] > 1e-6f) px[0] /= px[3], px[1] /= px[3], px[2] /= px[3];
+  });
+  small.convertTo(out, CV_8UC4, 255.0);
+  return out;
+}
+
+// The picture laid out at exactly w×h pixels; a nine-slice keeps its corners at
+// `border` pixels (horizontal, vertical) and stretches edges and centre.
+cv::Mat Compose(const Picture& p, int w, int h, int slice, int borderX, int borderY, bool opaque) {
+  const cv::Mat src = PictureToMat(p);
+  if (slice <= 0) return ResizeRgba(src, {w, h}, opaque);
+  cv::Mat out(h, w, CV_8UC4, cv::Scalar(0, 0, 0, 0));
+  const int sx[4] = {0, slice, p.width - slice, p.width}, sy[4] = {0, slice, p.height - slice, p.height};
+  const int dx[4] = {0, borderX, w - borderX, w}, dy[4] = {0, borderY, h - borderY, h};
+  for (int yi = 0; yi < 3; ++yi)
+    for (int xi = 0; xi < 3; ++xi) {
+      const cv::Rect from(sx[xi], sy[yi], sx[xi + 1] - sx[xi], sy[yi + 1] - sy[yi]);
+      const cv::Rect to(dx[xi], dy[yi], dx[xi + 1] - dx[xi], dy[yi + 1] - dy[yi]);
+      if (from.area() <= 0 || to.area() <= 0) continue;
+      ResizeRgba(src(from), to.size(), opaque).copyTo(out(to));
+    }
+  return out;
+}
+
+// A sub-rectangle of the local rect [x0,x1]×[y0,y1] mapped to texture [u0,u1]×[v0,v1] (v down).
+Quad Sub(const Affine& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+  return Quad{{m.Apply({x0, y0}), m.Apply({x1, y0}), m.Apply({x1, y1}), m.Apply({x0, y1})},
+              {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}}};
+}
+
+}  // namespace
+
+SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY) {
+  auto& c = sized_[{p.id.value, w, h, slice, borderX, borderY}];
+  c.used = true;
+  if (!c.texture) {
+    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!c.texture) return nullptr;
+    c.w = w;
+    c.h = h;
+    c.version = p.version + 1;
+  }
+  if (c.version != p.version) {
+    const bool opaque = IsOpaque(p);
+    SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const cv::Mat img = Compose(p, w, h, slice, borderX, borderY, opaque);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) == 0) {
+      for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, img.ptr(y),
+                    static_cast<size_t>(w) * 4);
+      SDL_UnlockTexture(c.texture);
+    }
+    c.version = p.version;
+  }
+  return c.texture;
+}
+
+void Renderer::DrawNode(Node* n, int clipDepth) {
+  if (!n->active()) return;
+  const Affine m = n->LocalToWorld();
+  Rect r = n->LocalRect();
+  std::vector<Quad> quads;
+
+  if (auto* img = n->Get<Image>()) {
+    const Picture* pic = img->CurrentPicture();
+    SDL_Color col = ToSdl(img->color);
+    if (col.a > 0 && !pic) {
+      // A plain colour block.
+      quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
+      DrawQuads(sdl_, nullptr, 0, 0, quads, col, outH_);
+    } else if (col.a > 0 && !pic->Empty()) {
+      const int pw = pic->width, ph = pic->height;  // layout works in the picture's own pixels
+      if (img->preserveAspect) {
+        const float aspect = static_cast<float>(pw) / ph;
+        const Vec2 c = r.Center();
+        if (r.w / r.h > aspect) r.w = r.h * aspect; else r.h = r.w / aspect;
+        r.x = c.x - r.w / 2;
+        r.y = c.y - r.h / 2;
+      }
+      const bool sliced = img->slice > 0 && pw > 2 * img->slice && ph > 2 * img->slice;
+      const bool axisAligned = m.b == 0 && m.c == 0;
+      const Vec2 c0 = m.Apply({r.x, r.y}), c1 = m.Apply({r.x + r.w, r.y + r.h});
+      // Axis-aligned pictures (nearly all) are drawn from a copy made at their exact pixel size:
+      // one unscaled copy per frame, the cheapest and sharpest path.
+      const float x0 = std::round(std::min(c0.x, c1.x)), x1 = std::round(std::max(c0.x, c1.x));
+      const float y0 = std::round(std::min(c0.y, c1.y)), y1 = std::round(std::max(c0.y, c1.y));
+      const int dw = static_cast<int>(x1 - x0), dh = static_cast<int>(y1 - y0);
+      if (axisAligned && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
+        int bx = 0, by = 0;
+        if (sliced) {
+          const float b = img->slice * img->sliceScale;
+          bx = static_cast<int>(std::lround(std::min(b, r.w / 2) * std::fabs(m.a)));
+          by = static_cast<int>(std::lround(std::min(b, r.h / 2) * std::fabs(m.d)));
+        }
+        if (SDL_Texture* tex = SizedTexture(*pic, dw, dh, sliced ? img->slice : 0, bx, by)) {
+          SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+          SDL_SetTextureAlphaMod(tex, col.a);
+          const SDL_Rect dst{static_cast<int>(x0), outH_ - static_cast<int>(y1), dw, dh};
+          int flip = SDL_FLIP_NONE;
+          if (m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
+          if (m.d < 0) flip |= SDL_FLIP_VERTICAL;
+          // The plain copy: the software renderer turns every "Ex" copy into a rotation pass.
+          if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopy(sdl_, tex, nullptr, &dst);
+          else
+            SDL_RenderCopyEx(sdl_, tex, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+      } else {
+      const float scale = sliced ? 1.0f
+                                 : std::min(std::fabs(m.ScaleX()) * r.w / pw, std::fabs(m.ScaleY()) * r.h / ph);
+      int tw = 0, th = 0;
+      if (SDL_Texture* tex = TextureFor(*pic, scale, tw, th)) {
+        if (sliced) {
+          const float b = img->slice * img->sliceScale;
+          const float bx = std::min(b, r.w / 2), by = std::min(b, r.h / 2);
+          const float xs[4] = {r.x, r.x + bx, r.x + r.w - bx, r.x + r.w};
+          const float ys[4] = {r.y, r.y + by, r.y + r.h - by, r.y + r.h};
+          const float su = static_cast<float>(img->slice) / pw, sv = static_cast<float>(img->slice) / ph;
+          const float us[4] = {0, su, 1 - su, 1};
+          const float vs[4] = {1, 1 - sv, sv, 0};  // bottom to top in v-down space
+          for (int yi = 0; yi < 3; ++yi)
+            for (int xi = 0; xi < 3; ++xi)
+              quads.push_back(Sub(m, xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi + 1], us[xi + 1], vs[yi]));
+        } else {
+          quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
+        }
+        DrawQuads(sdl_, tex, tw, th, quads, col, outH_);
+      }
+      }
+    }
+  }
+
+  if (auto* label = n->Get<Label>(); label && !label->text.empty() && label->color.a > 0) {
+    r = n->LocalRect();
+    const float worldScale = std::fabs(m.ScaleX());
+    const float pxPerUnit = worldScale > 0 ? worldScale : 1;
+    int px = static_cast<int>(std::lround(label->fontSize * pxPerUnit));
+    const int wrapW = static_cast<int>(r.w * pxPerUnit);
+    const TextLayout* layout = nullptr;
+    if (label->shrinkToFit) {
+      while (px > 8) {
+        const TextLayout& l = fonts_.Layout(label->text, label->serif, label->bold, px, label->wrap ? wrapW : 0);
+        if (l.height <= r.h * pxPerUnit && l.width <= wrapW + 1) break;
+        px -= std::max(1, px / 16);
+      }
+    }
+    int tw = 0, th = 0;
+    if (SDL_Texture* tex = TextTexture(*label, px, wrapW, tw, th, layout)) {
+      const float w = tw / pxPerUnit, h = th / pxPerUnit;
+      float x0 = r.x;
+      if (label->hAlign == HAlign::Center) x0 = r.x + (r.w - w) / 2;
+      if (label->hAlign == HAlign::Right) x0 = r.x + r.w - w;
+      float y0 = r.y + r.h - h;
+      if (label->vAlign == VAlign::Middle) y0 = r.y + (r.h - h) / 2;
+      if (label->vAlign == VAlign::Bottom) y0 = r.y;
+      quads.assign(1, Sub(m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1));
+      DrawQuads(sdl_, tex, tw, th, quads, ToSdl(label->color), outH_);
+    }
+  }
+
+  // A scroll view clips what lies inside it.
+  SDL_Rect previous{};
+  const bool clips = n->Get<ScrollView>() != nullptr;
+  const bool hadClip = SDL_RenderIsClipEnabled(sdl_);
+  if (clips) {
+    SDL_RenderGetClipRect(sdl_, &previous);
+    const Rect w = n->WorldRect();
+    SDL_Rect clip{static_cast<int>(std::floor(w.x)), static_cast<int>(std::floor(outH_ - (w.y + w.h))),
+                  static_cast<int>(std::ceil(w.w)), static_cast<int>(std::ceil(w.h))};
+    if (hadClip) SDL_IntersectRect(&clip, &previous, &clip);
+    if (clip.w <= 0 || clip.h <= 0) return;
+    SDL_RenderSetClipRect(sdl_, &clip);
+  }
+  for (auto& c : n->children()) DrawNode(c.get(), clipDepth + (clips ? 1 : 0));
+  if (clips) SDL_RenderSetClipRect(sdl_, hadClip ? &previous : nullptr);
+}
+
+// Textures not drawn in the last frame are freed.
+template <class Cache>
+static void PurgeUnused(Cache& cache) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (!it->second.used) {
+      SDL_DestroyTexture(it->second.texture);
+      it = cache.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
+}
+
+void Renderer::Purge() {
+  PurgeUnused(pictures_);
+  PurgeUnused(sized_);
+  PurgeUnused(texts_);
+}
+
+void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
+  outW_ = outputW;
+  outH_ = outputH;
+  canvasScale_ = canvasScale;
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, 20, 15, 46, 255);
+  SDL_RenderClear(sdl_);
+  if (root) DrawNode(root, 0);
+  Purge();
+}
+
+OffscreenTarget::OffscreenTarget(int w, int h) : w_(w), h_(h) {
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) log::Error(std::string("Software renderer unavailable: ") + SDL_GetError());
+}
+
+OffscreenTarget::~OffscreenTarget() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+Picture OffscreenTarget::Read() const {
+  Picture p(w_, h_);
+  if (!surface_) return p;
+  SDL_LockSurface(surface_);
+  const size_t row = static_cast<size_t>(w_) * 4;
+  for (int y = 0; y < h_; ++y)
+    std::memcpy(p.rgba.data() + static_cast<size_t>(h_ - 1 - y) * row,
+                static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch, row);
+  SDL_UnlockSurface(surface_);
+  for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+  return p;
+}
+
+}  // namespace augur

@@ -1,0 +1,75 @@
+#pragma once
+// Draws the scene tree with an SDL renderer: a window's, or a software one into a picture.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "platform/render/fonts.h"
+#include "platform/render/picture.h"
+#include "platform/scene/node.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace augur {
+
+class Label;
+
+class Renderer {
+ public:
+  Renderer(SDL_Renderer* renderer, FontLibrary& fonts);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Clears and draws the whole tree; world units are output pixels times `pixelScale`.
+  void Draw(Node* root, int outputW, int outputH, float canvasScale);
+
+ private:
+  struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    int w = 0, h = 0;
+    bool used = false;
+  };
+  // The texture to draw `p` with when it appears at `drawScale` output pixels per picture pixel;
+  // w and h receive the texture's own size.
+  SDL_Texture* TextureFor(const Picture& p, float drawScale, int& w, int& h);
+  // `p` composed at exactly w×h pixels (nine-slice borders in pixels when slice > 0).
+  SDL_Texture* SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY);
+  SDL_Texture* TextTexture(const Label& label, int px, int wrapWidth, int& w, int& h, const TextLayout*& layout);
+  void DrawNode(Node* n, int clipDepth);
+  void Purge();
+
+  SDL_Renderer* sdl_;
+  FontLibrary& fonts_;
+  int outW_ = 0, outH_ = 0;
+  float canvasScale_ = 1;
+  std::map<std::pair<std::uint64_t, int>, CachedTexture> pictures_;  // by picture and shrink level
+  std::map<std::tuple<std::string, int, bool, bool, int, int>, CachedTexture> texts_;
+  std::map<std::tuple<std::uint64_t, int, int, int, int, int>, CachedTexture> sized_;
+  static constexpr int kMaxSizedTexture = 4096;
+};
+
+// A software renderer drawing into its own surface, for the headless driver and tests.
+class OffscreenTarget {
+ public:
+  OffscreenTarget(int w, int h);
+  ~OffscreenTarget();
+  OffscreenTarget(const OffscreenTarget&) = delete;
+  OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+  SDL_Renderer* renderer() const { return renderer_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+  Picture Read() const;  // the drawn frame, bottom row first
+
+ private:
+  int w_, h_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace augur

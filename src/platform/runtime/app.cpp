@@ -1,0 +1,151 @@
+#include "platform/runtime/app.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/scene_loader.h"
+#include "platform/services/clock.h"
+#include "platform/services/log.h"
+
+namespace augur {
+
+const FieldInfo* ControllerEntry::FindField(const std::string& field) const {
+  for (auto& f : reflector.fields)
+    if (f.name == field) return &f;
+  return nullptr;
+}
+
+const OperationInfo* ControllerEntry::FindOperation(const std::string& op) const {
+  for (auto& o : reflector.operations)
+    if (o.name == op) return &o;
+  return nullptr;
+}
+
+App::App(Services services, std::filesystem::path assetDir, const ControllerFactory& factory)
+    : services_(services),
+      assetDir_(std::move(assetDir)),
+      factory_(factory),
+      events_(rootPtr_),
+      sprites_({assetDir_ / "images"}),
+      fonts_(assetDir_ / "fonts") {}
+
+// Members go in reverse order: routines end before the scene they refer to.
+App::~App() = default;
+
+void App::SetRoot(std::unique_ptr<Node> root) {
+  root_ = std::move(root);
+  rootPtr_ = root_.get();
+}
+
+ControllerEntry& App::Register(Behaviour* b, std::string name) {
+  auto e = std::make_unique<ControllerEntry>();
+  e->name = std::move(name);
+  e->behaviour = b;
+  b->SetApp(this);
+  controllers_.push_back(std::move(e));
+  return *controllers_.back();
+}
+
+ControllerEntry* App::FindController(const std::string& name) const {
+  for (auto& c : controllers_)
+    if (c->name == name) return c.get();
+  return nullptr;
+}
+
+bool App::Load(const std::string& sceneFile, std::string& error) {
+  SceneLoader loader(*this);
+  return loader.Load(sceneFile, error);
+}
+
+std::vector<Behaviour*> App::OrderedBehaviours() const {
+  std::vector<Behaviour*> out;
+  for (auto& c : controllers_) out.push_back(c->behaviour);
+  std::stable_sort(out.begin(), out.end(),
+                   [](Behaviour* a, Behaviour* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+  return out;
+}
+
+void App::StartUp() {
+  if (started_) return;
+  started_ = true;
+  Layout();
+  auto ordered = OrderedBehaviours();
+  for (auto* b : ordered) b->Awake();
+  for (auto* b : ordered) b->OnEnable();
+  for (auto* b : ordered) b->Start();
+  Layout();
+}
+
+float App::MeasureHeight(Node& n, float width) {
+  if (auto* layout = n.Get<VerticalLayout>()) {
+    layout->RebuildNow();
+    return n.Size().y;
+  }
+  auto* label = n.Get<Label>();
+  if (!label || label->shrinkToFit) return n.Size().y;
+  const float s = canvasScale_ > 0 ? canvasScale_ : 1;
+  const int px = static_cast<int>(std::lround(label->fontSize * s));
+  const auto& l = fonts_.Layout(label->text, label->serif, label->bold, px, label->wrap ? static_cast<int>(width * s) : 0);
+  return std::max(l.height / s, 1.0f);
+}
+
+void App::Layout() {
+  if (!root_) return;
+  // The root canvas fills the screen at the scaler's factor.
+  if (auto* scaler = root_->Get<CanvasScaler>()) {
+    const float w = static_cast<float>(services_.screen.width), h = static_cast<float>(services_.screen.height);
+    canvasScale_ = scaler->ScaleFactor(w, h);
+    root_->pivot = {0.5f, 0.5f};
+    root_->sizeDelta = {w / canvasScale_, h / canvasScale_};
+    root_->scale = {canvasScale_, canvasScale_, 1};
+    root_->anchoredPosition = {w / 2, h / 2};
+  }
+  std::function<void(Node*)> walk = [&](Node* n) {
+    if (!n->active()) return;
+    if (auto* f = n->Get<AspectRatioFitter>()) f->Apply();
+    for (auto& c : n->children()) walk(c.get());
+    // Children first, so nested lists have their sizes.
+    if (auto* v = n->Get<VerticalLayout>()) {
+      if (!v->measure) v->measure = [this](Node& c, float w) { return MeasureHeight(c, w); };
+      v->RebuildNow();
+    }
+  };
+  walk(root_.get());
+}
+
+void App::Frame(double dt, const std::function<void()>& render) {
+  if (!started_ || quit_) return;
+  ++frame_;
+  deltaTime_ = dt;
+  time_ += dt;
+  if (services_.clock) services_.clock->Advance(dt);
+  scheduler_.BeginFrame(time_, frame_);
+
+  events_.ProcessInput();
+  events_.UpdateTriggers();
+  for (auto* b : OrderedBehaviours())
+    if (b->enabled && b->node()->ActiveInHierarchy()) b->Update();
+  scheduler_.RunTimed();
+  std::function<void(Node*)> stepScrolls = [&](Node* n) {
+    if (!n->active()) return;
+    if (auto* sv = n->Get<ScrollView>()) sv->Step(static_cast<float>(dt));
+    for (auto& c : n->children()) stepScrolls(c.get());
+  };
+  if (root_) stepScrolls(root_.get());
+  Layout();
+  if (render) render();
+  scheduler_.RunEndOfFrame();
+  scheduler_.RunCompletions();
+}
+
+void App::Focus(bool hasFocus) {
+  for (auto* b : OrderedBehaviours()) b->OnApplicationFocus(hasFocus);
+}
+
+void App::Quit() {
+  if (quit_ || !started_) return;
+  quit_ = true;
+  for (auto* b : OrderedBehaviours()) b->OnApplicationQuit();
+}
+
+}  // namespace augur

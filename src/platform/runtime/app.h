@@ -1,0 +1,111 @@
+#pragma once
+// One running instance of the application: its scene, controllers, services and frame loop.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/fonts.h"
+#include "platform/render/picture.h"
+#include "platform/runtime/behaviour.h"
+#include "platform/runtime/event_system.h"
+#include "platform/runtime/routine.h"
+#include "platform/scene/node.h"
+#include "platform/services/screen.h"
+
+namespace augur {
+
+class SettingsStore;
+class DataFolder;
+class Clock;
+class Random;
+class AnalyticsClient;
+
+// The services an instance runs on; owned by the host, which outlives instances.
+struct Services {
+  SettingsStore* settings = nullptr;
+  DataFolder* data = nullptr;
+  Clock* clock = nullptr;
+  Random* random = nullptr;
+  AnalyticsClient* analytics = nullptr;
+  ScreenMetrics screen;
+};
+
+struct ControllerEntry {
+  std::string name;  // registry name: the given name, or the scene's alias
+  Behaviour* behaviour = nullptr;
+  Reflector reflector;
+  const FieldInfo* FindField(const std::string& field) const;
+  const OperationInfo* FindOperation(const std::string& op) const;
+};
+
+class App {
+ public:
+  App(Services services, std::filesystem::path assetDir, const ControllerFactory& factory);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Loads and validates the scene. On failure returns false and sets `error` (file and node named).
+  bool Load(const std::string& sceneFile, std::string& error);
+  // Creation steps, enable, start steps.
+  void StartUp();
+  // One frame of `dt` seconds. `render` runs in the render phase.
+  void Frame(double dt, const std::function<void()>& render = {});
+  void Focus(bool hasFocus);
+  void Quit();
+
+  // --- access
+  Node* root() const { return root_.get(); }
+  Services& services() { return services_; }
+  Scheduler& scheduler() { return scheduler_; }
+  EventSystem& events() { return events_; }
+  SpriteLibrary& sprites() { return sprites_; }
+  FontLibrary& fonts() { return fonts_; }
+  const std::vector<std::unique_ptr<ControllerEntry>>& controllers() const { return controllers_; }
+  ControllerEntry* FindController(const std::string& name) const;
+  template <class T>
+  T* Controller() const {
+    for (auto& c : controllers_)
+      if (auto* t = dynamic_cast<T*>(c->behaviour)) return t;
+    return nullptr;
+  }
+
+  double time() const { return time_; }          // unscaled seconds since start
+  double deltaTime() const { return deltaTime_; }
+  std::uint64_t frameCount() const { return frame_; }
+  float canvasScale() const { return canvasScale_; }
+  // Lays out the canvas for the current screen; done every frame, callable any time.
+  void Layout();
+
+  // Used by the scene loader.
+  ControllerEntry& Register(Behaviour* b, std::string name);
+  void SetRoot(std::unique_ptr<Node> root);
+  const ControllerFactory& factory() const { return factory_; }
+  const std::filesystem::path& assetDir() const { return assetDir_; }
+
+ private:
+  std::vector<Behaviour*> OrderedBehaviours() const;
+  float MeasureHeight(Node& n, float width);
+
+  Services services_;
+  std::filesystem::path assetDir_;
+  const ControllerFactory& factory_;
+  std::unique_ptr<Node> root_;
+  Node* rootPtr_ = nullptr;
+  Scheduler scheduler_;
+  EventSystem events_;
+  SpriteLibrary sprites_;
+  FontLibrary fonts_;
+  std::vector<std::unique_ptr<ControllerEntry>> controllers_;
+  double time_ = 0;
+  double deltaTime_ = 0;
+  std::uint64_t frame_ = 0;
+  float canvasScale_ = 1;
+  bool started_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace augur

@@ -1,0 +1,58 @@
+#pragma once
+// Turns pointer input into presses, drags and trigger overlap reports, and remembers the
+// currently selected control.
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/components.h"
+
+namespace augur {
+
+class EventSystem {
+ public:
+  explicit EventSystem(Node*& root) : root_(root) {}
+
+  // Queued by the platform; handled in the input phase of the next frame.
+  void QueuePointerDown(Vec2 p) { queue_.push_back({Kind::Down, p}); }
+  void QueuePointerMove(Vec2 p) { queue_.push_back({Kind::Move, p}); }
+  void QueuePointerUp(Vec2 p) { queue_.push_back({Kind::Up, p}); }
+  void ProcessInput();
+  void UpdateTriggers();
+
+  // The topmost node that takes pointer input at p (an image or label marked as a target).
+  Node* HitTest(Vec2 p) const;
+  // Presses a button as a tap would: it becomes the selected control while its handler runs.
+  void PressButton(Button& b);
+
+  Button* selectedControl() const { return selected_; }
+  void ClearSelection() { selected_ = nullptr; }
+  bool PointerDown() const { return down_; }
+
+  float dragThreshold = 10;  // world units the pointer must move before a drag starts
+
+ private:
+  enum class Kind { Down, Move, Up };
+  struct Action {
+    Kind kind;
+    Vec2 p;
+  };
+  void Down(Vec2 p);
+  void Move(Vec2 p);
+  void Up(Vec2 p);
+
+  Node*& root_;
+  std::vector<Action> queue_;
+  bool down_ = false;
+  bool dragging_ = false;
+  Vec2 pressPos_, lastPos_;
+  Button* pressButton_ = nullptr;
+  Node* dragTarget_ = nullptr;
+  Button* selected_ = nullptr;
+  std::set<std::pair<TriggerArea*, TriggerArea*>> overlaps_;
+};
+
+// Whether p lies inside every clipping scroll view above n.
+bool InsideClips(const Node* n, Vec2 p);
+
+}  // namespace augur

@@ -1,0 +1,161 @@
+#include "platform/services/data_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "platform/services/log.h"
+
+namespace augur {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// One flat level of files: "/name" with no further separators, no "." or "..", and never a
+// name the constructor would sweep away as a leftover temporary.
+bool ValidName(std::string_view name) {
+  if (name.size() < 2 || name[0] != '/') return false;
+  const std::string_view rest = name.substr(1);
+  if (rest == "." || rest == "..") return false;
+  if (rest.find('/') != std::string_view::npos) return false;
+  if (rest.find('\0') != std::string_view::npos) return false;
+  if (EndsWith(rest, DataFolder::kTempSuffix)) return false;
+  return true;
+}
+
+bool CheckName(std::string_view name) {
+  if (ValidName(name)) return true;
+  log::Error("data folder: rejected file name '" + std::string(name) + "'");
+  return false;
+}
+
+std::string RandomToken() {
+  static std::atomic<unsigned> counter{0};
+  thread_local std::mt19937 engine{std::random_device{}()};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%08x%04x", static_cast<unsigned>(engine()),
+                counter.fetch_add(1) & 0xffffu);
+  return buf;
+}
+
+bool WriteFully(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {
+  std::error_code ec;
+  fs::create_directories(root_, ec);
+  if (ec) {
+    log::Error("data folder: cannot create " + root_.string() + ": " + ec.message());
+    return;
+  }
+  // Leftovers of a write interrupted before its rename; the real files are untouched.
+  for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string fileName = it->path().filename().string();
+    if (!EndsWith(fileName, kTempSuffix)) continue;
+    std::error_code removeError;
+    fs::remove(it->path(), removeError);
+    if (removeError) {
+      log::Warning("data folder: cannot remove stray " + it->path().string() + ": " +
+                   removeError.message());
+    }
+  }
+  if (ec) log::Warning("data folder: cannot list " + root_.string() + ": " + ec.message());
+}
+
+std::string DataFolder::PathOf(std::string_view name) const {
+  std::string path = root_.string();
+  path.append(name);
+  return path;
+}
+
+bool DataFolder::WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const {
+  if (!CheckName(name)) return false;
+  const std::string finalPath = PathOf(name);
+  const std::string tempPath = finalPath + "." + RandomToken() + std::string(kTempSuffix);
+
+  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    log::Error("data folder: cannot create " + tempPath + ": " + ErrnoText());
+    return false;
+  }
+  // Takes the error text first: close() and unlink() may overwrite errno.
+  auto fail = [&](const std::string& what, bool closeFd) {
+    const std::string reason = ErrnoText();
+    if (closeFd) ::close(fd);
+    ::unlink(tempPath.c_str());
+    log::Error("data folder: " + what + " " + finalPath + ": " + reason);
+    return false;
+  };
+  if (!WriteFully(fd, bytes.data(), bytes.size())) return fail("cannot write", true);
+  if (::fsync(fd) != 0) return fail("cannot sync", true);
+  if (::close(fd) != 0) return fail("cannot close", false);
+  if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) return fail("cannot replace", false);
+
+  // The rename is only durable once the directory entry itself reaches the disk. If that
+  // fails the new content is in place but may not survive a power loss, so report it.
+  const int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    log::Error("data folder: cannot open folder " + root_.string() + ": " + ErrnoText());
+    return false;
+  }
+  const bool synced = ::fsync(dir) == 0;
+  if (!synced) log::Error("data folder: cannot sync folder " + root_.string() + ": " + ErrnoText());
+  ::close(dir);
+  return synced;
+}
+
+std::optional<std::vector<std::uint8_t>> DataFolder::ReadAll(std::string_view name) const {
+  if (!CheckName(name)) return std::nullopt;
+  const std::string path = PathOf(name);
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::Error("data folder: cannot open " + path);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes;
+  char buf[64 * 1024];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), buf, buf + in.gcount());
+  }
+  if (in.bad()) {
+    log::Error("data folder: cannot read " + path);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+bool DataFolder::Exists(std::string_view name) const {
+  if (!CheckName(name)) return false;
+  std::error_code ec;
+  return fs::is_regular_file(PathOf(name), ec);
+}
+
+}  // namespace augur

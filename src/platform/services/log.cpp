@@ -1,0 +1,84 @@
+#include "platform/services/log.h"
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+namespace augur::log {
+namespace {
+
+constexpr std::size_t kMaxLines = 20000;
+
+struct State {
+  std::mutex mutex;
+  std::deque<std::string> lines;
+  std::ofstream file;
+  bool echo = true;
+};
+
+State& GetState() {
+  // Leaked on purpose: worker threads and static destructors may still log at exit.
+  static State* state = new State();
+  return *state;
+}
+
+void Write(std::string_view level, std::string_view text) {
+  std::string line;
+  line.reserve(level.size() + 2 + text.size());
+  line.append(level).append(": ").append(text);
+
+  State& s = GetState();
+  std::lock_guard lock(s.mutex);
+  if (s.echo) {
+    std::cerr << line << '\n';
+  }
+  if (s.file.is_open()) {
+    s.file << line << '\n';
+    s.file.flush();  // a crash must not lose the lines that led to it
+  }
+  s.lines.push_back(std::move(line));
+  while (s.lines.size() > kMaxLines) s.lines.pop_front();
+}
+
+}  // namespace
+
+void Info(std::string_view line) { Write("INFO", line); }
+void Warning(std::string_view line) { Write("WARNING", line); }
+void Error(std::string_view line) { Write("ERROR", line); }
+
+void SetFile(const std::filesystem::path& file) {
+  State& s = GetState();
+  bool failed = false;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.file.is_open()) s.file.close();
+    s.file.clear();
+    if (!file.empty()) {
+      s.file.open(file, std::ios::out | std::ios::app);
+      failed = !s.file.is_open();
+    }
+  }
+  if (failed) Error("cannot open log file " + file.string());
+}
+
+void SetEcho(bool toStderr) {
+  State& s = GetState();
+  std::lock_guard lock(s.mutex);
+  s.echo = toStderr;
+}
+
+std::vector<std::string> Lines() {
+  State& s = GetState();
+  std::lock_guard lock(s.mutex);
+  return {s.lines.begin(), s.lines.end()};
+}
+
+void ClearLines() {
+  State& s = GetState();
+  std::lock_guard lock(s.mutex);
+  s.lines.clear();
+}
+
+}  // namespace augur::log

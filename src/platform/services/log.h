@@ -1,0 +1,24 @@
+#pragma once
+// Diagnostic log: info, warning and error lines to stderr and to augur.log in the data folder.
+// Thread-safe; worker threads log too.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace augur::log {
+
+void Info(std::string_view line);
+void Warning(std::string_view line);
+void Error(std::string_view line);
+
+// Appends every following line to this file (the data folder's augur.log). Empty path: no file.
+void SetFile(const std::filesystem::path& file);
+// Whether lines are echoed to stderr (on by default).
+void SetEcho(bool toStderr);
+
+// Lines kept in memory for the automation driver, oldest first, each as "LEVEL: text".
+std::vector<std::string> Lines();
+void ClearLines();
+
+}  // namespace augur::log

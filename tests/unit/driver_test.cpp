@@ -1,0 +1,107 @@
+// The automation driver: its script words, its values and its error messages.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using testing::TestApp;
+
+TEST(DriverTest, SplitsLinesIntoWordsAndQuotedStrings) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"frames 10", {"frames", "10"}},
+      {"  expect  A.b == 3   # a comment", {"expect", "A.b", "==", "3"}},
+      {R"(expect A.text == "two words # not a comment")", {"expect", "A.text", "==", "\"two words # not a comment"}},
+      {R"(expect A.text contains "say \"hi\" \\ bye")", {"expect", "A.text", "contains", "\"say \"hi\" \\ bye"}},
+      {R"(set A.s "")", {"set", "A.s", "\""}},
+      {"# only a comment", {}},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(TokenizeScriptLine(c.line, error), c.words) << c.line;
+    EXPECT_EQ(error, "") << c.line;
+  }
+  std::string error;
+  TokenizeScriptLine(R"(expect A.text == "unterminated)", error);
+  EXPECT_NE(error, "");
+}
+
+TEST(DriverTest, FailuresNameWhatWasExpectedAndFound) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"expect MainMenuManager.lastButtonClicked == 3", "MainMenuManager.lastButtonClicked: expected 3, found 0"},
+      {"expect MainMenuManager.lastButtonClicked != 0", "expected not 0, found 0"},
+      {"expect /Canvas/MainMenu/TabBar/FaceTab/Caption == \"Palm\"", "expected \"Palm\", found \"Face\""},
+      {"expect MainMenuManager.horizontal.value between 0.5 1", "expected between 0.5 and 1, found 0.0"},
+      {"expect MainMenuManager.arrows[1] shown", "expected shown, found hidden"},
+      {"expect setting NoSuchKey == 1", "setting NoSuchKey: expected 1, found"},
+      {"expect file /Photo.png exists", "file /Photo.png: expected exists, found absent"},
+      {"expect log contains \"no such line anywhere\"", "expected a line containing \"no such line anywhere\""},
+      {"expect event DailyTarot DailyTarot 1 times 2", "count: expected 2, found 0"},
+      {"get NoSuchController.field", "NoSuchController"},
+      {"get MainMenuManager.noSuchField", "noSuchField"},
+      {"press MainMenuManager.NoSuchOperation", "NoSuchOperation"},
+      {"call MainMenuManager.Selectedarrow", "Selectedarrow"},
+      {"frames many", "frames must be a number, found many"},
+      {"clock 2026-13-01 10:00", "clock: expected YYYY-MM-DD HH:MM[:SS], found 2026-13-01 10:00"},
+      {"camera front face.png", "camera: this build has no such device or service yet"},
+      {"network off", "network: this build has no such device or service yet"},
+      {"frobnicate", "unknown command frobnicate"},
+  };
+  for (const Case& c : cases) {
+    TestApp t;
+    ASSERT_EQ(t.Run({"start"}), "");
+    const std::string error = t.Run({c.line});
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.line << "\n  gave: " << error;
+  }
+}
+
+TEST(DriverTest, GetPrintsJsonValues) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start"}), "");
+  EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "0");
+  EXPECT_EQ(t.Get("MainMenuManager.activeButton[2]"), "\"TabPsychologyActive\"");
+  EXPECT_EQ(t.Get("/Canvas/MainMenu/TabBar/FaceTab/Caption"), "\"Face\"");
+  EXPECT_EQ(t.Get("/Canvas/MainMenu/TabBar/FaceTab/Mark.size"), "[120.0,16.0]");
+  EXPECT_EQ(t.Get("/Canvas/MainMenu/Pager.sprite"), "null");  // a colour block has no picture
+  EXPECT_EQ(t.Get("MainMenuManager.arrows[0].active"), "true");
+  ASSERT_EQ(t.Run({"set MainMenuManager.lastButtonClicked 3"}), "");
+  EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "3");
+}
+
+TEST(DriverTest, RunStopsAtTheFirstFailingLineAndNamesIt) {
+  ControllerFactory factory;
+  RegisterControllers(factory);
+  testing::TempDir dir;
+  HostOptions o;
+  o.dataDir = o.configDir = dir.path();
+  o.clockStart = LocalTime{2026, 12, 23, 9, 0, 0};
+  Host host(o, factory);
+  std::ostringstream out, err;
+  Driver driver(host, out, err);
+  std::istringstream script(
+      "# menu\n"
+      "start\n"
+      "get MainMenuManager.lastButtonClicked\n"
+      "expect MainMenuManager.lastButtonClicked == 2\n"
+      "get MainMenuManager.horizontal.value\n");
+  EXPECT_EQ(driver.Run(script), 1);
+  EXPECT_EQ(out.str(), "MainMenuManager.lastButtonClicked = 0\n");
+  EXPECT_EQ(err.str().rfind("FAIL line 4: ", 0), 0u) << err.str();
+}
+
+}  // namespace
+}  // namespace augur

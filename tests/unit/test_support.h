@@ -1,0 +1,130 @@
+#pragma once
+// Shared by the unit tests: temporary folders, a quiet log and a headless application
+// driven through the same command language as the end-to-end scripts.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/controllers.h"
+#include "driver/driver.h"
+#include "platform/host/host.h"
+#include "platform/services/log.h"
+
+namespace augur::testing {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards (permissions restored first).
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "augur-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Quiet stderr and a clean in-memory log for tests that expect log lines.
+class QuietLog {
+ public:
+  QuietLog() {
+    log::SetEcho(false);
+    log::ClearLines();
+  }
+  ~QuietLog() { log::SetEcho(true); }
+};
+
+inline bool AnyLineContains(const std::string& needle) {
+  const auto lines = log::Lines();
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(needle) != std::string::npos; });
+}
+
+inline int LinesContaining(const std::string& needle) {
+  const auto lines = log::Lines();
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find(needle) != std::string::npos;
+  }));
+}
+
+// A headless instance on the app's own scene, or on a scene document given by the test
+// (written next to links to the built pictures and fonts).
+class TestApp {
+ public:
+  explicit TestApp(const std::string& sceneJson = {}, ScreenMetrics screen = {}) {
+    HostOptions o;
+    o.dataDir = data_.path() / "data";
+    o.configDir = data_.path() / "data";
+    o.seed = 1;
+    o.clockStart = LocalTime{2026, 12, 23, 9, 0, 0};
+    o.screen = screen;
+    if (!sceneJson.empty()) {
+      const fs::path built = AUGUR_BUILD_ASSETS;
+      fs::create_directories(assets_.path() / "scene");
+      fs::create_directory_symlink(built / "images", assets_.path() / "images");
+      fs::create_directory_symlink(built / "fonts", assets_.path() / "fonts");
+      std::ofstream(assets_.path() / "scene" / "test.json") << sceneJson;
+      o.assetDir = assets_.path();
+      o.sceneFile = "test.json";
+    }
+    RegisterControllers(factory_);
+    host_ = std::make_unique<Host>(o, factory_);
+    driver_ = std::make_unique<Driver>(*host_, out_, err_);
+  }
+
+  // Runs script lines; returns the first failure, or "" when all succeeded.
+  std::string Run(std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines) {
+      std::string e = driver_->Execute(line);
+      if (!e.empty()) return line + ": " + e;
+    }
+    return "";
+  }
+  // The value `get REF` prints, without the "REF = " part.
+  std::string Get(const std::string& ref) {
+    out_.str("");
+    const std::string e = driver_->Execute("get " + ref);
+    if (!e.empty()) return "error: " + e;
+    std::string s = out_.str();
+    const size_t eq = s.find(" = ");
+    s = eq == std::string::npos ? s : s.substr(eq + 3);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+  }
+  double Number(const std::string& ref) { return std::stod(Get(ref)); }
+
+  Host& host() { return *host_; }
+  App& app() { return *host_->app(); }
+
+ private:
+  TempDir data_;
+  TempDir assets_;
+  ControllerFactory factory_;
+  std::ostringstream out_, err_;
+  std::unique_ptr<Host> host_;
+  std::unique_ptr<Driver> driver_;
+};
+
+}  // namespace augur::testing

@@ -1,0 +1,24 @@
+// Every picture is one job: a name (the file stem) and a function drawing it.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace art {
+
+struct Job {
+  std::string name;
+  std::function<cv::Mat()> draw;  // returns 8-bit BGRA
+};
+using Jobs = std::vector<Job>;
+
+void addSky(Jobs& jobs);      // full-screen background
+void addUi(Jobs& jobs);       // frames, dots, marks, small icons
+void addTabs(Jobs& jobs);     // tab bar icons
+void addEntries(Jobs& jobs);  // entry medallions and the app emblem
+void addTarot(Jobs& jobs);    // card faces and back
+
+}  // namespace art

@@ -1,0 +1,109 @@
+// augur_assets <OUT_DIR> <FONT_DIR> [--sheet FILE.png]
+// Draws every picture of the app into OUT_DIR. The optional contact sheet is
+// for looking at the whole set at once while working on the drawings.
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gfx.h"
+#include "jobs.h"
+#include "sheet.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+  std::string sheetPath;
+  std::vector<std::string> pos;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--sheet" && i + 1 < argc)
+      sheetPath = argv[++i];
+    else
+      pos.push_back(a);
+  }
+  if (pos.size() != 2) {
+    std::fprintf(stderr, "usage: %s <OUT_DIR> <FONT_DIR> [--sheet FILE.png]\n", argv[0]);
+    return 2;
+  }
+  const fs::path outDir = pos[0];
+  const std::string fontDir = pos[1];
+  for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif-Bold.ttf"}) {
+    if (!fs::exists(fs::path(fontDir) / f)) {
+      std::fprintf(stderr, "augur_assets: missing font %s in %s\n", f, fontDir.c_str());
+      return 1;
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "augur_assets: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  if (!art::fonts::init(fontDir)) {
+    std::fprintf(stderr, "augur_assets: font engine failed to start\n");
+    return 1;
+  }
+
+  const auto t0 = std::chrono::steady_clock::now();
+  art::Jobs jobs;
+  // Heaviest first so the pool drains evenly.
+  art::addSky(jobs);
+  art::addTarot(jobs);
+  art::addEntries(jobs);
+  art::addTabs(jobs);
+  art::addUi(jobs);
+
+  // Our own threads do the parallel work; OpenCV's pool would only compete.
+  cv::setNumThreads(1);
+  std::vector<cv::Mat> done(jobs.size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex errMu;
+  auto worker = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < jobs.size() && !failed;) {
+      try {
+        cv::Mat img = jobs[i].draw();
+        const fs::path file = outDir / (jobs[i].name + ".png");
+        if (!cv::imwrite(file.string(), img, {cv::IMWRITE_PNG_COMPRESSION, 6}))
+          throw std::runtime_error("cannot write " + file.string());
+        if (!sheetPath.empty()) done[i] = std::move(img);
+      } catch (const std::exception& e) {
+        std::lock_guard<std::mutex> lock(errMu);
+        std::fprintf(stderr, "augur_assets: %s: %s\n", jobs[i].name.c_str(), e.what());
+        failed = true;
+      }
+    }
+  };
+  const unsigned n = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < n; ++t) pool.emplace_back(worker);
+  for (std::thread& t : pool) t.join();
+  if (failed) {
+    art::fonts::shutdown();
+    return 1;
+  }
+
+  if (!sheetPath.empty()) {
+    std::vector<art::SheetItem> items;
+    for (size_t i = 0; i < jobs.size(); ++i) items.push_back({jobs[i].name, done[i]});
+    if (!art::writeSheet(items, sheetPath)) {
+      std::fprintf(stderr, "augur_assets: cannot write sheet %s\n", sheetPath.c_str());
+      art::fonts::shutdown();
+      return 1;
+    }
+  }
+  art::fonts::shutdown();
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("augur_assets: %zu pictures drawn into %s in %.2f s (%u threads)\n", jobs.size(), outDir.c_str(), secs, n);
+  return 0;
+}
