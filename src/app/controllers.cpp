@@ -4,6 +4,7 @@
 #include "app/main_menu_manager.h"
 #include "app/scroll_snap_rect.h"
 #include "app/tablet_phone_checker.h"
+#include "tarot/daily_tarot.h"
 
 namespace augur {
 
@@ -17,6 +18,7 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<MainMenuManager>(factory);
   Add<AnalyticsScript>(factory);
   Add<ScrollSnapRect>(factory);
+  Add<DailyTarot>(factory);
 }
 
 }  // namespace augur

@@ -280,7 +280,7 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
         r.y = c.y - r.h / 2;
       }
       const bool sliced = img->slice > 0 && pw > 2 * img->slice && ph > 2 * img->slice;
-      const bool axisAligned = m.b == 0 && m.c == 0;
+      const bool axisAligned = std::fabs(m.b) < 1e-5f * std::fabs(m.a) && std::fabs(m.c) < 1e-5f * std::fabs(m.d);
       const Vec2 c0 = m.Apply({r.x, r.y}), c1 = m.Apply({r.x + r.w, r.y + r.h});
       // Axis-aligned pictures (nearly all) are drawn from a copy made at their exact pixel size:
       // one unscaled copy per frame, the cheapest and sharpest path.

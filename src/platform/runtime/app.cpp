@@ -68,7 +68,13 @@ std::vector<Behaviour*> App::OrderedBehaviours() const {
 void App::StartUp() {
   if (started_) return;
   started_ = true;
-  Layout();
+  // Every list measures its entries, also one that a controller rebuilds while it is hidden.
+  if (root_)
+    VisitNodes(root_.get(), [this](Node* n) {
+      if (auto* v = n->Get<VerticalLayout>()) v->measure = [this](Node& c, float w) { return MeasureHeight(c, w); };
+    });
+  // Hidden screens too, so they open already in place.
+  Layout(true);
   auto ordered = OrderedBehaviours();
   for (auto* b : ordered) b->Awake();
   for (auto* b : ordered) b->OnEnable();
@@ -89,7 +95,7 @@ float App::MeasureHeight(Node& n, float width) {
   return std::max(l.height / s, 1.0f);
 }
 
-void App::Layout() {
+void App::Layout(bool includeHidden) {
   if (!root_) return;
   // The root canvas fills the screen at the scaler's factor.
   if (auto* scaler = root_->Get<CanvasScaler>()) {
@@ -101,14 +107,11 @@ void App::Layout() {
     root_->anchoredPosition = {w / 2, h / 2};
   }
   std::function<void(Node*)> walk = [&](Node* n) {
-    if (!n->active()) return;
+    if (!n->active() && !includeHidden) return;
     if (auto* f = n->Get<AspectRatioFitter>()) f->Apply();
     for (auto& c : n->children()) walk(c.get());
     // Children first, so nested lists have their sizes.
-    if (auto* v = n->Get<VerticalLayout>()) {
-      if (!v->measure) v->measure = [this](Node& c, float w) { return MeasureHeight(c, w); };
-      v->RebuildNow();
-    }
+    if (auto* v = n->Get<VerticalLayout>()) v->RebuildNow();
   };
   walk(root_.get());
 }

@@ -77,8 +77,9 @@ class App {
   double deltaTime() const { return deltaTime_; }
   std::uint64_t frameCount() const { return frame_; }
   float canvasScale() const { return canvasScale_; }
-  // Lays out the canvas for the current screen; done every frame, callable any time.
-  void Layout();
+  // Lays out the canvas for the current screen (anchors, fitters, lists) of the shown tree, or
+  // of the whole tree; done every frame, callable any time.
+  void Layout(bool includeHidden = false);
 
   // Used by the scene loader.
   ControllerEntry& Register(Behaviour* b, std::string name);

@@ -344,7 +344,8 @@ void SceneLoader::AddComponent(Node& n, const json& c, const std::string& file) 
                             // The first part must name the root itself.
                             const std::string head = "/" + root->name();
                             if (path == head) target = root;
-                            else if (path.starts_with(head + "/")) target = root->FindPath(path.substr(head.size() + 1));
+                            else if (path.starts_with(head + "/"))
+                              target = root->FindPath(path.substr(head.size() + 1));
                           }
                           if (!target) return std::string(key) + ": no node at \"" + path + "\"";
                           return assign(target);

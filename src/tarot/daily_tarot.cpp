@@ -1,0 +1,269 @@
+#include "tarot/daily_tarot.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "app/analytics_script.h"
+#include "platform/runtime/app.h"
+#include "platform/services/clock.h"
+#include "platform/services/log.h"
+#include "platform/services/random.h"
+#include "platform/services/settings_store.h"
+#include "tarot/tarot_texts.h"
+
+namespace augur {
+
+namespace {
+
+constexpr const char* kDoneKey = "DailyTarot";
+constexpr const char* kDayKey = "TarotDay";
+// The whole date of the completed draw, so a draw belongs to one calendar day.
+constexpr const char* kDateKey = "TarotDate";
+
+std::string ResultKey(int slot) { return "TarotResult" + std::to_string(slot); }
+std::string ReversedKey(int slot) { return ResultKey(slot) + "isReversed"; }
+
+}  // namespace
+
+void DailyTarot::Reflect(Reflector& r) {
+  r.Sprites("tarotSprites", tarotSprites, Count::AtLeast(kTarotCards));
+  r.Refs("tarotTargets", tarotTargets, Count::Exactly(3));
+  r.Field("cardSlotNext", cardSlotNext);
+  r.Field("selectedCards", selectedCards);
+  r.Field("targetPos", targetPos, Count::Exactly(3));
+  r.Refs("backTarots", backTarots, Count::AtLeast(1));
+  r.Ref("dailyTarotMaster", dailyTarotMaster);
+  r.Field("selectCard", selectCard);
+  r.Ref("cardHeader", cardHeader);
+  r.Ref("cardContent", cardContent);
+  r.Ref("cardPanelContent", cardPanelContent);
+  r.Field("isTarotReversed", isTarotReversed);
+  r.Field("storedTarotDescriptions", storedTarotDescriptions);
+  r.Ref("scrollArea", scrollArea);
+  r.Refs("finalResults", finalResults, Count::Exactly(3));
+  r.Ref("backTarotMaster", backTarotMaster);
+  r.Ref("finalResultMaster", finalResultMaster);
+  r.Ref("scrollContentArea", scrollContentArea);
+  r.Ref("tarotSlots", tarotSlots);
+  r.Ref("verticalLayout", verticalLayout);
+  r.Operation("OpenDailyTarot", [this] { OpenDailyTarot(); });
+  r.Operation("ReturntoMM", [this] { ReturntoMM(); });
+  r.Operation("InitTarotPick", std::function<void(int)>([this](int i) { InitTarotPick(i); }));
+  r.Operation("InitMoveToSlot", [this] { InitMoveToSlot(); });
+  r.Operation("FinalTarotLayout", [this] { FinalTarotLayout(); });
+  r.Operation("SaveDailyResults", [this] { SaveDailyResults(); });
+  r.Operation("SameDayRepopulate", [this] { StartRoutine(SameDayRepopulate(), "SameDayRepopulate"); });
+  r.Operation("CardTextMethod", std::function<void(int)>([this](int id) { CardTextMethod(id); }));
+}
+
+int DailyTarot::Today() const {
+  const LocalTime t = app().services().clock->Now();
+  return t.year * 10000 + t.month * 100 + t.day;
+}
+
+int DailyTarot::DayOfMonth() const { return app().services().clock->Now().day; }
+
+void DailyTarot::Start() {
+  selectedCards.assign(3, 0);
+  storedTarotDescriptions.assign(3, "");
+  for (Image* image : tarotTargets) {
+    Node* n = image->node();
+    cardStart_.push_back({n->parent(), n->anchoredPosition, n->scale, n->rotation});
+  }
+  contentOffsetMin_ = scrollContentArea->OffsetMin();
+  contentPosition_ = scrollContentArea->anchoredPosition;
+  SettingsStore& settings = *app().services().settings;
+  if (settings.GetInt(kDoneKey) != 1) return;
+  if (settings.GetInt(kDateKey) == Today())
+    StartRoutine(SameDayRepopulate(), "SameDayRepopulate");
+  else
+    settings.SetInt(kDoneKey, 0);
+}
+
+void DailyTarot::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) app().services().settings->SetInt(kDayKey, DayOfMonth());
+}
+
+void DailyTarot::OnApplicationQuit() { app().services().settings->SetInt(kDayKey, DayOfMonth()); }
+
+void DailyTarot::OpenDailyTarot() {
+  dailyTarotMaster->SetActive(true);
+  SettingsStore& settings = *app().services().settings;
+  if (settings.GetInt(kDoneKey) == 1) {
+    // Still open from an earlier day (past midnight): that draw is over, today's is offered.
+    if (settings.GetInt(kDateKey) == Today())
+      FinalTarotLayout();
+    else
+      StartFreshSpread();
+  }
+  AnalyticsScript::LogEventCustom("DailyTarot", "DailyTarot", 1);
+}
+
+void DailyTarot::StartFreshSpread() {
+  StopAllRoutines();
+  app().services().settings->SetInt(kDoneKey, 0);
+  for (size_t i = 0; i < tarotTargets.size() && i < cardStart_.size(); ++i) {
+    Node* n = tarotTargets[i]->node();
+    const Placement& p = cardStart_[i];
+    if (p.parent) n->SetParent(p.parent, false);
+    n->anchoredPosition = p.anchoredPosition;
+    n->scale = p.scale;
+    n->rotation = p.rotation;
+    n->SetActive(false);
+  }
+  for (Node* back : backTarots) back->SetActive(true);
+  scrollArea->enabled = false;
+  scrollContentArea->SetOffsetMin(contentOffsetMin_);
+  scrollContentArea->anchoredPosition = contentPosition_;
+  finalResultMaster->SetActive(false);
+  cardPanelContent->SetActive(false);
+  backTarotMaster->SetActive(true);
+  cardSlotNext = 1;
+  selectedCards.assign(3, 0);
+  storedTarotDescriptions.assign(3, "");
+  isTarotReversed = false;
+}
+
+void DailyTarot::ReturntoMM() { dailyTarotMaster->SetActive(false); }
+
+void DailyTarot::InitTarotPick(int backTarotID) {
+  if (cardSlotNext == 4) return;
+  if (backTarotID < 0 || backTarotID >= static_cast<int>(backTarots.size())) {
+    log::Warning("DailyTarot: no face-down card " + std::to_string(backTarotID));
+    return;
+  }
+  StartRoutine(TarotPick(backTarotID), "TarotPick");
+}
+
+void DailyTarot::InitMoveToSlot() { StartRoutine(MoveTarotToSlot(), "MoveTarotToSlot"); }
+
+int DailyTarot::DrawDistinct(std::initializer_list<int> taken) {
+  Random& random = *app().services().random;
+  int card = random.Range(0, kTarotCards);
+  // A repeat is redrawn from the first 13 cards only, and at most 20 times.
+  for (int redraws = 0; redraws < kMaxRedraws && std::find(taken.begin(), taken.end(), card) != taken.end(); ++redraws)
+    card = random.Range(0, 13);
+  return card;
+}
+
+void DailyTarot::PlaceSlotCard(int slot, int card, bool reversed) {
+  if (selectedCards.size() < 3) selectedCards.resize(3, 0);  // a script may have set a shorter list
+  selectedCards[slot - 1] = card;
+  Image* image = tarotTargets[slot - 1];
+  image->sprite = tarotSprites[card];
+  // Upright cards are set upright too: a second pick for the same slot may follow a reversed one.
+  image->node()->rotation.z = reversed ? -180.0f : 0.0f;
+}
+
+Routine DailyTarot::TarotPick(int backTarotID) {
+  isTarotReversed = app().services().random->Range(0, 4) == 3;
+  const int slot = cardSlotNext;
+  if (slot == 1)
+    selectCard = app().services().random->Range(0, kTarotCards);
+  else if (slot == 2 && selectedCards.size() >= 1)
+    selectCard = DrawDistinct({selectedCards[0]});
+  else if (slot == 3 && selectedCards.size() >= 2)
+    selectCard = DrawDistinct({selectedCards[0], selectedCards[1]});
+  else
+    co_return;
+  PlaceSlotCard(slot, selectCard, isTarotReversed);
+  SettingsStore& settings = *app().services().settings;
+  settings.SetInt(ResultKey(slot), selectCard);
+  settings.SetInt(ReversedKey(slot), isTarotReversed ? 1 : 0);
+  CardTextMethod(selectCard);
+  cardPanelContent->SetActive(true);
+  co_await EndOfFrame{};
+  tarotTargets[slot - 1]->node()->SetActive(true);
+  backTarots[backTarotID]->SetActive(false);
+}
+
+Routine DailyTarot::MoveTarotToSlot() {
+  const int slot = cardSlotNext;
+  float speed = 0;
+  switch (slot) {
+    case 1: cardSlotNext = 2, speed = 300; break;
+    case 2: cardSlotNext = 3, speed = 400; break;
+    case 3: cardSlotNext = 4, speed = 400; break;
+    default: co_return;
+  }
+  Node* card = tarotTargets[slot - 1]->node();
+  const Vec2 target = targetPos[slot - 1];
+  cardPanelContent->SetActive(false);
+  for (int frame = 0; frame < kMaxMoveFrames; ++frame) {
+    const float dt = DeltaTime();
+    const Vec3 p = card->LocalPosition();
+    const Vec2 toGo = target - Vec2{p.x, p.y};
+    const float distance = toGo.Length();
+    bool arrived = false;
+    if (distance > 0.01f) {
+      const float step = speed * dt;
+      const Vec2 next = step >= distance ? target : Vec2{p.x, p.y} + toGo * (step / distance);
+      card->SetLocalPosition({next.x, next.y, 0});
+    } else {
+      card->scale = {kSlotScale, kSlotScale, kSlotScale};
+      arrived = true;
+    }
+    if (card->scale.x > kSlotScale) card->scale = card->scale + Vec3{-dt, -dt, -dt};
+    co_await EndOfFrame{};
+    if (arrived) break;
+  }
+  if (slot == 3) {
+    app().services().settings->SetInt(kDateKey, Today());
+    FinalTarotLayout();
+  }
+}
+
+void DailyTarot::FinalTarotLayout() {
+  SaveDailyResults();
+  for (int i = 0; i < 3; ++i) finalResults[i]->text = storedTarotDescriptions[i];
+  scrollArea->enabled = true;
+  for (Image* image : tarotTargets) image->node()->SetParent(tarotSlots, true);
+  scrollContentArea->SetOffsetMin({scrollContentArea->OffsetMin().x, -1500});
+  backTarotMaster->SetActive(false);
+  finalResultMaster->SetActive(true);
+  verticalLayout->RebuildNow();
+}
+
+void DailyTarot::SaveDailyResults() { app().services().settings->SetInt(kDoneKey, 1); }
+
+Routine DailyTarot::SameDayRepopulate() {
+  SettingsStore& settings = *app().services().settings;
+  int cards[3];
+  for (int slot = 1; slot <= 3; ++slot) {
+    int card = settings.GetInt(ResultKey(slot));
+    if (card < 0 || card >= kTarotCards) {
+      log::Warning("DailyTarot: stored card " + std::to_string(card) + " for slot " + std::to_string(slot) +
+                   " is not a card; showing card 0");
+      card = 0;
+    }
+    cards[slot - 1] = card;
+    const bool reversed = settings.GetInt(ReversedKey(slot)) == 1;
+    PlaceSlotCard(slot, card, reversed);
+    isTarotReversed = reversed;
+    cardSlotNext = slot;
+    CardTextMethod(card);
+    if (slot == 2) log::Info(std::to_string(card));
+    if (slot == 3)
+      for (int i = 0; i < 3; ++i) log::Info("Card" + std::to_string(i + 1) + " is " + std::to_string(cards[i]));
+    co_await WaitSeconds{slot == 3 ? 0.5 : 0.1};
+  }
+  for (int i = 0; i < 3; ++i) {
+    Node* n = tarotTargets[i]->node();
+    n->SetLocalPosition({targetPos[i].x, targetPos[i].y, 0});
+    n->scale = {kSlotScale, kSlotScale, kSlotScale};
+    n->SetActive(true);
+  }
+  FinalTarotLayout();
+}
+
+void DailyTarot::CardTextMethod(int cardID) {
+  if (cardSlotNext < 1 || cardSlotNext > 3) return;
+  if (auto text = TarotReading(cardSlotNext, isTarotReversed, cardID)) {
+    cardHeader->text = text->title;
+    cardContent->text = text->reading;
+  }
+  if (storedTarotDescriptions.size() < 3) storedTarotDescriptions.resize(3);
+  storedTarotDescriptions[cardSlotNext - 1] = cardContent->text;
+}
+
+}  // namespace augur

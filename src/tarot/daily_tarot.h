@@ -1,0 +1,76 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/runtime/behaviour.h"
+
+namespace augur {
+
+// The daily three-card draw: pick a face-down card, read it, send it to its slot; after the
+// third card the readings are listed. A completed draw is restored on the day it was made.
+class DailyTarot : public Behaviour {
+ public:
+  std::string_view TypeName() const override { return "DailyTarot"; }
+  void Reflect(Reflector& r) override;
+  void Start() override;
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnApplicationQuit() override;
+
+  void OpenDailyTarot();
+  void ReturntoMM();
+  void InitTarotPick(int backTarotID);
+  void InitMoveToSlot();
+  void FinalTarotLayout();
+  void SaveDailyResults();
+  void CardTextMethod(int cardID);
+
+  static constexpr float kSlotScale = 0.3939f;
+  static constexpr int kMaxMoveFrames = 3000;
+  static constexpr int kMaxRedraws = 20;
+
+  // Set in the scene.
+  std::vector<SpriteRef> tarotSprites;
+  std::vector<Image*> tarotTargets;
+  std::vector<Vec2> targetPos;
+  std::vector<Node*> backTarots;
+  Node* dailyTarotMaster = nullptr;
+  Label* cardHeader = nullptr;
+  Label* cardContent = nullptr;
+  Node* cardPanelContent = nullptr;
+  ScrollView* scrollArea = nullptr;
+  std::vector<Label*> finalResults;
+  Node* backTarotMaster = nullptr;
+  Node* finalResultMaster = nullptr;
+  Node* scrollContentArea = nullptr;
+  Node* tarotSlots = nullptr;
+  VerticalLayout* verticalLayout = nullptr;
+
+  // State.
+  int cardSlotNext = 1;
+  std::vector<int> selectedCards;
+  int selectCard = 0;
+  bool isTarotReversed = false;
+  std::vector<std::string> storedTarotDescriptions;
+
+ private:
+  Routine TarotPick(int backTarotID);
+  Routine MoveTarotToSlot();
+  Routine SameDayRepopulate();
+  int DrawDistinct(std::initializer_list<int> taken);
+  // Back to an untouched spread, as at start, for a day whose draw is not made yet.
+  void StartFreshSpread();
+  void PlaceSlotCard(int slot, int card, bool reversed);
+  int Today() const;       // YYYYMMDD of the local clock
+  int DayOfMonth() const;
+
+  // How the scene had the screen before any draw, for StartFreshSpread.
+  struct Placement {
+    Node* parent = nullptr;
+    Vec2 anchoredPosition;
+    Vec3 scale, rotation;
+  };
+  std::vector<Placement> cardStart_;
+  Vec2 contentOffsetMin_, contentPosition_;
+};
+
+}  // namespace augur

@@ -1,0 +1,256 @@
+// The daily tarot: its reading table, the reading lookup, the draw, the glide to the slots and
+// the restore of a day's draw.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/services/content.h"
+#include "platform/services/random.h"
+#include "tarot/daily_tarot.h"
+#include "tarot/tarot_texts.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using testing::TestApp;
+
+const char* const kTitles[kTarotCards] = {
+    "The Fool",   "The Magician",  "The High Priestess", "The Empress", "The Emperor",      "Justice",
+    "The Hierophant", "The Hanged Man", "The Lovers", "The Chariot", "Strength",         "The Hermit",
+    "Temperance", "Wheel Of Fortune", "Death",       "The Tower",   "The Devil",        "The Star",
+    "The Moon",   "Judgement",     "The Sun",            "The World"};
+
+// ---------------------------------------------------------------------------------------------
+// The reading table
+
+TEST(TarotTableTest, HoldsOneDistinctReadingPerAreaOrientationAndCard) {
+  std::set<std::string> seen;
+  size_t shortest = 100000;
+  std::string shortestAt;
+  for (int slot = 1; slot <= 3; ++slot)
+    for (bool reversed : {false, true})
+      for (int card = 0; card < kTarotCards; ++card) {
+        const std::string where = "slot " + std::to_string(slot) + (reversed ? " reversed" : " upright") +
+                                  " card " + std::to_string(card);
+        const auto text = TarotReading(slot, reversed, card);
+        ASSERT_TRUE(text.has_value()) << where;
+        EXPECT_EQ(text->title, std::string(kTitles[card]) + (reversed ? " (Reversed)" : "")) << where;
+        EXPECT_GE(text->reading.size(), 81u) << where;
+        EXPECT_LE(text->reading.size(), 811u) << where;
+        EXPECT_EQ(text->reading.find('\n'), std::string::npos) << where;
+        EXPECT_TRUE(seen.insert(text->reading).second) << where << " repeats another reading";
+        if (text->reading.size() < shortest) shortest = text->reading.size(), shortestAt = where;
+      }
+  EXPECT_EQ(seen.size(), 132u);
+  EXPECT_EQ(shortestAt, "slot 2 upright card 2");
+  EXPECT_EQ(TarotReading(3, true, 0)->reading.rfind("Career-wise you may be becoming restless in your current position", 0), 0u);
+  EXPECT_EQ(TarotReading(2, false, 2)->reading.rfind("Be careful who you discuss your finances with.", 0), 0u);
+}
+
+TEST(TarotTableTest, NothingOutsideTheSlotsAndCards) {
+  EXPECT_FALSE(TarotReading(0, false, 0));
+  EXPECT_FALSE(TarotReading(4, false, 0));
+  EXPECT_FALSE(TarotReading(1, false, -1));
+  EXPECT_FALSE(TarotReading(1, false, kTarotCards));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reading lookup on the card panel
+
+class CardTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(t.Run({"start"}), ""); }
+  std::string Text(const std::string& ref) {
+    const std::string v = t.Get(ref);
+    return v.size() >= 2 ? nlohmann::json::parse(v).get<std::string>() : v;
+  }
+  TestApp t;
+};
+
+TEST_F(CardTextTest, TitleFromCardAndOrientationReadingFromTheSlotsArea) {
+  ASSERT_EQ(t.Run({"set DailyTarot.cardSlotNext 2", "set DailyTarot.isTarotReversed true", "call DailyTarot.CardTextMethod 13"}), "");
+  EXPECT_EQ(Text("DailyTarot.cardHeader"), "Wheel Of Fortune (Reversed)");
+  EXPECT_EQ(Text("DailyTarot.cardContent"), TarotReading(2, true, 13)->reading);
+  EXPECT_EQ(Text("DailyTarot.storedTarotDescriptions[1]"), TarotReading(2, true, 13)->reading);
+
+  ASSERT_EQ(t.Run({"set DailyTarot.isTarotReversed false", "set DailyTarot.cardSlotNext 1", "call DailyTarot.CardTextMethod 7"}), "");
+  const std::string love = Text("DailyTarot.cardContent");
+  ASSERT_EQ(t.Run({"set DailyTarot.cardSlotNext 3", "call DailyTarot.CardTextMethod 7"}), "");
+  EXPECT_EQ(Text("DailyTarot.cardHeader"), "The Hanged Man");
+  EXPECT_NE(Text("DailyTarot.cardContent"), love);
+  EXPECT_EQ(Text("DailyTarot.storedTarotDescriptions[0]"), love);
+  EXPECT_EQ(Text("DailyTarot.storedTarotDescriptions[2]"), TarotReading(3, false, 7)->reading);
+}
+
+TEST_F(CardTextTest, OutOfRangeSlotChangesNothingAndUnknownCardKeepsTheLabels) {
+  ASSERT_EQ(t.Run({"set DailyTarot.cardSlotNext 1", "call DailyTarot.CardTextMethod 4"}), "");
+  const std::string reading = Text("DailyTarot.cardContent");
+  ASSERT_EQ(t.Run({"set DailyTarot.cardSlotNext 4", "call DailyTarot.CardTextMethod 9"}), "");
+  EXPECT_EQ(Text("DailyTarot.cardHeader"), "The Emperor");
+  EXPECT_EQ(t.Get("DailyTarot.storedTarotDescriptions"), nlohmann::json({reading, "", ""}).dump());
+
+  ASSERT_EQ(t.Run({"set DailyTarot.cardSlotNext 2", "call DailyTarot.CardTextMethod 22"}), "");
+  EXPECT_EQ(Text("DailyTarot.cardHeader"), "The Emperor");
+  EXPECT_EQ(Text("DailyTarot.cardContent"), reading);
+  EXPECT_EQ(Text("DailyTarot.storedTarotDescriptions[1]"), reading);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The draw
+
+constexpr const char* kBacks = "/Canvas/DailyTarotScreen/Board/Spread/BackArea/Backs/";
+constexpr const char* kGoAhead = "/Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead";
+
+// Picks face-down card `back` and sends it to its slot.
+std::string DrawOne(TestApp& t, int back) {
+  return t.Run({"press " + std::string(kBacks) + "Back" + std::to_string(back), "frames 2", "press " + std::string(kGoAhead),
+                "wait 4"});
+}
+
+TEST(DailyTarotTest, PickReversesOnAFourAndRedrawsRepeatsFromTheFirstThirteen) {
+  // Find a seed whose second card first repeats the first one, and predict the draw.
+  for (std::uint32_t seed = 1; seed < 5000; ++seed) {
+    Random r(seed);
+    const bool reversed1 = r.Range(0, 4) == 3;
+    const int card1 = r.Range(0, 22);
+    const bool reversed2 = r.Range(0, 4) == 3;
+    if (r.Range(0, 22) != card1) continue;
+    int card2 = r.Range(0, 13);
+    for (int redraws = 1; redraws < DailyTarot::kMaxRedraws && card2 == card1; ++redraws) card2 = r.Range(0, 13);
+
+    TestApp t;
+    ASSERT_EQ(t.Run({"start", "press DailyTarot.OpenDailyTarot", "seed " + std::to_string(seed)}), "");
+    ASSERT_EQ(DrawOne(t, 0), "");
+    ASSERT_EQ(t.Run({"press " + std::string(kBacks) + "Back1", "frames 2"}), "");
+    EXPECT_EQ(t.Get("DailyTarot.selectedCards"), "[" + std::to_string(card1) + "," + std::to_string(card2) + ",0]");
+    EXPECT_LT(card2, 13);
+    EXPECT_EQ(t.Get("DailyTarot.isTarotReversed"), reversed2 ? "true" : "false");
+    EXPECT_EQ(t.Run({"expect setting TarotResult1 == " + std::to_string(card1),
+                     "expect setting TarotResult1isReversed == " + std::string(reversed1 ? "1" : "0"),
+                     "expect setting TarotResult2 == " + std::to_string(card2),
+                     "expect DailyTarot.tarotTargets[1].rotation == [0, 0, " + std::string(reversed2 ? "-180" : "0") + "]",
+                     "expect DailyTarot.tarotTargets[1].sprite == \"Card" + std::string(card2 < 10 ? "0" : "") +
+                         std::to_string(card2) + "\"",
+                     "expect DailyTarot.cardPanelContent shown", "expect DailyTarot.backTarots[1] hidden"}),
+              "");
+    return;
+  }
+  FAIL() << "no seed repeats the first card";
+}
+
+TEST(DailyTarotTest, TapWithAllSlotsFilledDoesNothing) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "press DailyTarot.OpenDailyTarot", "set DailyTarot.cardSlotNext 4",
+                   "press " + std::string(kBacks) + "Back3", "frames 2"}),
+            "");
+  EXPECT_EQ(t.Run({"expect DailyTarot.backTarots[3] shown", "expect DailyTarot.cardPanelContent hidden",
+                   "expect setting TarotResult1 absent", "expect DailyTarot.selectedCards == [0, 0, 0]"}),
+            "");
+}
+
+TEST(DailyTarotTest, CardsGlideIntoTheirSlotsAndTheThirdOpensTheReadings) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "press DailyTarot.OpenDailyTarot"}), "");
+  ASSERT_EQ(DrawOne(t, 4), "");
+  EXPECT_EQ(t.Run({"expect DailyTarot.cardSlotNext == 2", "expect DailyTarot.tarotTargets[0].scale == [0.3939, 0.3939, 0.3939]",
+                   "expect DailyTarot.tarotTargets[0].position == [-330, -200, 0]", "expect DailyTarot.cardPanelContent hidden"}),
+            "");
+  EXPECT_EQ(t.app().Controller<DailyTarot>()->tarotTargets[0]->node()->scale.x, DailyTarot::kSlotScale);  // exactly
+  ASSERT_EQ(DrawOne(t, 5), "");
+  ASSERT_EQ(DrawOne(t, 6), "");
+  EXPECT_EQ(t.Run({"expect DailyTarot.cardSlotNext == 4", "expect setting DailyTarot == 1", "expect setting TarotDate == 20261223",
+                   "expect DailyTarot.finalResultMaster shown", "expect DailyTarot.backTarotMaster hidden",
+                   "expect DailyTarot.scrollArea.enabled == true"}),
+            "");
+  for (int i = 0; i < 3; ++i) {
+    const std::string slot = "DailyTarot.tarotTargets[" + std::to_string(i) + "]";
+    EXPECT_EQ(t.Get(slot + ".parent"), "\"/Canvas/DailyTarotScreen/Board/Results/Scroll/Content/CardRow\"");
+    EXPECT_EQ(t.Get("DailyTarot.finalResults[" + std::to_string(i) + "]"),
+              nlohmann::json(t.app().Controller<DailyTarot>()->storedTarotDescriptions[i]).dump());
+  }
+  EXPECT_EQ(t.app().Controller<DailyTarot>()->scrollContentArea->OffsetMin().y, -1500);
+}
+
+TEST(DailyTarotTest, FinalLayoutRunsAfterTheFrameLimitEvenWithoutArrival) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "press DailyTarot.OpenDailyTarot", "set DailyTarot.targetPos [[-330, -200], [0, -200], [1e7, 0]]"}),
+            "");
+  ASSERT_EQ(DrawOne(t, 0), "");
+  ASSERT_EQ(DrawOne(t, 1), "");
+  ASSERT_EQ(t.Run({"press " + std::string(kBacks) + "Back2", "frames 2", "press " + std::string(kGoAhead), "frames 2998"}), "");
+  EXPECT_EQ(t.Run({"expect DailyTarot.finalResultMaster hidden"}), "");
+  ASSERT_EQ(t.Run({"frames 2"}), "");
+  EXPECT_EQ(t.Run({"expect DailyTarot.finalResultMaster shown", "expect setting DailyTarot == 1"}), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// A day's draw across starts
+
+std::string CompleteDraw(TestApp& t) {
+  for (const std::string& line : {std::string("start"), std::string("press DailyTarot.OpenDailyTarot")}) {
+    if (std::string e = t.Run({line}); !e.empty()) return e;
+  }
+  for (int back : {2, 7, 9})
+    if (std::string e = DrawOne(t, back); !e.empty()) return e;
+  return "";
+}
+
+TEST(DailyTarotTest, ARestartTheSameDayRestoresTheDraw) {
+  TestApp t;
+  ASSERT_EQ(CompleteDraw(t), "");
+  const auto* before = t.app().Controller<DailyTarot>();
+  const std::vector<int> cards = before->selectedCards;
+  const std::vector<std::string> readings = before->storedTarotDescriptions;
+  const std::string placed = t.Get("DailyTarot.tarotTargets[2].worldPosition");
+  ASSERT_EQ(t.Run({"clock 2026-12-23 22:00", "restart", "wait 1"}), "");
+  const auto* after = t.app().Controller<DailyTarot>();
+  EXPECT_EQ(after->selectedCards, cards);
+  EXPECT_EQ(after->storedTarotDescriptions, readings);
+  EXPECT_EQ(t.Get("DailyTarot.tarotTargets[2].worldPosition"), placed);
+  EXPECT_EQ(t.Run({"expect DailyTarot.cardSlotNext == 3", "expect DailyTarot.finalResultMaster.active == true",
+                   "expect DailyTarot.tarotTargets[2].scale == [0.3939, 0.3939, 0.3939]",
+                   "expect log contains \"Card3 is " + std::to_string(cards[2]) + "\""}),
+            "");
+  // Reopening shows the readings again and counts another opening.
+  EXPECT_EQ(t.Run({"press DailyTarot.OpenDailyTarot", "expect DailyTarot.finalResultMaster shown",
+                   "expect event DailyTarot DailyTarot 1 times 2",
+                   "expect DailyTarot.finalResults[0] == " + nlohmann::json(readings[0]).dump()}),
+            "");
+}
+
+TEST(DailyTarotTest, AnotherDateOffersAFreshSpread) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"the same day of the next month", {"focus lost", "clock 2027-01-23 09:00", "restart"}},
+      {"past midnight with the app open, then a focus loss", {"clock 2026-12-23 23:59:58", "wait 5", "focus lost", "restart"}},
+      {"the next day without any focus loss", {"clock 2026-12-24 08:00", "restart"}},
+      {"the screen reopened past midnight", {"call DailyTarot.ReturntoMM", "clock 2026-12-24 00:10", "call DailyTarot.OpenDailyTarot"}},
+  };
+  for (const Case& c : cases) {
+    TestApp t;
+    ASSERT_EQ(CompleteDraw(t), "") << c.what;
+    for (const std::string& line : c.lines) ASSERT_EQ(t.Run({line}), "") << c.what;
+    EXPECT_EQ(t.Run({"wait 1", "expect setting DailyTarot == 0", "expect DailyTarot.finalResultMaster hidden",
+                     "expect DailyTarot.cardSlotNext == 1", "press DailyTarot.OpenDailyTarot",
+                     "expect DailyTarot.backTarotMaster shown", "expect DailyTarot.backTarots[2] shown",
+                     "expect DailyTarot.tarotTargets[0] hidden",
+                     "expect DailyTarot.tarotTargets[0].parent == \"/Canvas/DailyTarotScreen/Board/Cards\""}),
+              "")
+        << c.what;
+  }
+}
+
+TEST(DailyTarotTest, FocusLossAndQuitRecordTheDayOfTheMonth) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "focus lost", "expect setting TarotDay == 23", "clock 2026-12-24 10:00", "focus gained",
+                   "expect setting TarotDay == 23", "quit", "expect setting TarotDay == 24"}),
+            "");
+}
+
+}  // namespace
+}  // namespace augur
