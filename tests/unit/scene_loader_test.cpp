@@ -1,0 +1,294 @@
+// Scene documents: what a broken one reports, and what templates and bindings build.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/app.h"
+#include "platform/runtime/scene_loader.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using json = nlohmann::json;
+using testing::TempDir;
+
+// A controller with one field of each kind the loader checks.
+class Probe : public Behaviour {
+ public:
+  std::string_view TypeName() const override { return "Probe"; }
+  void Reflect(Reflector& r) override {
+    r.Ref("target", target);
+    r.Ref("picture", picture, true);
+    r.Refs("slots", slots, Count::Exactly(2));
+    r.Field("count", count);
+    r.Field("title", title);
+    r.Field("points", points, Count{1, 2});
+    r.Operation("Hit", [this] { ++hits; });
+    r.Operation("Pick", std::function<void(int)>([this](int i) { picked.push_back(std::to_string(i)); }));
+    r.Operation("Pair", std::function<void(std::string, std::string)>(
+                            [this](std::string a, std::string b) { picked.push_back(a + "+" + b); }));
+  }
+  Node* target = nullptr;
+  Image* picture = nullptr;
+  std::vector<Node*> slots;
+  int count = 0;
+  std::string title;
+  std::vector<Vec2> points;
+  int hits = 0;
+  std::vector<std::string> picked;
+};
+
+// An app on a scene folder of its own; "test.json" is the scene it loads.
+class Scene {
+ public:
+  Scene() {
+    std::filesystem::create_directories(assets_.path() / "scene");
+    factory_.Register("Probe", [] { return std::make_unique<Probe>(); });
+  }
+  void Write(const std::string& file, const json& doc) {
+    std::ofstream(assets_.path() / "scene" / file) << doc.dump(2);
+  }
+  // The loader's error, or "" when the scene loaded.
+  std::string Load(const json& doc) {
+    Write("test.json", doc);
+    app_ = std::make_unique<App>(Services{}, assets_.path(), factory_);
+    std::string error;
+    return app_->Load("test.json", error) ? "" : error;
+  }
+  App& app() { return *app_; }
+  Node* Find(const std::string& path) { return app_->root()->FindPath(path); }
+  Probe& probe() { return *app_->Controller<Probe>(); }
+
+ private:
+  TempDir assets_;
+  ControllerFactory factory_;
+  std::unique_ptr<App> app_;
+};
+
+// Everything bound and valid; each broken case changes one thing.
+json ValidScene() {
+  return json::parse(R"json({
+    "root": {
+      "name": "Canvas",
+      "components": [{"type": "Probe", "set": {"count": 3, "title": "hello", "points": [[1, 2]]}}],
+      "children": [
+        {"name": "Target", "bind": "Probe.target"},
+        {"name": "SlotA", "bind": "Probe.slots[0]"},
+        {"name": "SlotB", "bind": "Probe.slots[1]"},
+        {"name": "Go", "components": [{"type": "Image"}, {"type": "Button", "onPress": "Probe.Pick(3)"}]},
+        {"name": "List", "components": [{"type": "ScrollView", "content": "Content"}],
+         "children": [{"name": "Content"}]}
+      ]
+    }
+  })json");
+}
+
+json& Child(json& doc, int i) { return doc["root"]["children"][i]; }
+json& GoButton(json& doc) { return Child(doc, 3)["components"][1]; }
+json& ListScrollView(json& doc) { return Child(doc, 4)["components"][0]; }
+
+TEST(SceneLoaderTest, AValidSceneBindsFieldsReferencesAndOperations) {
+  Scene scene;
+  ASSERT_EQ(scene.Load(ValidScene()), "");
+  Probe& p = scene.probe();
+  EXPECT_EQ(p.count, 3);
+  EXPECT_EQ(p.title, "hello");
+  EXPECT_EQ(p.points, (std::vector<Vec2>{Vec2{1, 2}}));
+  EXPECT_EQ(p.target, scene.Find("Target"));
+  EXPECT_EQ(p.picture, nullptr);
+  EXPECT_EQ(p.slots, (std::vector<Node*>{scene.Find("SlotA"), scene.Find("SlotB")}));
+  EXPECT_EQ(scene.Find("List")->Get<ScrollView>()->content, scene.Find("List/Content"));
+  Button* go = scene.Find("Go")->Get<Button>();
+  EXPECT_EQ(go->operation, "Probe.Pick");
+  EXPECT_EQ(go->arguments, std::vector<std::string>{"3"});
+  go->Press();
+  EXPECT_EQ(p.picked, std::vector<std::string>{"3"});
+}
+
+TEST(SceneLoaderTest, ABrokenSceneNamesTheFileTheNodeAndTheFault) {
+  struct Case {
+    const char* name;
+    std::function<void(json&)> breakIt;
+    std::string error;
+    std::vector<std::pair<std::string, json>> otherFiles = {};
+  } cases[] = {
+      // Components and properties.
+      {"unknown component type", [](json& d) { Child(d, 0)["components"] = json::parse(R"([{"type": "Nope"}])"); },
+       R"(scene test.json, node /Canvas/Target: unknown component or controller "Nope")"},
+      {"unknown component property", [](json& d) { GoButton(d)["interactible"] = false; },
+       R"(scene test.json, node /Canvas/Go: unknown property "interactible" of Button)"},
+      {"unknown node property", [](json& d) { Child(d, 0)["colour"] = "red"; },
+       R"(scene test.json, node /Canvas/Target: unknown node property "colour")"},
+      {"unknown rect property", [](json& d) { Child(d, 0)["rect"] = {{"anchors", "stretch"}}; },
+       R"(scene test.json, node /Canvas/Target: unknown rect property "anchors")"},
+      {"bad node name", [](json& d) { Child(d, 0)["name"] = "Tar/get"; },
+       R"(scene test.json, node /Canvas: every node needs a name without '/' or '.' (found "Tar/get"))"},
+      {"two controllers of one name", [](json& d) { d["root"]["components"].push_back({{"type", "Probe"}}); },
+       R"(scene test.json, node /Canvas: a second controller named Probe (give it "as"))"},
+      // Controller fields.
+      {"unknown field", [](json& d) { d["root"]["components"][0]["set"]["cuont"] = 1; },
+       "scene test.json, node /Canvas: unknown field Probe.cuont"},
+      {"wrong field type", [](json& d) { d["root"]["components"][0]["set"]["count"] = "three"; },
+       "scene test.json, node /Canvas: Probe.count: expected a number"},
+      {"missing required reference", [](json& d) { Child(d, 0).erase("bind"); },
+       "scene (all), node /Canvas: Probe.target is not set"},
+      {"too few list entries", [](json& d) { Child(d, 2).erase("bind"); },
+       "scene (all), node /Canvas: Probe.slots needs 2 entries, found 1"},
+      {"too many list entries", [](json& d) { d["root"]["components"][0]["set"]["points"] = {{0, 0}, {1, 1}, {2, 2}}; },
+       "scene (all), node /Canvas: Probe.points needs 1 to 2 entries, found 3"},
+      {"gap in a list", [](json& d) { Child(d, 2)["bind"] = "Probe.slots[2]"; },
+       "scene (all), node /Canvas: Probe.slots[1] is not bound"},
+      {"list entry bound twice", [](json& d) { Child(d, 2)["bind"] = "Probe.slots[0]"; },
+       "scene test.json, node /Canvas/SlotB: Probe.slots entry 0 is bound twice"},
+      {"reference without its component", [](json& d) { Child(d, 0)["bind"] = {"Probe.target", "Probe.picture"}; },
+       "scene test.json, node /Canvas/Target: Probe.picture needs a node with Image"},
+      {"bind to a plain field", [](json& d) { Child(d, 0)["bind"] = "Probe.title"; },
+       "scene test.json, node /Canvas/Target: Probe.title is not a scene reference"},
+      {"malformed bind", [](json& d) { Child(d, 1)["bind"] = "Probe.slots[x]"; },
+       R"(scene test.json, node /Canvas/SlotA: malformed bind "Probe.slots[x]")"},
+      {"bind to an unknown controller", [](json& d) { Child(d, 0)["bind"] = "Ghost.target"; },
+       "scene test.json, node /Canvas/Target: bind to unknown controller Ghost"},
+      // Button operations.
+      {"malformed operation", [](json& d) { GoButton(d)["onPress"] = "Probe.Pick(3"; },
+       R"(scene test.json, node /Canvas/Go: malformed onPress "Probe.Pick(3")"},
+      {"operation argument of the wrong type", [](json& d) { GoButton(d)["onPress"] = R"(Probe.Pick("three"))"; },
+       R"(scene test.json, node /Canvas/Go: onPress: Probe.Pick takes an int, found "three")"},
+      {"operation without its argument", [](json& d) { GoButton(d)["onPress"] = "Probe.Pick"; },
+       "scene test.json, node /Canvas/Go: onPress: Probe.Pick takes 1 argument(s), found 0"},
+      {"unknown operation", [](json& d) { GoButton(d)["onPress"] = "Probe.Kick"; },
+       "scene test.json, node /Canvas/Go: onPress: unknown operation Probe.Kick"},
+      {"operation of an unknown controller", [](json& d) { GoButton(d)["onPress"] = "Ghost.Pick(3)"; },
+       "scene test.json, node /Canvas/Go: onPress: unknown controller Ghost"},
+      // Paths to other nodes.
+      {"relative path to no node", [](json& d) { ListScrollView(d)["content"] = "Contents"; },
+       R"(scene test.json, node /Canvas/List: content: no node at "Contents")"},
+      {"absolute path to no node", [](json& d) { ListScrollView(d)["content"] = "/Canvas/Content"; },
+       R"(scene test.json, node /Canvas/List: content: no node at "/Canvas/Content")"},
+      {"absolute path under another root", [](json& d) { ListScrollView(d)["content"] = "/Screen/List/Content"; },
+       R"(scene test.json, node /Canvas/List: content: no node at "/Screen/List/Content")"},
+      {"absolute path shorter than the root name", [](json& d) { ListScrollView(d)["content"] = "/C"; },
+       R"(scene test.json, node /Canvas/List: content: no node at "/C")"},
+      // Includes.
+      {"include of a missing file", [](json& d) { d["root"]["children"].push_back({{"include", "gone.json"}}); },
+       "scene gone.json: cannot read the scene document"},
+      {"include outside the scene folder",
+       [](json& d) { d["root"]["children"].push_back({{"include", "../test.json"}}); },
+       "scene test.json, node /Canvas: include needs a file name inside the scene folder"},
+      {"include of itself", [](json& d) { d["root"]["children"].push_back({{"include", "test.json"}}); },
+       "scene test.json, node /Canvas: includes itself: test.json"},
+      {"fault inside an included file",
+       [](json& d) { d["root"]["children"].push_back({{"include", "part.json"}}); },
+       R"(scene part.json, node /Canvas/Part/Bad: unknown property "colour" of Image)",
+       {{"part.json", json::parse(R"({"root": {"name": "Part", "children": [
+           {"name": "Bad", "components": [{"type": "Image", "colour": "#ffffff"}]}]}})")}}},
+      // Templates.
+      {"template with an unknown key",
+       [](json& d) {
+         d["templates"]["Row"] = {{"name", "Row$i"}, {"colour", "red"}};
+         d["root"]["children"].push_back({{"use", "Row"}, {"with", {{"i", 1}}}});
+       },
+       R"(scene test.json, node /Canvas/Row1: unknown node property "colour")"},
+      {"use of an unknown template",
+       [](json& d) {
+         d["templates"]["Row"] = {{"name", "Row"}};
+         d["root"]["children"].push_back({{"use", "Rwo"}});
+       },
+       R"(scene test.json: unknown template "Rwo")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    for (const auto& [file, doc] : c.otherFiles) scene.Write(file, doc);
+    json doc = ValidScene();
+    c.breakIt(doc);
+    EXPECT_EQ(scene.Load(doc), c.error);
+  }
+}
+
+TEST(SceneLoaderTest, TemplatesSubstituteTheirArgumentsIntoEveryNode) {
+  Scene scene;
+  const json doc = json::parse(R"json({
+    "templates": {
+      "Row": {
+        "name": "Row$i",
+        "rect": {"pos": [0, "$y"]},
+        "bind": "Probe.slots[$slot]",
+        "components": [{"type": "Label", "text": "Item $i of $total ($id)"}],
+        "children": [{"use": "Badge", "with": {"mark": "$i"}}]
+      },
+      "Badge": {"name": "Badge", "components": [{"type": "Label", "text": "#$mark"}]}
+    },
+    "root": {
+      "name": "Canvas",
+      "components": [{"type": "Probe", "set": {"points": [[0, 0]]}}],
+      "children": [
+        {"name": "Target", "bind": "Probe.target"},
+        {"use": "Row", "with": {"i": 1, "slot": 0, "y": -100, "total": 2, "id": "A7"}},
+        {"use": "Row", "with": {"i": 2, "slot": 1, "y": -200, "total": 2, "id": "B3"}, "active": false}
+      ]
+    }
+  })json");
+  ASSERT_EQ(scene.Load(doc), "");
+  struct Expected {
+    const char* path;
+    float y;
+    bool active;
+    const char* text;
+    const char* badge;
+  } rows[] = {
+      {"Row1", -100, true, "Item 1 of 2 (A7)", "#1"},
+      {"Row2", -200, false, "Item 2 of 2 (B3)", "#2"},
+  };
+  for (const Expected& e : rows) {
+    SCOPED_TRACE(e.path);
+    Node* row = scene.Find(e.path);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(row->anchoredPosition.y, e.y);
+    EXPECT_EQ(row->active(), e.active);
+    ASSERT_NE(row->Get<Label>(), nullptr);
+    EXPECT_EQ(row->Get<Label>()->text, e.text);
+    Node* badge = row->FindChild("Badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->Get<Label>()->text, e.badge);
+  }
+  EXPECT_EQ(scene.probe().slots, (std::vector<Node*>{scene.Find("Row1"), scene.Find("Row2")}));
+  EXPECT_EQ(scene.app().root()->children().size(), 3u);
+}
+
+TEST(SceneLoaderTest, OperationCallsParseOnlyWellFormedText) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"Probe.Hit", true, {}},
+      {"Probe.Hit()", true, {}},
+      {" Probe.Pick( -12 ) ", true, {"-12"}},
+      {R"(Probe.Pair("a b", "say \"hi\""))", true, {"a b", R"(say "hi")"}},
+      {"Probe", false, {}},
+      {"Probe.Pick(3", false, {}},
+      {R"(Probe.Pair("a" "b"))", false, {}},
+      {R"(Probe.Pair("open))", false, {}},
+      {"Probe.Pick(x)", false, {}},
+      {"1Probe.Hit", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    OperationCall call;
+    ASSERT_EQ(ParseOperationCall(c.text, call), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(call.controller, "Probe");
+    EXPECT_EQ(call.args, c.args);
+  }
+}
+
+}  // namespace
+}  // namespace augur
