@@ -98,5 +98,3 @@ BENCHMARK(BM_GlideFrame)->ArgName("render")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 
 }  // namespace
 }  // namespace augur
-
-BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 # Writes OUT: a C++ table of every file in FILES, by file name without extension.
+string(REPLACE "|" ";" FILES "${FILES}")
 set(body "")
 set(table "")
 set(i 0)

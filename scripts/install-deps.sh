@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  xvfb xdotool xauth x11-utils imagemagick
+  xvfb xdotool xauth x11-utils xfonts-base imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -31,6 +31,7 @@ struct Options {
   std::optional<std::pair<int, int>> screen;
   std::optional<float> dpi;
   std::optional<PlatformKind> platform;
+  std::string photo;
 };
 
 const char* kUsage =
@@ -43,7 +44,8 @@ const char* kUsage =
     "  --clock \"YYYY-MM-DD HH:MM\" start a virtual clock at this local time\n"
     "  --screen WxH               screen size in pixels (window: its initial size)\n"
     "  --dpi D                    screen density\n"
-    "  --platform android|ios|other\n";
+    "  --platform android|ios|other\n"
+    "  --photo FILE               the face photo the sample front camera films (PNG or JPEG)\n";
 
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -113,6 +115,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--platform needs android, ios or other";
         return false;
       }
+    } else if (a == "--photo") {
+      auto v = value("--photo");
+      if (!v) return false;
+      o.photo = *v;
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       std::exit(0);
@@ -137,6 +143,27 @@ HostOptions MakeHostOptions(const Options& o) {
   if (o.dpi) h.screen.dpi = *o.dpi;
   if (o.platform) h.screen.platform = *o.platform;
   return h;
+}
+
+// --photo: what the sample front camera films instead of the bundled face.
+bool UsePhotoOption(const Options& o, Host& host) {
+  if (o.photo.empty()) return true;
+  auto picture = LoadPictureFile(o.photo);
+  if (picture && host.camera().SetSamplePhoto(true, *picture)) return true;
+  std::cerr << "cannot read photo " << o.photo << " (PNG or JPEG)\n";
+  return false;
+}
+
+// A photo dropped on the window goes to the sample camera opened last.
+void UseDroppedPhoto(Host& host, const std::string& file) {
+  const bool front = host.camera().LastOpenedSampleIsFront();
+  const char* camera = front ? kSampleFrontCamera : kSampleRearCamera;
+  auto picture = LoadPictureFile(file);
+  if (!picture || !host.camera().SetSamplePhoto(front, *picture)) {
+    log::Warning("Dropped file " + file + " is not a readable photo; the " + camera + " keeps its own");
+    return;
+  }
+  log::Info("Dropped photo " + file + " is now filmed by the " + camera);
 }
 
 int RunAnalyticsReport(const Options& o) {
@@ -180,7 +207,8 @@ int RunHeadless(const Options& o, const ControllerFactory& factory) {
     log::SetEcho(std::getenv("AUGUR_LOG_ECHO") != nullptr);
     Host host(h, factory);
     Driver driver(host, std::cout, std::cerr);
-    rc = driver.Run(*in);
+    if (o.script != "-") driver.SetScriptFolder(std::filesystem::absolute(o.script).parent_path());
+    rc = UsePhotoOption(o, host) ? driver.Run(*in) : 2;
   }
   log::SetFile({});
   if (!tempDir.empty()) {
@@ -213,6 +241,8 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
     return 1;
   }
   HostOptions hostOptions = MakeHostOptions(o);
+  hostOptions.realCameras = true;
+  hostOptions.askCameraPermission = true;
   auto measure = [&] {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
@@ -227,7 +257,9 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
   {
     Host host(hostOptions, factory);
     std::string error;
-    if (!host.Start(error)) {
+    if (!UsePhotoOption(o, host)) {
+      rc = 2;
+    } else if (!host.Start(error)) {
       std::cerr << error << "\n";
       rc = 1;
     } else {
@@ -256,6 +288,13 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
               if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.Focus(false);
               if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.Focus(true);
               break;
+            case SDL_DROPFILE:
+              if (e.drop.file) {
+                const std::string file = e.drop.file;
+                SDL_free(e.drop.file);
+                UseDroppedPhoto(host, file);
+              }
+              break;
             default: break;
           }
         }
@@ -268,6 +307,7 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
         if (dt > 0.1) dt = 0.1;
         app.Frame(dt, [&] { renderer.Draw(app.root(), pw, ph, app.canvasScale()); });
         SDL_RenderPresent(sdl);
+        host.cameraPermission().ShowPendingPrompt();
       }
       host.Stop();
     }

@@ -4,6 +4,8 @@
 #include "app/main_menu_manager.h"
 #include "app/scroll_snap_rect.h"
 #include "app/tablet_phone_checker.h"
+#include "camera/phone_camera.h"
+#include "face/face_processes.h"
 #include "tarot/daily_tarot.h"
 
 namespace augur {
@@ -19,6 +21,8 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<AnalyticsScript>(factory);
   Add<ScrollSnapRect>(factory);
   Add<DailyTarot>(factory);
+  Add<PhoneCamera>(factory);
+  Add<FaceProcesses>(factory);
 }
 
 }  // namespace augur

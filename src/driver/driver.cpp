@@ -539,7 +539,27 @@ void Driver::Dispatch(std::vector<std::string>& t) {
     std::ofstream f(Unquote(t[1]), std::ios::binary);
     if (!f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size())))
       throw Failure{"screenshot: cannot write " + Unquote(t[1])};
-  } else if (cmd == "camera" || cmd == "permission" || cmd == "network" || cmd == "http") {
+  } else if (cmd == "camera") {
+    need(2, "camera front|rear FILE | camera none");
+    if (t[1] == "none") {
+      host_.camera().SetNoDevices(true);
+    } else if (t[1] == "front" || t[1] == "rear") {
+      need(3, "camera front|rear FILE");
+      std::filesystem::path file = Unquote(t[2]);
+      if (file.is_relative()) file = scriptFolder_ / file;
+      auto picture = LoadPictureFile(file);
+      if (!picture || !host_.camera().SetSamplePhoto(t[1] == "front", *picture))
+        throw Failure{"camera " + t[1] + ": cannot read a PNG or JPEG photo from " + file.string()};
+    } else {
+      throw Failure{"camera: expected front, rear or none, found " + t[1]};
+    }
+  } else if (cmd == "permission") {
+    need(3, "permission camera granted|denied");
+    if (t[1] != "camera") throw Failure{"permission: expected camera, found " + t[1]};
+    if (t[2] == "granted") host_.cameraPermission().Set(CameraPermission::State::Granted);
+    else if (t[2] == "denied") host_.cameraPermission().Set(CameraPermission::State::Denied);
+    else throw Failure{"permission camera: expected granted or denied, found " + t[2]};
+  } else if (cmd == "network" || cmd == "http") {
     throw Failure{cmd + ": this build has no such device or service yet"};
   } else {
     throw Failure{"unknown command " + cmd};

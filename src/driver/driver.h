@@ -1,5 +1,6 @@
 #pragma once
 // The automation driver: runs a script of commands against a headless application.
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ class Driver {
   int Run(std::istream& script);
   // Runs one line; returns an error text, or "" on success.
   std::string Execute(const std::string& line);
+  // Files named in the script (camera photos) are found relative to this folder.
+  void SetScriptFolder(std::filesystem::path folder) { scriptFolder_ = std::move(folder); }
 
  private:
   struct Failure {
@@ -29,6 +32,7 @@ class Driver {
   std::ostream& out_;
   std::ostream& err_;
   int lineNo_ = 0;
+  std::filesystem::path scriptFolder_;  // empty: the working folder
 };
 
 // Splits a script line into words; double-quoted strings keep spaces and take \" and \\ escapes.

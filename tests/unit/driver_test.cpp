@@ -57,7 +57,7 @@ TEST(DriverTest, FailuresNameWhatWasExpectedAndFound) {
       {"call MainMenuManager.Selectedarrow", "Selectedarrow"},
       {"frames many", "frames must be a number, found many"},
       {"clock 2026-13-01 10:00", "clock: expected YYYY-MM-DD HH:MM[:SS], found 2026-13-01 10:00"},
-      {"camera front face.png", "camera: this build has no such device or service yet"},
+      {"http get /", "http: this build has no such device or service yet"},
       {"network off", "network: this build has no such device or service yet"},
       {"frobnicate", "unknown command frobnicate"},
   };

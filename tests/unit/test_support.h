@@ -117,6 +117,7 @@ class TestApp {
 
   Host& host() { return *host_; }
   App& app() { return *host_->app(); }
+  Driver& driver() { return *driver_; }
 
  private:
   TempDir data_;

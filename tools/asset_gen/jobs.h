@@ -20,5 +20,7 @@ void addUi(Jobs& jobs);       // frames, dots, marks, small icons
 void addTabs(Jobs& jobs);     // tab bar icons
 void addEntries(Jobs& jobs);  // entry medallions and the app emblem
 void addTarot(Jobs& jobs);    // card faces and back
+void addFaces(Jobs& jobs);    // face reading overlays, masks and sample photos
+void addCameraUi(Jobs& jobs);  // camera guides and buttons
 
 }  // namespace art

@@ -58,10 +58,12 @@ int main(int argc, char** argv) {
   art::Jobs jobs;
   // Heaviest first so the pool drains evenly.
   art::addSky(jobs);
+  art::addFaces(jobs);
   art::addTarot(jobs);
   art::addEntries(jobs);
   art::addTabs(jobs);
   art::addUi(jobs);
+  art::addCameraUi(jobs);
 
   // Our own threads do the parallel work; OpenCV's pool would only compete.
   cv::setNumThreads(1);

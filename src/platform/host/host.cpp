@@ -40,6 +40,10 @@ Host::Host(HostOptions options, const ControllerFactory& factory) : options_(std
   else
     clock_ = std::make_unique<SystemClock>();
   random_ = options_.seed ? std::make_unique<Random>(*options_.seed) : std::make_unique<Random>();
+  camera_ = std::make_unique<CameraService>(options_.realCameras, options_.assetDir);
+  cameraPermission_ = std::make_unique<StoredCameraPermission>(
+      options_.askCameraPermission ? StoredCameraPermission::Prompt(AskCameraPermissionInMessageBox)
+                                   : StoredCameraPermission::Prompt());
 }
 
 Host::~Host() { Stop(); }
@@ -48,12 +52,15 @@ bool Host::Start(std::string& error) {
   Stop();
   settings_ = std::make_unique<SettingsStore>(options_.configDir / "settings.db");
   analytics_ = std::make_unique<AnalyticsClient>(options_.dataDir / "analytics.db");
+  cameraPermission_->UseStore(settings_.get());
   Services s;
   s.settings = settings_.get();
   s.data = data_.get();
   s.clock = clock_.get();
   s.random = random_.get();
   s.analytics = analytics_.get();
+  s.camera = camera_.get();
+  s.cameraPermission = cameraPermission_.get();
   s.screen = options_.screen;
   app_ = std::make_unique<App>(s, options_.assetDir, factory_);
   if (!app_->Load(options_.sceneFile, error)) {
@@ -76,6 +83,7 @@ void Host::Stop() {
     app_.reset();
   }
   analytics_.reset();
+  cameraPermission_->UseStore(nullptr);
   settings_.reset();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/app.h"
 #include "platform/services/analytics_client.h"
+#include "platform/services/camera.h"
 #include "platform/services/clock.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/random.h"
@@ -23,6 +24,8 @@ struct HostOptions {
   std::optional<LocalTime> clockStart;  // set: a virtual clock (the driver)
   ScreenMetrics screen;
   std::string sceneFile = "main.json";
+  bool realCameras = false;          // the machine's cameras after the samples (the window)
+  bool askCameraPermission = false;  // the platform's prompt; else the driver's answer
 };
 
 // Where the scene documents, pictures and fonts are: next to the program, else the build tree.
@@ -49,6 +52,8 @@ class Host {
   VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }
   Random& random() { return *random_; }
   AnalyticsClient& analytics() { return *analytics_; }
+  CameraService& camera() { return *camera_; }
+  StoredCameraPermission& cameraPermission() { return *cameraPermission_; }
 
  private:
   HostOptions options_;
@@ -57,6 +62,8 @@ class Host {
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<Random> random_;
+  std::unique_ptr<CameraService> camera_;
+  std::unique_ptr<StoredCameraPermission> cameraPermission_;
   std::unique_ptr<AnalyticsClient> analytics_;
   std::unique_ptr<App> app_;
 };

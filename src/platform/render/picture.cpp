@@ -53,6 +53,7 @@ std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
   try {
     cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<std::uint8_t*>(bytes.data()));
     cv::Mat bgr = cv::imdecode(raw, cv::IMREAD_UNCHANGED);
+    if (!bgr.empty() && bgr.depth() == CV_16U) bgr.convertTo(bgr, CV_8U, 1.0 / 257.0);  // 16-bit PNG
     if (bgr.empty() || bgr.depth() != CV_8U) {
       log::Error("Picture could not be decoded");
       return std::nullopt;

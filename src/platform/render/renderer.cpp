@@ -230,26 +230,35 @@ Quad Sub(const Affine& m, float x0, float y0, float x1, float y1, float u0, floa
 
 }  // namespace
 
-SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY) {
-  auto& c = sized_[{p.id.value, w, h, slice, borderX, borderY}];
+SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY,
+                                    int orient) {
+  auto& c = sized_[{p.id.value, w, h, slice, borderX * 8 + orient, borderY}];
   c.used = true;
+  const int tw = orient & kTranspose ? h : w, th = orient & kTranspose ? w : h;
   if (!c.texture) {
-    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
     if (!c.texture) return nullptr;
-    c.w = w;
-    c.h = h;
+    c.w = tw;
+    c.h = th;
     c.version = p.version + 1;
   }
   if (c.version != p.version) {
     const bool opaque = IsOpaque(p);
     SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const cv::Mat img = Compose(p, w, h, slice, borderX, borderY, opaque);
+    cv::Mat img = Compose(p, w, h, slice, borderX, borderY, opaque);
+    if (orient & kTranspose) {
+      cv::Mat t;
+      cv::transpose(img, t);
+      const bool cols = orient & kFlipColumns, rows = orient & kFlipRows;
+      if (cols || rows) cv::flip(t, t, cols && rows ? -1 : (cols ? 1 : 0));
+      img = t;
+    }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < h; ++y)
+      for (int y = 0; y < th; ++y)
         std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, img.ptr(y),
-                    static_cast<size_t>(w) * 4);
+                    static_cast<size_t>(tw) * 4);
       SDL_UnlockTexture(c.texture);
     }
     c.version = p.version;
@@ -280,27 +289,36 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
         r.y = c.y - r.h / 2;
       }
       const bool sliced = img->slice > 0 && pw > 2 * img->slice && ph > 2 * img->slice;
-      const bool axisAligned = std::fabs(m.b) < 1e-5f * std::fabs(m.a) && std::fabs(m.c) < 1e-5f * std::fabs(m.d);
+      // The local axes on screen: axis-aligned pictures (nearly all) and quarter-turned ones (a
+      // camera preview) are drawn from a copy made at their exact pixel size and orientation, one
+      // unscaled copy per frame, the cheapest and sharpest path.
+      const float ex = std::hypot(m.a, m.b), ey = std::hypot(m.c, m.d);
+      const bool straight = std::fabs(m.b) < 1e-5f * ex && std::fabs(m.c) < 1e-5f * ey;
+      const bool quarter = std::fabs(m.a) < 1e-5f * ex && std::fabs(m.d) < 1e-5f * ey;
       const Vec2 c0 = m.Apply({r.x, r.y}), c1 = m.Apply({r.x + r.w, r.y + r.h});
-      // Axis-aligned pictures (nearly all) are drawn from a copy made at their exact pixel size:
-      // one unscaled copy per frame, the cheapest and sharpest path.
       const float x0 = std::round(std::min(c0.x, c1.x)), x1 = std::round(std::max(c0.x, c1.x));
       const float y0 = std::round(std::min(c0.y, c1.y)), y1 = std::round(std::max(c0.y, c1.y));
       const int dw = static_cast<int>(x1 - x0), dh = static_cast<int>(y1 - y0);
-      if (axisAligned && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
+      if ((straight || quarter) && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
+        // Picture pixels along its own axes; a quarter turn swaps them on screen.
+        const int lw = quarter ? dh : dw, lh = quarter ? dw : dh;
         int bx = 0, by = 0;
         if (sliced) {
           const float b = img->slice * img->sliceScale;
-          bx = static_cast<int>(std::lround(std::min(b, r.w / 2) * std::fabs(m.a)));
-          by = static_cast<int>(std::lround(std::min(b, r.h / 2) * std::fabs(m.d)));
+          bx = static_cast<int>(std::lround(std::min(b, r.w / 2) * ex));
+          by = static_cast<int>(std::lround(std::min(b, r.h / 2) * ey));
         }
-        if (SDL_Texture* tex = SizedTexture(*pic, dw, dh, sliced ? img->slice : 0, bx, by)) {
+        // Quarter turns: transpose, then flip columns when the picture's downward axis points left
+        // on screen, and rows when its +x axis points up.
+        int orient = 0;
+        if (quarter) orient = kTranspose | (m.c > 0 ? kFlipColumns : 0) | (m.b > 0 ? kFlipRows : 0);
+        if (SDL_Texture* tex = SizedTexture(*pic, lw, lh, sliced ? img->slice : 0, bx, by, orient)) {
           SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
           SDL_SetTextureAlphaMod(tex, col.a);
           const SDL_Rect dst{static_cast<int>(x0), outH_ - static_cast<int>(y1), dw, dh};
           int flip = SDL_FLIP_NONE;
-          if (m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
-          if (m.d < 0) flip |= SDL_FLIP_VERTICAL;
+          if (straight && m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
+          if (straight && m.d < 0) flip |= SDL_FLIP_VERTICAL;
           // The plain copy: the software renderer turns every "Ex" copy into a rotation pass.
           if (flip == SDL_FLIP_NONE)
             SDL_RenderCopy(sdl_, tex, nullptr, &dst);

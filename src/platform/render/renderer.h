@@ -38,8 +38,10 @@ class Renderer {
   // The texture to draw `p` with when it appears at `drawScale` output pixels per picture pixel;
   // w and h receive the texture's own size.
   SDL_Texture* TextureFor(const Picture& p, float drawScale, int& w, int& h);
-  // `p` composed at exactly w×h pixels (nine-slice borders in pixels when slice > 0).
-  SDL_Texture* SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY);
+  // `p` composed at exactly w×h pixels (nine-slice borders in pixels when slice > 0), then
+  // turned by `orient` (kTranspose, then kFlipColumns / kFlipRows).
+  static constexpr int kTranspose = 1, kFlipColumns = 2, kFlipRows = 4;
+  SDL_Texture* SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY, int orient);
   SDL_Texture* TextTexture(const Label& label, int px, int wrapWidth, int& w, int& h, const TextLayout*& layout);
   void DrawNode(Node* n, int clipDepth);
   void Purge();

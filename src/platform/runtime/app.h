@@ -22,6 +22,8 @@ class DataFolder;
 class Clock;
 class Random;
 class AnalyticsClient;
+class CameraService;
+class CameraPermission;
 
 // The services an instance runs on; owned by the host, which outlives instances.
 struct Services {
@@ -30,6 +32,8 @@ struct Services {
   Clock* clock = nullptr;
   Random* random = nullptr;
   AnalyticsClient* analytics = nullptr;
+  CameraService* camera = nullptr;
+  CameraPermission* cameraPermission = nullptr;
   ScreenMetrics screen;
 };
 

@@ -236,8 +236,10 @@ void AspectRatioFitter::Apply() {
     case Mode::HeightControlsWidth: n->SetSize({size.y * aspectRatio, size.y}); break;
     case Mode::FitInParent:
     case Mode::EnvelopeParent: {
-      const Vec2 p = n->ParentSize();
+      Vec2 p = n->ParentSize();
       if (p.x <= 0 || p.y <= 0) return;
+      // A node turned by a quarter (a camera preview) fits the parent as it appears on screen.
+      if (std::fabs(std::sin(n->rotation.z * 3.14159265f / 180.0f)) > 0.7f) p = {p.y, p.x};
       n->anchorMin = {0.5f, 0.5f};
       n->anchorMax = {0.5f, 0.5f};
       n->anchoredPosition = {0, 0};

@@ -1,5 +1,7 @@
 #include "platform/scene/node.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace augur {
@@ -128,7 +130,16 @@ void Node::SetOffsetMax(Vec2 v) {
 
 Affine Node::LocalToParent() const {
   const Vec3 p = LocalPosition();
-  return Affine::Translate(p.x, p.y) * Affine::Rotate(rotation.z) * Affine::Scale(scale.x, scale.y);
+  Affine m = Affine::Translate(p.x, p.y);
+  if (rotation.x != 0 || rotation.y != 0) {
+    // Turns about the screen's axes, seen straight on: a half turn about the vertical axis
+    // mirrors left and right, one about the horizontal axis top and bottom.
+    constexpr float kRad = 3.14159265358979f / 180.0f;
+    const float sx = std::sin(rotation.x * kRad), cx = std::cos(rotation.x * kRad);
+    const float sy = std::sin(rotation.y * kRad), cy = std::cos(rotation.y * kRad);
+    m = m * Affine{cy, 0, sx * sy, cx, 0, 0};
+  }
+  return m * Affine::Rotate(rotation.z) * Affine::Scale(scale.x, scale.y);
 }
 
 Affine Node::LocalToWorld() const {

@@ -1,0 +1,294 @@
+#include "camera/phone_camera.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "face/face_processes.h"
+#include "platform/runtime/app.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/log.h"
+
+namespace augur {
+
+void PhoneCamera::Reflect(Reflector& r) {
+  r.Field("camAvailable", camAvailable);
+  r.Ref("palmProcess", palmProcess, true);
+  r.Ref("faceProcessor", faceProcessor);
+  r.Ref("background", background);
+  r.Ref("fit", fit);
+  r.Ref("webcamUIobj", webcamUIobj);
+  r.Refs("finishedUIArray", finishedUIArray, Count::Exactly(4));
+  r.Ref("mainMenuUI", mainMenuUI);
+  r.Ref("palmMask", palmMask);
+  r.Ref("swapHandButton", swapHandButton);
+  r.Refs("faceMask", faceMask, Count::AtLeast(1));
+  r.Field("currentCamMode", currentCamMode);
+  r.Field("isReturnError", isReturnError);
+  r.Ref("errorPrompt", errorPrompt);
+  r.Field("scale", scale);
+  r.Refs("scaletext", scaletext, Count::Exactly(2));
+  r.Ref("noCameraNotice", noCameraNotice, true);
+  r.Operation("InitCamera", std::function<void(int)>([this](int mode) { InitCamera(mode); }));
+  r.Operation("InitPhoto", [this] { InitPhoto(); });
+  r.Operation("Return", [this] { Return(); });
+  r.Operation("ChangeScalePlus", [this] { ChangeScalePlus(); });
+  r.Operation("ChangeScaleNeg", [this] { ChangeScaleNeg(); });
+  r.Operation("ChangeHandMask", [this] { ChangeHandMask(); });
+  r.Operation("OpenCamera", [this] { OpenCamera(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void PhoneCamera::InitCamera(int mode) {
+  CameraPermission* permission = app().services().cameraPermission;
+  if (permission && !permission->Granted()) {
+    StartRoutine(PermissionCamera(mode), "PermissionCamera");
+    return;
+  }
+  ShowOutlines(mode);
+  webcamUIobj->SetActive(true);
+  OpenCamera();
+}
+
+void PhoneCamera::ShowOutlines(int mode) {
+  if (mode == 1) {
+    currentCamMode = 1;
+    palmMask->SetActive(true);
+    swapHandButton->SetActive(true);
+  } else if (mode >= 2 && mode <= 4) {
+    currentCamMode = mode;
+    faceMask[0]->SetActive(true);
+  }
+}
+
+Routine PhoneCamera::PermissionCamera(int modeRelay) {
+  CameraPermission* permission = app().services().cameraPermission;
+  permission->Request();
+  co_await Until{[permission] { return permission->Granted(); }};
+  ShowOutlines(modeRelay);
+  webcamUIobj->SetActive(true);
+  OpenCamera();
+}
+
+void PhoneCamera::OpenCamera() {
+  photo = std::make_shared<Picture>(kPalmSize, kPalmSize);
+  CameraService* cameras = app().services().camera;
+  const std::vector<CameraDevice> devices = cameras ? cameras->Devices() : std::vector<CameraDevice>{};
+  if (devices.empty()) {
+    log::Info("NO CAMERA DETECTED");
+    camAvailable = false;
+    if (noCameraNotice) noCameraNotice->SetActive(true);
+    return;
+  }
+  const ScreenMetrics& screen = app().services().screen;
+  for (const CameraDevice& d : devices) {
+    const bool match = currentCamMode == 1 ? !d.frontFacing : d.frontFacing;
+    if (!match) continue;
+    // The last matching device wins; one that fails to open keeps the earlier stream.
+    if (auto stream = cameras->Open(d.name, screen.width, screen.height)) backCam = std::move(stream);
+  }
+  if (!backCam) {
+    log::Info("UNABLE TO FIND BACK CAMERA");
+    if (noCameraNotice) noCameraNotice->SetActive(true);
+    return;
+  }
+  if (noCameraNotice) noCameraNotice->SetActive(false);
+  backCam->Play();
+  backCam->Update();
+  background->raw = backCam->Frame();
+  background->color = {1, 1, 1, 1};
+  camAvailable = true;
+  if (isReturnError) {
+    isReturnError = false;
+    StartRoutine(FlashError(), "FlashError");
+  }
+}
+
+Routine PhoneCamera::FlashError() {
+  errorPrompt->SetActive(true);
+  co_await WaitSeconds{3};
+  errorPrompt->SetActive(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preview
+
+void PhoneCamera::Update() {
+  if (!camAvailable || !backCam) return;
+  backCam->Update();
+  background->raw = backCam->Frame();
+  const int w = backCam->Width(), h = backCam->Height();
+  if (h > 0) fit->aspectRatio = static_cast<float>(w) / static_cast<float>(h);
+  const bool mirrored = backCam->VerticallyMirrored();
+  // The rear camera flips only a mirrored sensor; the front one flips an unmirrored one, which
+  // after the quarter turn shows the selfie as in a mirror.
+  const float y = currentCamMode == 1 ? (mirrored ? -scale : scale) : (mirrored ? scale : -scale);
+  Node* n = background->node();
+  n->scale = {scale, y, scale};
+  n->rotation = {0, 0, -static_cast<float>(backCam->RotationAngle())};
+}
+
+void PhoneCamera::ChangeScalePlus() {
+  scale += 0.05f;
+  ShowZoom();
+}
+
+void PhoneCamera::ChangeScaleNeg() {
+  scale += -0.05f;
+  ShowZoom();
+}
+
+void PhoneCamera::ShowZoom() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(scale));
+  for (Label* l : scaletext) l->text = text;
+}
+
+void PhoneCamera::ChangeHandMask() {
+  Vec3& r = palmMask->rotation;
+  r = r.y == 180.0f ? Vec3{0, 0, 0} : Vec3{0, 180, 0};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Capture
+
+void PhoneCamera::InitPhoto() { StartRoutine(TakePhoto(), "TakePhoto"); }
+
+Picture PhoneCamera::rotateTexture(const Picture& src, bool clockwise) {
+  const int w = src.width, h = src.height;
+  Picture out(h, w);
+  if (w <= 0 || h <= 0) return out;
+  const auto* in = reinterpret_cast<const std::uint32_t*>(src.rgba.data());
+  auto* dst = reinterpret_cast<std::uint32_t*>(out.rgba.data());
+  // One pass in tiles, so reads and writes both stay in cache; each tile is written row by row.
+  constexpr int kTile = 64;
+  for (int x0 = 0; x0 < w; x0 += kTile) {
+    const int x1 = std::min(w, x0 + kTile);
+    for (int y0 = 0; y0 < h; y0 += kTile) {
+      const int y1 = std::min(h, y0 + kTile);
+      for (int i = 0; i < x1 - x0; ++i) {
+        // Clockwise: (x, y) -> column y, row w-1-x. Counterclockwise: column h-1-y, row x.
+        // Either way the output rows are visited in increasing order.
+        const int x = clockwise ? x1 - 1 - i : x0 + i;
+        std::uint32_t* __restrict row = dst + static_cast<size_t>(clockwise ? w - 1 - x : x) * h;
+        const std::uint32_t* __restrict col = in + x;
+        if (clockwise)
+          for (int y = y0; y < y1; ++y) row[y] = col[static_cast<size_t>(y) * w];
+        else
+          for (int y = y0; y < y1; ++y) row[h - 1 - y] = col[static_cast<size_t>(y) * w];
+      }
+    }
+  }
+  return out;
+}
+
+std::optional<PhoneCamera::Square> PhoneCamera::PalmSquare(int width, int height) {
+  if (width < kPalmSize) return std::nullopt;
+  const Square s{width == kPalmSize ? 0 : width / kPalmSize, height / 4, kPalmSize};
+  if (s.x + s.size > width || s.y + s.size > height) return std::nullopt;
+  return s;
+}
+
+Picture PhoneCamera::CutPalmSquare(const Picture& turned) {
+  Picture out(kPalmSize, kPalmSize);
+  if (auto s = PalmSquare(turned.width, turned.height)) {
+    const size_t row = static_cast<size_t>(kPalmSize) * 4;
+    for (int y = 0; y < kPalmSize; ++y)
+      std::memcpy(out.rgba.data() + static_cast<size_t>(y) * row,
+                  turned.rgba.data() + (static_cast<size_t>(s->y + y) * turned.width + s->x) * 4, row);
+    return out;
+  }
+  if (turned.width <= 0 || turned.height <= 0) return out;
+  log::Info("Palm photo " + std::to_string(turned.width) + "x" + std::to_string(turned.height) +
+            " is too small for the palm square; using its largest centred square");
+  const int side = std::min(turned.width, turned.height);
+  const cv::Mat whole = PictureToMat(turned);
+  cv::Mat square;
+  cv::resize(whole(cv::Rect((turned.width - side) / 2, (turned.height - side) / 2, side, side)), square,
+             cv::Size(kPalmSize, kPalmSize), 0, 0, side > kPalmSize ? cv::INTER_AREA : cv::INTER_LINEAR);
+  return MatToPicture(square);
+}
+
+Routine PhoneCamera::TakePhoto() {
+  if (!backCam || backCam->Width() <= 0 || backCam->Height() <= 0) {
+    log::Warning("Shutter pressed without a camera picture; nothing taken");
+    co_return;
+  }
+  camPhoto = std::make_shared<Picture>(backCam->Width(), backCam->Height());
+  co_await EndOfFrame{};
+  if (!backCam) co_return;
+  log::Info("Capture " + std::to_string(backCam->Width()) + " x " + std::to_string(backCam->Height()) +
+            ", picture height " + std::to_string(camPhoto->height));
+  const std::shared_ptr<Picture> frame = backCam->Frame();
+  if (frame && frame->width == camPhoto->width && frame->height == camPhoto->height) camPhoto->rgba = frame->rgba;
+  const int mode = currentCamMode;
+  std::shared_ptr<Picture> stored;
+  if (mode == 1) {
+    camPhoto = std::make_shared<Picture>(rotateTexture(*camPhoto, true));
+    photo = std::make_shared<Picture>(CutPalmSquare(*camPhoto));
+    stored = photo;
+  } else {
+    camPhoto = std::make_shared<Picture>(rotateTexture(*camPhoto, false));
+    stored = camPhoto;
+  }
+  if (!app().services().data->WriteAll("/Photo.png", EncodePng(*stored))) log::Error("Could not write /Photo.png");
+  backCam->Stop();
+  if (mode == 1)
+    palmMask->SetActive(false);
+  else if (mode >= 2 && mode <= 4)
+    faceMask[0]->SetActive(false);
+  webcamUIobj->SetActive(false);
+  mainMenuUI->SetActive(false);
+  HandOff(mode);
+}
+
+void PhoneCamera::HandOff(int mode) {
+  switch (mode) {
+    case 1: {
+      // The palm reading may not be part of this build yet.
+      ControllerEntry* palm = app().FindController("PalmProcessing");
+      const OperationInfo* start = palm ? palm->FindOperation("InitProcess") : nullptr;
+      if (start)
+        start->call({});
+      else
+        log::Info("The palm reading is not available; the palm photo is kept in /Photo.png");
+      finishedUIArray[2]->SetActive(true);
+      break;
+    }
+    case 2:
+      faceProcessor->InitFaceAge();
+      finishedUIArray[0]->SetActive(true);
+      break;
+    case 3:
+      faceProcessor->InitMagicAnimal();
+      finishedUIArray[1]->SetActive(true);
+      break;
+    case 4:
+      faceProcessor->InitLoveCompatTest();
+      finishedUIArray[3]->SetActive(true);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving without a photo
+
+void PhoneCamera::Return() {
+  if (currentCamMode == 1) {
+    palmMask->SetActive(false);
+    swapHandButton->SetActive(false);
+  } else if (currentCamMode >= 2 && currentCamMode <= 4) {
+    faceMask[0]->SetActive(false);
+  }
+  webcamUIobj->SetActive(false);
+  if (backCam) backCam->Stop();
+}
+
+}  // namespace augur

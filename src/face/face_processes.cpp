@@ -1,0 +1,345 @@
+#include "face/face_processes.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <filesystem>
+
+#include "app/analytics_script.h"
+#include "camera/phone_camera.h"
+#include "platform/runtime/app.h"
+#include "platform/services/content.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/log.h"
+#include "platform/services/random.h"
+
+namespace augur {
+
+namespace {
+
+constexpr const char* kCropFile = "/Cropped.jpg";
+constexpr const char* kAgeFile = "/FaceAge.jpg";
+constexpr const char* kAnimalFile = "/AnimalMask.jpg";
+enum Reading { kFaceAge = 0, kMagicAnimal = 1, kLoveTest = 2 };
+
+// A picture as the scene's sprite holds it, decoded on first use.
+const Picture* PictureOf(SpriteRef s) { return s ? &s->picture() : nullptr; }
+
+Picture Resized(const Picture& p, int w, int h) {
+  if (p.width == w && p.height == h) return p;
+  cv::Mat out;
+  cv::resize(PictureToMat(p), out, cv::Size(w, h), 0, 0, cv::INTER_LINEAR);
+  return MatToPicture(out);
+}
+
+}  // namespace
+
+void FaceProcesses::Reflect(Reflector& r) {
+  r.Ref("phoneCamera", phoneCamera);
+  r.Sprites("overlayImage", overlayImage, Count::Exactly(3));
+  r.Sprites("animalMask", animalMask, Count::AtLeast(1));
+  r.Refs("showFinished", showFinished, Count::Exactly(2));
+  r.Field("currentMask", currentMask);
+  r.Ref("loveFace1Dest", loveFace1Dest);
+  r.Ref("loveFace2Dest", loveFace2Dest);
+  r.Ref("loveHeart", loveHeart);
+  r.Ref("lovePercentageText", lovePercentageText);
+  r.Ref("result", result);
+  r.Field("faceIdentifier", faceIdentifier);
+  r.Ref("loveMatchMaster", loveMatchMaster);
+  r.Ref("nextButton", nextButton);
+  r.Ref("nextButtonObj", nextButtonObj);
+  r.Refs("noFaceNotices", noFaceNotices, Count::Exactly(3));
+  r.Ref("ageCaption", ageCaption, true);
+  r.Ref("loveTestScreen", loveTestScreen);
+  r.Operation("OpenCameraFaceAge", [this] { OpenCameraFaceAge(); });
+  r.Operation("InitFaceAge", [this] { InitFaceAge(); });
+  r.Operation("Years50", [this] { Years50(); });
+  r.Operation("Years70", [this] { Years70(); });
+  r.Operation("Years90", [this] { Years90(); });
+  r.Operation("AgeFaceMethod", [this] { AgeFaceMethod(); });
+  r.Operation("OpenCameraMagicAnimal", [this] { OpenCameraMagicAnimal(); });
+  r.Operation("InitMagicAnimal", [this] { InitMagicAnimal(); });
+  r.Operation("MagicAnimalMethod", [this] { MagicAnimalMethod(); });
+  r.Operation("OpenCameraLoveTest", [this] { OpenCameraLoveTest(); });
+  r.Operation("InitLoveCompatTest", [this] { InitLoveCompatTest(); });
+  r.Operation("InitAnalyze", [this] { InitAnalyze(); });
+  r.Operation("ReturnToMMFromLoveTest", [this] { ReturnToMMFromLoveTest(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Detection and crop
+
+std::string FaceProcesses::CascadePath() const {
+  // Shipped with the app's assets; the system's copy when run from elsewhere.
+  const std::filesystem::path own = app().assetDir() / "models" / kCascadeFile;
+  if (std::filesystem::exists(own)) return own.string();
+  return (std::filesystem::path(AUGUR_OPENCV_DATA) / "haarcascades" / kCascadeFile).string();
+}
+
+cv::Rect FaceProcesses::CropAround(const cv::Rect& f, int photoWidth, int photoHeight) {
+  const cv::Rect grown(f.x - 30, f.y - 30, f.width + 60, f.height + 60);
+  return grown & cv::Rect(0, 0, photoWidth, photoHeight);
+}
+
+bool FaceProcesses::DetectAndCropFace(int mask, int methodID) {
+  if (!faceImage || faceImage->Empty()) {
+    log::Warning("Face detection: no photo");
+    return false;
+  }
+  const cv::Mat rgba = PictureToMat(*faceImage);
+  cv::Rect found;
+  try {
+    cv::Mat bgr;
+    cv::cvtColor(rgba, bgr, cv::COLOR_RGB2BGR);
+    face = std::make_unique<cv::CascadeClassifier>();
+    if (!face->load(CascadePath())) {
+      log::Error("Face detection: cannot load " + CascadePath());
+      return false;
+    }
+    std::vector<cv::Rect> faces;
+    face->detectMultiScale(bgr, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(256, 256), cv::Size());
+    for (const cv::Rect& r : faces) {
+      log::Info("Detect faces [" + std::to_string(r.x) + ", " + std::to_string(r.y) + " " + std::to_string(r.width) +
+                "x" + std::to_string(r.height) + "]");
+      found = r;
+    }
+  } catch (const cv::Exception& e) {
+    log::Error(std::string("Face detection failed: ") + e.what());
+    return false;
+  }
+  const cv::Rect crop = CropAround(found, rgba.cols, rgba.rows);
+  if (found.empty() || crop.empty()) {
+    log::Info("Detect faces: no face in the photo");
+    return false;
+  }
+  finishedFaceCrop = std::make_shared<Picture>(MatToPicture(rgba(crop)));
+  if (methodID == 1 && mask >= 0 && mask < static_cast<int>(overlayCopy.size()))
+    overlayCopy[mask] = Resized(overlayCopy[mask], crop.width, crop.height);
+  else if (methodID == 2)
+    animalMaskCopy = Resized(animalMaskCopy, crop.width, crop.height);
+  if (!app().services().data->WriteAll(kCropFile, EncodeJpeg(*finishedFaceCrop, 75)))
+    log::Error(std::string("Could not write ") + kCropFile);
+  return true;
+}
+
+std::shared_ptr<Picture> FaceProcesses::ReadBack(const std::string& file) const {
+  auto bytes = app().services().data->ReadAll(file);
+  auto picture = bytes ? DecodePicture(*bytes) : std::nullopt;
+  if (!picture) {
+    log::Error("Could not read back " + file);
+    return nullptr;
+  }
+  return std::make_shared<Picture>(std::move(*picture));
+}
+
+void FaceProcesses::ShowNoFace(int reading, bool shown) {
+  if (reading >= 0 && reading < static_cast<int>(noFaceNotices.size())) noFaceNotices[reading]->SetActive(shown);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Face age
+
+void FaceProcesses::OpenCameraFaceAge() { phoneCamera->InitCamera(2); }
+
+void FaceProcesses::InitFaceAge() {
+  faceImage = phoneCamera->camPhoto;
+  overlayCopy.clear();
+  for (SpriteRef s : overlayImage) {
+    const Picture* p = PictureOf(s);
+    overlayCopy.push_back(p ? *p : Picture());
+  }
+  StartRoutine(AgingProcessMethod(0), "AgingProcessMethod");
+}
+
+void FaceProcesses::SelectAge(int k) {
+  if (currentMask != k) StartRoutine(AgingProcessMethod(k), "AgingProcessMethod");
+}
+
+Routine FaceProcesses::AgingProcessMethod(int mask) {
+  currentMask = mask;
+  const bool found = DetectAndCropFace(mask, 1);
+  ShowNoFace(kFaceAge, !found);
+  if (!found) {
+    showFinished[0]->raw = nullptr;
+    co_return;
+  }
+  co_await WaitSeconds{1};
+  AgeFaceMethod();
+}
+
+Picture FaceProcesses::AgedFace(const Picture& crop, const Picture& overlay, int mask) {
+  const double alpha = mask == 0 ? kFaceWeight50 : kFaceWeightOlder;
+  cv::Mat blended;
+  cv::addWeighted(PictureToMat(crop), alpha, PictureToMat(overlay), 1.0 - alpha, 0.0, blended);
+  return MatToPicture(blended);
+}
+
+Picture FaceProcesses::AnimalFace(const Picture& crop, const Picture& mask) {
+  cv::Mat face = PictureToMat(crop).clone();
+  const cv::Mat paint = PictureToMat(mask);
+  std::vector<cv::Mat> channels;
+  cv::split(paint, channels);
+  log::Info("Animal mask channels: " + std::to_string(channels.size()));
+  paint.copyTo(face, channels[3]);
+  return MatToPicture(face);
+}
+
+void FaceProcesses::AgeFaceMethod() {
+  if (!finishedFaceCrop || currentMask < 0 || currentMask >= static_cast<int>(overlayCopy.size())) return;
+  const Picture& overlay = overlayCopy[currentMask];
+  if (overlay.width != finishedFaceCrop->width || overlay.height != finishedFaceCrop->height) {
+    log::Warning("Face age: the overlay does not match the crop");
+    return;
+  }
+  if (!app().services().data->WriteAll(kAgeFile, EncodeJpeg(AgedFace(*finishedFaceCrop, overlay, currentMask), 75)))
+    return;
+  showFinished[0]->raw = ReadBack(kAgeFile);
+  static const char* const kCaptions[] = {"You at 50", "You at 70", "You at 90"};
+  if (ageCaption) ageCaption->text = kCaptions[currentMask];
+  AnalyticsScript::LogEventCustom("FaceProcess", "FaceAge", 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Magic animal
+
+void FaceProcesses::OpenCameraMagicAnimal() { phoneCamera->InitCamera(3); }
+
+void FaceProcesses::InitMagicAnimal() {
+  faceImage = phoneCamera->camPhoto;
+  const int a = app().services().random->Range(0, static_cast<int>(animalMask.size()));
+  const Picture* first = PictureOf(animalMask[0]);
+  const Picture* chosen = PictureOf(animalMask[a]);
+  if (first && chosen && first->width == chosen->width && first->height == chosen->height) {
+    animalMaskCopy = *chosen;
+  } else {
+    log::Warning("Magic animal: mask " + std::to_string(a) + " differs in size from the first; using the first");
+    animalMaskCopy = first ? *first : Picture();
+  }
+  StartRoutine(MagicAnimalMethodInit(), "MagicAnimalMethodInit");
+}
+
+Routine FaceProcesses::MagicAnimalMethodInit() {
+  const bool found = DetectAndCropFace(0, 2);
+  ShowNoFace(kMagicAnimal, !found);
+  if (!found) {
+    showFinished[1]->raw = nullptr;
+    co_return;
+  }
+  co_await WaitSeconds{1};
+  MagicAnimalMethod();
+}
+
+void FaceProcesses::MagicAnimalMethod() {
+  if (!finishedFaceCrop || animalMaskCopy.width != finishedFaceCrop->width ||
+      animalMaskCopy.height != finishedFaceCrop->height)
+    return;
+  if (!app().services().data->WriteAll(kAnimalFile, EncodeJpeg(AnimalFace(*finishedFaceCrop, animalMaskCopy), 75)))
+    return;
+  showFinished[1]->raw = ReadBack(kAnimalFile);
+  AnalyticsScript::LogEventCustom("FaceProcess", "MagicAnimal", 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Love test
+
+void FaceProcesses::OpenCameraLoveTest() { phoneCamera->InitCamera(4); }
+
+void FaceProcesses::InitLoveCompatTest() {
+  if (faceIdentifier != 0 && faceIdentifier != 1) return;
+  const int faceID = faceIdentifier == 1 ? 1 : 0;
+  faceImage = phoneCamera->camPhoto;
+  StartRoutine(LoveCompatTest(faceID), "LoveCompatTest");
+}
+
+Routine FaceProcesses::LoveCompatTest(int faceID) {
+  const int run = analysisRun_;
+  co_await WaitSeconds{0.1};
+  if (run != analysisRun_) co_return;
+  const bool found = DetectAndCropFace(0, 0);
+  nextButtonObj->SetActive(true);
+  nextButton->node()->SetActive(true);
+  loveMatchMaster->SetActive(true);
+  ShowNoFace(kLoveTest, !found);
+  retakeLovePhoto_ = !found;
+  if (!found) {
+    // The same slot is taken again; the faces so far stay.
+    nextButton->text = "Take the photo again";
+    co_return;
+  }
+  std::shared_ptr<Picture> crop = ReadBack(kCropFile);
+  if (faceID == 0) {
+    loveFace1Dest->raw = crop;
+    nextButton->text = "Take 2nd Photo";
+    faceIdentifier = 1;
+  } else {
+    loveFace2Dest->raw = crop;
+    nextButton->text = "Analyze";
+    faceIdentifier = 0;
+  }
+}
+
+void FaceProcesses::InitAnalyze() {
+  if (retakeLovePhoto_ || faceIdentifier == 1) {
+    OpenCameraLoveTest();
+  } else if (faceIdentifier == 0) {
+    nextButtonObj->SetActive(false);
+    StartRoutine(Analyze(), "Analyze");
+  }
+}
+
+int FaceProcesses::VerdictBand(int matchPercentage) {
+  if (matchPercentage < 60) return 0;
+  if (matchPercentage < 70) return 1;
+  if (matchPercentage < 80) return 2;
+  if (matchPercentage < 90) return 3;
+  return 4;
+}
+
+Routine FaceProcesses::Analyze() {
+  const int run = analysisRun_;
+  loveHeart->SetActive(true);
+  co_await WaitSeconds{0.5};
+  if (run != analysisRun_) co_return;
+  float progress = 0;
+  const int matchPercentage = app().services().random->Range(50, 101);
+  for (int pass = 0; pass < 3000; ++pass) {
+    progress += kLoveStep;
+    lovePercentageText->text = std::to_string(static_cast<int>(progress)) + "%";
+    const bool last = progress >= static_cast<float>(matchPercentage);
+    if (last) lovePercentageText->text = std::to_string(matchPercentage) + "%";
+    co_await EndOfFrame{};
+    // A return to the menu ends the analysis: nothing changes on the hidden screen.
+    if (run != analysisRun_) co_return;
+    if (last) break;
+  }
+  if (verdicts.empty()) {
+    const nlohmann::json& table = content::Table("love_verdicts");
+    if (table.is_array())
+      for (const auto& v : table)
+        if (v.is_string()) verdicts.push_back(v.get<std::string>());
+  }
+  const int band = VerdictBand(matchPercentage);
+  result->text = band < static_cast<int>(verdicts.size()) ? verdicts[band] : "";
+  result->node()->SetActive(true);
+  AnalyticsScript::LogEventCustom("FaceProcess", "LoveFace", 1);
+}
+
+void FaceProcesses::ReturnToMMFromLoveTest() {
+  ++analysisRun_;
+  result->node()->SetActive(false);
+  loveMatchMaster->SetActive(false);
+  lovePercentageText->text = "0%";
+  loveHeart->SetActive(false);
+  loveFace1Dest->raw = nullptr;
+  loveFace2Dest->raw = nullptr;
+  nextButton->text = "Take 2nd Photo";
+  faceIdentifier = 0;
+  retakeLovePhoto_ = false;
+  ShowNoFace(kLoveTest, false);
+  // The love-test screen goes and the menu comes back, as after the other readings.
+  loveTestScreen->SetActive(false);
+  phoneCamera->mainMenuUI->SetActive(true);
+}
+
+}  // namespace augur

@@ -1,0 +1,94 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include "platform/render/picture.h"
+#include "platform/runtime/behaviour.h"
+
+namespace augur {
+
+class PhoneCamera;
+
+// The three face readings: the face at 50, 70 and 90, the magic animal, and the love test of two
+// faces. All of them find the face with a Haar cascade and read a square around it.
+class FaceProcesses : public Behaviour {
+ public:
+  std::string_view TypeName() const override { return "FaceProcesses"; }
+  void Reflect(Reflector& r) override;
+
+  void OpenCameraFaceAge();
+  void InitFaceAge();
+  void Years50() { SelectAge(0); }
+  void Years70() { SelectAge(1); }
+  void Years90() { SelectAge(2); }
+  // Returns whether a face was found (and a crop made).
+  bool DetectAndCropFace(int mask, int methodID);
+  void AgeFaceMethod();
+
+  void OpenCameraMagicAnimal();
+  void InitMagicAnimal();
+  void MagicAnimalMethod();
+
+  void OpenCameraLoveTest();
+  void InitLoveCompatTest();
+  void InitAnalyze();
+  void ReturnToMMFromLoveTest();
+
+  // The square around a detected face: grown by 30 pixels on every side, kept inside the photo.
+  static cv::Rect CropAround(const cv::Rect& face, int photoWidth, int photoHeight);
+  // The aged face: crop and overlay (of the crop's size) blended, all four channels.
+  static Picture AgedFace(const Picture& crop, const Picture& overlay, int mask);
+  // The animal face: every mask pixel whose alpha is not 0 replaces the crop's pixel.
+  static Picture AnimalFace(const Picture& crop, const Picture& mask);
+  // The verdict band of a love score: 0 for 50–59 … 4 for 90–100.
+  static int VerdictBand(int matchPercentage);
+  static constexpr double kFaceWeight50 = 0.8, kFaceWeightOlder = 0.75;
+  static constexpr float kLoveStep = 0.45f;
+
+  // Set in the scene (pictures by name) or by the readings.
+  std::shared_ptr<Picture> finishedFaceCrop;
+  PhoneCamera* phoneCamera = nullptr;
+  std::shared_ptr<Picture> faceImage;
+  std::vector<SpriteRef> overlayImage;
+  std::vector<Picture> overlayCopy;
+  std::vector<SpriteRef> animalMask;
+  Picture animalMaskCopy;
+  std::vector<Image*> showFinished;
+  std::unique_ptr<cv::CascadeClassifier> face;
+  int currentMask = 0;
+  Image* loveFace1Dest = nullptr;
+  Image* loveFace2Dest = nullptr;
+  Node* loveHeart = nullptr;
+  Label* lovePercentageText = nullptr;
+  Label* result = nullptr;
+  int faceIdentifier = 0;
+  Node* loveMatchMaster = nullptr;
+  Label* nextButton = nullptr;
+  Node* nextButtonObj = nullptr;
+  // Screens and messages of this app's own.
+  std::vector<Node*> noFaceNotices;  // face age, magic animal, love test
+  Label* ageCaption = nullptr;
+  Node* loveTestScreen = nullptr;
+  std::vector<std::string> verdicts;  // the five verdict texts, by band
+
+  static constexpr const char* kCascadeFile = "haarcascade_frontalface_alt.xml";
+
+ private:
+  Routine AgingProcessMethod(int mask);
+  Routine MagicAnimalMethodInit();
+  Routine LoveCompatTest(int faceID);
+  Routine Analyze();
+  void SelectAge(int k);
+  void ShowNoFace(int reading, bool shown);
+  std::string CascadePath() const;
+  std::shared_ptr<Picture> ReadBack(const std::string& file) const;
+  bool retakeLovePhoto_ = false;  // the last love-test photo had no face
+  int analysisRun_ = 0;           // bumped by a return, so a running count-up ends
+};
+
+}  // namespace augur

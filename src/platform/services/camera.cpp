@@ -1,0 +1,413 @@
+#include "platform/services/camera.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+#include <thread>
+
+#include "platform/host/host.h"
+#include "platform/services/log.h"
+#include "platform/services/settings_store.h"
+
+namespace augur {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Upright sizes the samples film; they are delivered turned a quarter, as phone sensors do.
+constexpr int kFrontWidth = 720, kFrontHeight = 1280;
+constexpr int kRearWidth = 1080, kRearHeight = 1920;
+// Degrees clockwise that turn a delivered frame upright.
+constexpr int kFrontAngle = 270, kRearAngle = 90;
+constexpr int kProbedVideoNodes = 10;
+// About a second of failed reads before a camera counts as silent.
+constexpr int kMaxFailedReads = 100;
+
+// Scales to cover w x h and keeps the centre; top row first in and out.
+cv::Mat Fit(const cv::Mat& upright, int w, int h) {
+  const double scale = std::max(static_cast<double>(w) / upright.cols, static_cast<double>(h) / upright.rows);
+  const int cropW = std::clamp(static_cast<int>(std::lround(w / scale)), 1, upright.cols);
+  const int cropH = std::clamp(static_cast<int>(std::lround(h / scale)), 1, upright.rows);
+  const cv::Rect crop((upright.cols - cropW) / 2, (upright.rows - cropH) / 2, cropW, cropH);
+  cv::Mat out;
+  cv::resize(upright(crop), out, cv::Size(w, h), 0, 0, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+  return out;
+}
+
+// Writes a top-row-first RGBA matrix into `p` bottom row first, reusing its buffer.
+void StoreBottomRowFirst(const cv::Mat& rgba, Picture& p) {
+  p.width = rgba.cols;
+  p.height = rgba.rows;
+  p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
+  cv::Mat dst(p.height, p.width, CV_8UC4, p.rgba.data());
+  cv::flip(rgba, dst, 0);
+}
+
+void SwapPixels(Picture& a, Picture& b) {
+  std::swap(a.width, b.width);
+  std::swap(a.height, b.height);
+  std::swap(a.rgba, b.rgba);
+}
+
+class SampleStream : public CameraStream {
+ public:
+  SampleStream(std::string name, std::shared_ptr<Picture> frame, int angle)
+      : name_(std::move(name)), frame_(std::move(frame)), angle_(angle) {}
+  const std::string& DeviceName() const override { return name_; }
+  void Play() override { playing_ = true; }
+  void Stop() override { playing_ = false; }
+  bool IsPlaying() const override { return playing_; }
+  // Like a real sensor the sample has no frame until it has played.
+  void Update() override { delivered_ = delivered_ || playing_; }
+  std::shared_ptr<Picture> Frame() const override { return frame_; }
+  int Width() const override { return delivered_ ? frame_->width : 0; }
+  int Height() const override { return delivered_ ? frame_->height : 0; }
+  int RotationAngle() const override { return angle_; }
+  bool VerticallyMirrored() const override { return false; }
+
+ private:
+  std::string name_;
+  std::shared_ptr<Picture> frame_;
+  int angle_;
+  bool playing_ = false;
+  bool delivered_ = false;
+};
+
+class VideoCaptureStream : public CameraStream {
+ public:
+  VideoCaptureStream(std::string name, std::unique_ptr<cv::VideoCapture> capture)
+      : name_(std::move(name)), capture_(std::move(capture)) {}
+  ~VideoCaptureStream() override { Stop(); }
+
+  const std::string& DeviceName() const override { return name_; }
+  void Play() override {
+    if (running_) return;
+    if (thread_.joinable()) thread_.join();  // an earlier run that ended by itself
+    stop_ = false;
+    running_ = true;
+    thread_ = std::thread([this] { Capture(); });
+  }
+  void Stop() override {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  bool IsPlaying() const override { return running_; }
+  void Update() override {
+    std::lock_guard lock(mutex_);
+    if (!fresh_) return;
+    SwapPixels(*frame_, pending_);
+    fresh_ = false;
+    frame_->Touch();
+  }
+  std::shared_ptr<Picture> Frame() const override { return frame_; }
+  int Width() const override { return frame_->width; }
+  int Height() const override { return frame_->height; }
+  int RotationAngle() const override { return kFrontAngle; }
+  bool VerticallyMirrored() const override { return false; }
+
+ private:
+  void Capture() {
+    cv::Mat bgr, turned, rgba;  // bgr: as read, also grey or with alpha
+    Picture work;
+    int failed = 0;
+    bool delivered = false;
+    while (!stop_) {
+      bool ok = false;
+      try {
+        ok = capture_->read(bgr) && !bgr.empty() && bgr.depth() == CV_8U && bgr.channels() != 2;
+      } catch (const cv::Exception& e) {
+        log::Warning(name_ + ": " + e.what());
+      }
+      if (!ok) {
+        if (++failed == kMaxFailedReads) {
+          log::Warning(name_ + (delivered ? " stopped delivering frames" : " delivers no frames"));
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      failed = 0;
+      delivered = true;
+      // A webcam is presented like a front sensor: turned a quarter clockwise from upright.
+      cv::rotate(bgr, turned, cv::ROTATE_90_CLOCKWISE);
+      cv::cvtColor(turned, rgba,
+                   turned.channels() == 1   ? cv::COLOR_GRAY2RGBA
+                   : turned.channels() == 4 ? cv::COLOR_BGRA2RGBA
+                                            : cv::COLOR_BGR2RGBA);
+      StoreBottomRowFirst(rgba, work);
+      std::lock_guard lock(mutex_);
+      SwapPixels(work, pending_);
+      fresh_ = true;
+    }
+    running_ = false;
+  }
+
+  std::string name_;
+  std::unique_ptr<cv::VideoCapture> capture_;
+  std::shared_ptr<Picture> frame_ = std::make_shared<Picture>();
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{false};
+  std::mutex mutex_;  // guards pending_ and fresh_
+  Picture pending_;
+  bool fresh_ = false;
+};
+
+struct SampleCamera {
+  const char* name;
+  bool front;
+  std::shared_ptr<Picture> frame = std::make_shared<Picture>();
+  bool filmed = false;  // the frame holds a photo
+};
+
+struct VideoNode {
+  std::string name;
+  int index;
+};
+
+}  // namespace
+
+struct CameraService::Impl {
+  bool realDevices;
+  fs::path assetDir;
+  bool noDevices = false;
+  bool lastOpenedFront = true;
+  SampleCamera samples[2] = {{kSampleFrontCamera, true}, {kSampleRearCamera, false}};
+  bool hidden[2] = {false, false};
+  std::vector<CameraDevice> extraSamples;
+  std::optional<std::vector<VideoNode>> videoNodes;  // probed on first need
+
+  SampleCamera* FindSample(const std::string& name) {
+    for (auto& s : samples)
+      if (name == s.name) return &s;
+    return nullptr;
+  }
+  SampleCamera& Sample(bool front) { return samples[front ? 0 : 1]; }
+
+  static void Film(SampleCamera& s, const Picture& upright) {
+    cv::Mat fitted = Fit(PictureToMat(upright, false), s.front ? kFrontWidth : kRearWidth,
+                         s.front ? kFrontHeight : kRearHeight);
+    cv::Mat turned, rgba;
+    cv::rotate(fitted, turned, s.front ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
+    cv::cvtColor(turned, rgba, cv::COLOR_RGB2RGBA);
+    StoreBottomRowFirst(rgba, *s.frame);
+    s.frame->Touch();
+    s.filmed = true;
+  }
+
+  Picture BundledPhoto(bool front) const {
+    std::error_code ec;
+    if (!front) {
+      const fs::path palm = assetDir / "images" / "SamplePalm.png";
+      if (fs::exists(palm, ec))
+        if (auto p = LoadPictureFile(palm)) return std::move(*p);
+      log::Warning("No sample palm picture at " + palm.string() + "; the sample rear camera films the face photo");
+    }
+    const fs::path face = assetDir / "photos" / "face-astronaut.png";
+    if (fs::exists(face, ec))
+      if (auto p = LoadPictureFile(face)) return std::move(*p);
+    log::Warning("No sample face photo at " + face.string() + "; the sample camera films grey");
+    Picture grey(9, 16);
+    std::fill(grey.rgba.begin(), grey.rgba.end(), 128);
+    return grey;
+  }
+
+  const std::vector<VideoNode>& VideoNodes() {
+    if (videoNodes) return *videoNodes;
+    videoNodes.emplace();
+    for (int i = 0; i < kProbedVideoNodes; ++i) {
+      const std::string node = "/dev/video" + std::to_string(i);
+      std::error_code ec;
+      if (!fs::exists(node, ec)) continue;
+      try {
+        // Metadata nodes of a webcam exist too but do not open for capture.
+        cv::VideoCapture probe;
+        if (probe.open(i, cv::CAP_V4L2) && probe.isOpened()) {
+          videoNodes->push_back({"Camera " + std::to_string(i) + " (" + node + ")", i});
+          log::Info("Camera found: " + videoNodes->back().name);
+        }
+      } catch (const cv::Exception& e) {
+        log::Warning(node + " could not be probed: " + e.what());
+      }
+    }
+    return *videoNodes;
+  }
+
+  std::unique_ptr<CameraStream> OpenVideoNode(const VideoNode& node, int width, int height) {
+    try {
+      auto capture = std::make_unique<cv::VideoCapture>();
+      if (!capture->open(node.index, cv::CAP_V4L2) || !capture->isOpened()) {
+        log::Warning(node.name + " could not be opened");
+        return nullptr;
+      }
+      // Webcam modes are landscape; the stream hands them over turned to portrait.
+      capture->set(cv::CAP_PROP_FRAME_WIDTH, std::max(width, height));
+      capture->set(cv::CAP_PROP_FRAME_HEIGHT, std::min(width, height));
+      return MakeCaptureStream(node.name, std::move(capture));
+    } catch (const cv::Exception& e) {
+      log::Warning(node.name + " could not be opened: " + e.what());
+      return nullptr;
+    }
+  }
+};
+
+std::unique_ptr<CameraStream> MakeCaptureStream(std::string name, std::unique_ptr<cv::VideoCapture> capture) {
+  return std::make_unique<VideoCaptureStream>(std::move(name), std::move(capture));
+}
+
+CameraService::CameraService(bool realDevices) : CameraService(realDevices, FindAssetDir()) {}
+
+CameraService::CameraService(bool realDevices, fs::path assetDir) : impl_(std::make_unique<Impl>()) {
+  impl_->realDevices = realDevices;
+  impl_->assetDir = std::move(assetDir);
+}
+
+CameraService::~CameraService() = default;
+
+std::vector<CameraDevice> CameraService::Devices() {
+  std::vector<CameraDevice> out;
+  if (impl_->noDevices) return out;
+  for (int i = 0; i < 2; ++i)
+    if (!impl_->hidden[i]) out.push_back({impl_->samples[i].name, impl_->samples[i].front});
+  for (const CameraDevice& d : impl_->extraSamples) out.push_back(d);
+  if (impl_->realDevices)
+    for (auto& node : impl_->VideoNodes()) out.push_back({node.name, true});  // webcams face the user
+  return out;
+}
+
+void CameraService::HideSample(bool front, bool hidden) { impl_->hidden[front ? 0 : 1] = hidden; }
+
+void CameraService::AddSampleDevice(const std::string& name, bool frontFacing) {
+  impl_->extraSamples.push_back({name, frontFacing});
+}
+
+std::unique_ptr<CameraStream> CameraService::Open(const std::string& name, int width, int height) {
+  if (impl_->noDevices) {
+    log::Warning("Camera " + name + " cannot be opened: this device has no cameras");
+    return nullptr;
+  }
+  SampleCamera* s = impl_->FindSample(name);
+  if (s && impl_->hidden[s->front ? 0 : 1]) s = nullptr;
+  for (const CameraDevice& d : impl_->extraSamples)
+    if (!s && d.name == name) s = &impl_->Sample(d.frontFacing);
+  if (s) {
+    if (!s->filmed) Impl::Film(*s, impl_->BundledPhoto(s->front));
+    impl_->lastOpenedFront = s->front;
+    return std::make_unique<SampleStream>(name, s->frame, s->front ? kFrontAngle : kRearAngle);
+  }
+  if (impl_->realDevices)
+    for (auto& node : impl_->VideoNodes())
+      if (node.name == name) return impl_->OpenVideoNode(node, width, height);
+  log::Warning("No camera named " + name);
+  return nullptr;
+}
+
+bool CameraService::SetSamplePhoto(bool front, const Picture& upright) {
+  SampleCamera& s = impl_->Sample(front);
+  if (upright.Empty() || upright.rgba.size() != static_cast<size_t>(upright.width) * upright.height * 4) {
+    log::Warning(std::string("The ") + s.name + " keeps its photo: the new one is empty");
+    return false;
+  }
+  try {
+    Impl::Film(s, upright);
+  } catch (const cv::Exception& e) {
+    log::Warning(std::string("The ") + s.name + " keeps its photo: " + e.what());
+    return false;
+  }
+  return true;
+}
+
+void CameraService::SetNoDevices(bool none) { impl_->noDevices = none; }
+
+bool CameraService::LastOpenedSampleIsFront() const { return impl_->lastOpenedFront; }
+
+// --- permission
+
+StoredCameraPermission::StoredCameraPermission(Prompt prompt) : prompt_(std::move(prompt)) {}
+
+void StoredCameraPermission::UseStore(SettingsStore* store) {
+  store_ = store;
+  if (store_ && unsaved_) {
+    const State s = *unsaved_;
+    unsaved_.reset();
+    Set(s);
+  }
+}
+
+CameraPermission::State StoredCameraPermission::state() const {
+  State s = State::Unknown;
+  if (store_) {
+    switch (store_->GetInt(kCameraPermissionKey)) {
+      case 1: s = State::Granted; break;
+      case 2: s = State::Denied; break;
+      default: break;
+    }
+  } else if (unsaved_) {
+    s = *unsaved_;
+  }
+  return s == State::Unknown && deniedThisSession_ ? State::Denied : s;
+}
+
+void StoredCameraPermission::Set(State s) {
+  deniedThisSession_ = false;
+  if (!store_) {
+    unsaved_ = s;
+    return;
+  }
+  store_->SetInt(kCameraPermissionKey, s == State::Granted ? 1 : s == State::Denied ? 2 : 0);
+}
+
+void StoredCameraPermission::Request() {
+  if (state() != State::Unknown) return;
+  if (!prompt_) {
+    Set(State::Granted);
+    return;
+  }
+  promptPending_ = true;
+}
+
+void StoredCameraPermission::ShowPendingPrompt() {
+  if (!promptPending_) return;
+  promptPending_ = false;
+  if (state() != State::Unknown || !prompt_) return;
+  const State answer = prompt_();
+  if (answer == State::Unknown) {
+    // Asked again at the next launch rather than remembered as a refusal.
+    log::Warning("The camera permission could not be asked; the camera stays off for now");
+    deniedThisSession_ = true;
+    return;
+  }
+  Set(answer);
+  log::Info(answer == State::Granted ? "Camera permission granted" : "Camera permission denied");
+}
+
+CameraPermission::State AskCameraPermissionInMessageBox() {
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Don't allow"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Allow"},
+  };
+  const SDL_MessageBoxData box = {
+      SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+      SDL_GetKeyboardFocus(),
+      "Camera",
+      "Augur would like to use the camera",
+      2,
+      buttons,
+      nullptr,
+  };
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    log::Warning(std::string("The camera prompt could not be shown: ") + SDL_GetError());
+    return CameraPermission::State::Unknown;
+  }
+  // Closing the box counts as a no.
+  return pressed == 1 ? CameraPermission::State::Granted : CameraPermission::State::Denied;
+}
+
+}  // namespace augur

@@ -1,0 +1,129 @@
+#pragma once
+// Cameras as a phone presents them: a device list with facing, streams that deliver frames the
+// way the sensor is mounted (a rotation angle and a mirror flag say how to show them upright).
+// Built-in sample devices come first, then the real cameras of the machine.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/picture.h"
+
+namespace cv {
+class VideoCapture;
+}
+
+namespace augur {
+
+struct CameraDevice {
+  std::string name;
+  bool frontFacing = false;
+};
+
+inline constexpr const char* kSampleFrontCamera = "Sample front camera";
+inline constexpr const char* kSampleRearCamera = "Sample rear camera";
+inline constexpr const char* kCameraPermissionKey = "CameraPermission";
+
+// One opened device. UI thread only, except what the capture thread hands over inside.
+class CameraStream {
+ public:
+  virtual ~CameraStream() = default;
+  virtual const std::string& DeviceName() const = 0;
+  virtual void Play() = 0;
+  virtual void Stop() = 0;
+  virtual bool IsPlaying() const = 0;
+  // Takes the newest frame from the capture side into Frame(); call once per frame.
+  virtual void Update() = 0;
+  // The current frame as the sensor delivers it (bottom row first, RGBA). The same picture
+  // object is updated in place (its version changes), so an image view can keep showing it.
+  virtual std::shared_ptr<Picture> Frame() const = 0;
+  virtual int Width() const = 0;   // of the current frame; 0 before the first one
+  virtual int Height() const = 0;
+  virtual int RotationAngle() const = 0;        // degrees clockwise to turn the frame upright
+  virtual bool VerticallyMirrored() const = 0;  // the frame's rows arrive upside down
+};
+
+// A stream on an opened video capture: frames are read on a capture thread and presented like
+// a front sensor's (turned a quarter clockwise from upright). Also runs on recorded frames.
+std::unique_ptr<CameraStream> MakeCaptureStream(std::string name, std::unique_ptr<cv::VideoCapture> capture);
+
+class CameraService {
+ public:
+  // Without real devices (headless runs) only the samples are listed.
+  explicit CameraService(bool realDevices);
+  // The bundled sample photos are read from this asset folder (photos/, images/).
+  CameraService(bool realDevices, std::filesystem::path assetDir);
+  ~CameraService();
+  CameraService(const CameraService&) = delete;
+  CameraService& operator=(const CameraService&) = delete;
+
+  // Samples first ("Sample front camera", front-facing; "Sample rear camera"), then every camera
+  // the machine's video capture finds. Empty while SetNoDevices(true).
+  std::vector<CameraDevice> Devices();
+  // A stream for the named device at about the requested frame size; nullptr when there is no
+  // such device or it cannot be opened (with a log line).
+  std::unique_ptr<CameraStream> Open(const std::string& name, int width, int height);
+
+  // The upright photo a sample device films; replaces the bundled one (--photo, a dropped file,
+  // the driver). A picture that cannot be read keeps the previous one and returns false.
+  bool SetSamplePhoto(bool front, const Picture& upright);
+  void SetNoDevices(bool none);
+  // The sample a dropped photo is meant for: the one opened last, the front one before any.
+  bool LastOpenedSampleIsFront() const;
+  // Phones with other camera sets, for tests: hide a built-in sample, or add one more device
+  // that films the photo of the sample facing the same way.
+  void HideSample(bool front, bool hidden);
+  void AddSampleDevice(const std::string& name, bool frontFacing);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The platform's camera permission: asked once with the platform's own prompt, then remembered.
+class CameraPermission {
+ public:
+  enum class State { Unknown, Granted, Denied };
+  virtual ~CameraPermission() = default;
+  virtual bool Granted() const = 0;
+  // Asks the user when the answer is not known yet; never blocks the frame loop for long.
+  virtual void Request() = 0;
+  virtual State state() const = 0;
+  virtual void Set(State s) = 0;  // the driver's answer, or the prompt's
+};
+
+class SettingsStore;
+
+// The answer is kept in the settings store under "CameraPermission" (0 unknown, 1 granted,
+// 2 denied). Without a prompt (headless runs) a request takes the driver's answer: granted.
+class StoredCameraPermission : public CameraPermission {
+ public:
+  using Prompt = std::function<State()>;  // Unknown: the prompt could not be shown
+  explicit StoredCameraPermission(Prompt prompt = {});
+
+  // The store of the running instance; nullptr between instances (answers wait in memory).
+  void UseStore(SettingsStore* store);
+  bool Granted() const override { return state() == State::Granted; }
+  void Request() override;
+  State state() const override;
+  void Set(State s) override;
+  // Shows a requested prompt; the window calls it between frames, where waiting for the user
+  // holds up no frame half done.
+  void ShowPendingPrompt();
+
+ private:
+  Prompt prompt_;
+  SettingsStore* store_ = nullptr;
+  std::optional<State> unsaved_;
+  bool promptPending_ = false;
+  bool deniedThisSession_ = false;
+};
+
+// The platform's own prompt: a message box with "Allow" and "Don't allow".
+CameraPermission::State AskCameraPermissionInMessageBox();
+
+}  // namespace augur

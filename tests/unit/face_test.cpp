@@ -1,0 +1,116 @@
+// The face readings: the crop around a face, the age blend, the animal paint and the love test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "face/face_processes.h"
+#include "platform/runtime/app.h"
+#include "platform/services/random.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using testing::TestApp;
+
+Picture Filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  Picture p(w, h);
+  for (size_t i = 0; i < p.rgba.size(); i += 4) p.rgba[i] = r, p.rgba[i + 1] = g, p.rgba[i + 2] = b, p.rgba[i + 3] = a;
+  return p;
+}
+
+TEST(FaceCropTest, GrowsTheFaceByThirtyPixelsAndStaysInsideThePhoto) {
+  struct Case {
+    cv::Rect face;
+    int w, h;
+    cv::Rect crop;
+  };
+  const Case cases[] = {
+      {{400, 500, 300, 300}, 1080, 1920, {370, 470, 360, 360}},
+      {{10, 20, 300, 300}, 1080, 1920, {0, 0, 340, 350}},      // near the top-left corner
+      {{800, 1700, 300, 300}, 1080, 1920, {770, 1670, 310, 250}},  // past the right and bottom edges
+      {{0, 0, 0, 0}, 1080, 1920, {0, 0, 30, 30}},              // no face: the caller rejects it
+  };
+  for (const Case& c : cases) EXPECT_EQ(FaceProcesses::CropAround(c.face, c.w, c.h), c.crop) << c.face;
+}
+
+TEST(FaceBlendTest, AgesWeighEveryChannelOfFaceAndOverlay) {
+  const Picture face = Filled(4, 4, 200, 101, 0, 255);
+  const Picture blackClear = Filled(4, 4, 0, 0, 0, 0);
+  const Picture white = Filled(4, 4, 255, 255, 255, 255);
+  const Picture at50 = FaceProcesses::AgedFace(face, blackClear, 0);
+  EXPECT_EQ(at50.rgba[0], 160);  // round(0.8 * 200)
+  EXPECT_EQ(at50.rgba[1], 81);   // round(0.8 * 101) = round(80.8)
+  EXPECT_EQ(at50.rgba[3], 204);  // alpha is blended too
+  const Picture at70 = FaceProcesses::AgedFace(face, white, 1);
+  EXPECT_EQ(at70.rgba[0], 214);  // 0.75 * 200 + 0.25 * 255 = 213.75
+  EXPECT_EQ(at70.rgba[2], 64);   // 0.25 * 255 = 63.75
+  EXPECT_EQ(FaceProcesses::AgedFace(face, white, 2).rgba, at70.rgba);
+}
+
+TEST(FaceBlendTest, AnyVisibleMaskPixelReplacesTheFace) {
+  const Picture face = Filled(3, 1, 10, 20, 30, 255);
+  Picture mask = Filled(3, 1, 250, 0, 0, 0);
+  mask.rgba[4 + 3] = 1;   // alpha 1
+  mask.rgba[8 + 3] = 255;
+  const Picture out = FaceProcesses::AnimalFace(face, mask);
+  EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin(), out.rgba.begin() + 4), (std::vector<std::uint8_t>{10, 20, 30, 255}));
+  EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin() + 4, out.rgba.begin() + 8), (std::vector<std::uint8_t>{250, 0, 0, 1}));
+  EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin() + 8, out.rgba.end()), (std::vector<std::uint8_t>{250, 0, 0, 255}));
+}
+
+// A seed whose first love score is `score`.
+std::uint32_t SeedForScore(int score) {
+  for (std::uint32_t s = 1; s < 100000; ++s)
+    if (Random(s).Range(50, 101) == score) return s;
+  return 0;
+}
+
+TEST(LoveTestTest, CountsUpFrameByFrameToTheScoreThenShowsItsVerdict) {
+  const std::uint32_t seed = SeedForScore(50);
+  ASSERT_NE(seed, 0u);
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "seed " + std::to_string(seed), "call FaceProcesses.InitAnalyze"}), "");
+  FaceProcesses& f = *t.app().Controller<FaceProcesses>();
+  std::vector<std::string> afterFrame;
+  while (!f.result->node()->active() && afterFrame.size() < 400) {
+    ASSERT_EQ(t.Run({"frames 1"}), "");
+    afterFrame.push_back(f.lovePercentageText->text);
+  }
+  ASSERT_TRUE(f.result->node()->active());
+  // Passes 1 to 112, one per frame; the last sets the score itself, the verdict follows a frame later.
+  std::vector<std::string> passes;
+  float progress = 0;
+  for (int n = 1; n <= 112; ++n) {
+    progress += 0.45f;
+    passes.push_back(n == 112 ? "50%" : std::to_string(static_cast<int>(progress)) + "%");
+  }
+  EXPECT_EQ(passes[0], "0%");
+  EXPECT_EQ(passes[2], "1%");
+  EXPECT_EQ(passes[110], "49%");
+  const size_t verdictFrame = afterFrame.size() - 1;
+  ASSERT_GE(verdictFrame, 111u);
+  EXPECT_EQ(afterFrame[verdictFrame], "50%");
+  for (size_t k = 0; k < 111; ++k)
+    EXPECT_EQ(afterFrame[verdictFrame - 1 - k], passes[111 - k]) << "pass " << 112 - k;
+  EXPECT_EQ(f.result->text.rfind("You have an equal amount", 0), 0u);
+  EXPECT_EQ(t.Run({"expect event FaceProcess LoveFace 1 times 1", "expect FaceProcesses.nextButtonObj hidden"}), "");
+}
+
+TEST(LoveTestTest, VerdictBandsFollowTheScore) {
+  const std::pair<int, int> bands[] = {{50, 0}, {59, 0}, {60, 1}, {69, 1}, {70, 2}, {89, 3}, {90, 4}, {100, 4}};
+  for (auto [score, band] : bands) EXPECT_EQ(FaceProcesses::VerdictBand(score), band) << score;
+}
+
+TEST(LoveTestTest, ReturningDuringTheCountStopsIt) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "call FaceProcesses.InitAnalyze", "wait 1", "call FaceProcesses.ReturnToMMFromLoveTest", "wait 5"}), "");
+  EXPECT_EQ(t.Run({"expect FaceProcesses.lovePercentageText == \"0%\"", "expect FaceProcesses.result.active == false",
+                   "expect event FaceProcess LoveFace 1 times 0", "expect FaceProcesses.faceIdentifier == 0",
+                   "expect FaceProcesses.nextButton == \"Take 2nd Photo\"", "expect /Canvas/MainMenu shown"}),
+            "");
+}
+
+}  // namespace
+}  // namespace augur

@@ -1,0 +1,253 @@
+// The camera screen: the quarter turn, the palm square, the preview geometry and zoom.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "camera/phone_camera.h"
+#include "platform/runtime/app.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using testing::TestApp;
+
+// A picture whose every pixel tells where it came from: red = x, green = y.
+Picture Numbered(int w, int h) {
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* px = &p.rgba[(static_cast<size_t>(y) * w + x) * 4];
+      px[0] = static_cast<std::uint8_t>(x);
+      px[1] = static_cast<std::uint8_t>(y);
+      px[2] = 7;
+      px[3] = 255;
+    }
+  return p;
+}
+
+std::pair<int, int> SourceOf(const Picture& p, int col, int row) {
+  const std::uint8_t* px = &p.rgba[(static_cast<size_t>(row) * p.width + col) * 4];
+  return {px[0], px[1]};
+}
+
+TEST(RotateTextureTest, QuarterTurnsMoveEveryPixelWhereItBelongs) {
+  for (auto [w, h] : {std::pair{3, 2}, std::pair{37, 70}, std::pair{65, 33}}) {
+    const Picture src = Numbered(w, h);
+    const Picture before = src;
+    for (bool clockwise : {false, true}) {
+      const Picture out = PhoneCamera::rotateTexture(src, clockwise);
+      ASSERT_EQ(out.width, h);
+      ASSERT_EQ(out.height, w);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          // Counterclockwise: (x, y) -> column h-1-y, row x. Clockwise: column y, row w-1-x.
+          const auto at = clockwise ? SourceOf(out, y, w - 1 - x) : SourceOf(out, h - 1 - y, x);
+          ASSERT_EQ(at, std::pair(x, y)) << w << "x" << h << (clockwise ? " clockwise" : " counterclockwise");
+        }
+    }
+    EXPECT_EQ(src.rgba, before.rgba) << "the source stays as it was";
+  }
+}
+
+TEST(PalmSquareTest, CornerInTheTurnedPictureOrNoneWhenItDoesNotFit) {
+  struct Case {
+    int w, h;
+    std::optional<std::pair<int, int>> corner;
+  };
+  const Case cases[] = {
+      {1080, 1920, std::pair{1, 480}},  // a 1920 x 1080 stream turned
+      {1024, 1500, std::pair{0, 375}},  // exactly 1024 wide starts at column 0
+      {3100, 4000, std::pair{3, 1000}},
+      {1000, 2000, std::nullopt},       // narrower than the square
+      {1080, 1200, std::nullopt},       // reaches past the top edge
+      {1025, 2000, std::pair{1, 500}},  // just wide enough at column 1
+  };
+  for (const Case& c : cases) {
+    const auto s = PhoneCamera::PalmSquare(c.w, c.h);
+    ASSERT_EQ(s.has_value(), c.corner.has_value()) << c.w << "x" << c.h;
+    if (s) {
+      EXPECT_EQ(std::pair(s->x, s->y), *c.corner) << c.w << "x" << c.h;
+      EXPECT_EQ(s->size, 1024);
+    }
+  }
+}
+
+TEST(PalmSquareTest, CutsTheSquareOrTheLargestCentredOneScaled) {
+  // Rows from the bottom: the square of a 1080 x 1920 picture starts at row 480, column 1.
+  Picture turned = Numbered(1080, 1920);
+  const Picture cut = PhoneCamera::CutPalmSquare(turned);
+  ASSERT_EQ(cut.width, 1024);
+  ASSERT_EQ(cut.height, 1024);
+  EXPECT_EQ(SourceOf(cut, 0, 0), std::pair((1 % 256), (480 % 256)));
+  EXPECT_EQ(SourceOf(cut, 10, 20), std::pair((11 % 256), (500 % 256)));
+
+  // Too small for the square: its centred 900 x 900 part, scaled up.
+  Picture small(900, 1200);
+  for (int y = 0; y < 1200; ++y)
+    for (int x = 0; x < 900; ++x) {
+      std::uint8_t* px = &small.rgba[(static_cast<size_t>(y) * 900 + x) * 4];
+      px[0] = y < 150 || y >= 1050 ? 0 : 200;
+      px[3] = 255;
+    }
+  const Picture scaled = PhoneCamera::CutPalmSquare(small);
+  ASSERT_EQ(scaled.width, 1024);
+  EXPECT_EQ(scaled.rgba[0], 200) << "the rows outside the centred square are not used";
+  EXPECT_EQ(scaled.rgba[(static_cast<size_t>(1023) * 1024) * 4], 200);
+}
+
+// A stream whose orientation the test chooses.
+class FixedStream : public CameraStream {
+ public:
+  FixedStream(int angle, bool mirrored) : angle_(angle), mirrored_(mirrored), frame_(std::make_shared<Picture>(Numbered(64, 36))) {}
+  const std::string& DeviceName() const override { return name_; }
+  void Play() override { playing_ = true; }
+  void Stop() override { playing_ = false; }
+  bool IsPlaying() const override { return playing_; }
+  void Update() override {}
+  std::shared_ptr<Picture> Frame() const override { return frame_; }
+  int Width() const override { return frame_->width; }
+  int Height() const override { return frame_->height; }
+  int RotationAngle() const override { return angle_; }
+  bool VerticallyMirrored() const override { return mirrored_; }
+
+ private:
+  std::string name_ = "fixed";
+  int angle_;
+  bool mirrored_;
+  bool playing_ = false;
+  std::shared_ptr<Picture> frame_;
+};
+
+TEST(PhoneCameraTest, PreviewTurnsAndMirrorsByModeAndSensor) {
+  struct Case {
+    int mode, angle;
+    bool mirrored;
+    float ySign;
+  };
+  const Case cases[] = {
+      {1, 90, false, 1}, {1, 90, true, -1}, {2, 90, false, -1}, {2, 270, true, 1}, {4, 0, false, -1},
+  };
+  for (const Case& c : cases) {
+    TestApp t;
+    ASSERT_EQ(t.Run({"start"}), "");
+    PhoneCamera& cam = *t.app().Controller<PhoneCamera>();
+    cam.currentCamMode = c.mode;
+    cam.scale = 1.25f;
+    cam.backCam = std::make_unique<FixedStream>(c.angle, c.mirrored);
+    cam.camAvailable = true;
+    ASSERT_EQ(t.Run({"frames 1"}), "");
+    const Node* feed = cam.background->node();
+    EXPECT_FLOAT_EQ(feed->scale.x, 1.25f);
+    EXPECT_FLOAT_EQ(feed->scale.y, 1.25f * c.ySign) << "mode " << c.mode << " mirrored " << c.mirrored;
+    EXPECT_FLOAT_EQ(feed->rotation.z, -static_cast<float>(c.angle));
+    EXPECT_FLOAT_EQ(cam.fit->aspectRatio, 64.0f / 36.0f);
+  }
+}
+
+TEST(PhoneCameraTest, OpeningPicksTheLastDeviceFacingTheRightWay) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, bool>> added;  // extra devices: name, front-facing
+    bool hideFront;
+    std::vector<int> modes;  // opened one after the other, each closed again
+    const char* stream;      // the device streaming after the last opening, "" for none
+    const char* log;
+  };
+  const Case cases[] = {
+      {"two front cameras: the later one", {{"Second front camera", true}}, false, {3}, "Second front camera", ""},
+      {"palm: the last rear camera", {{"Second rear camera", false}, {"Third front camera", true}}, false, {1},
+       "Second rear camera", ""},
+      {"no front camera, face first", {}, true, {2}, "", "UNABLE TO FIND BACK CAMERA"},
+      {"no front camera after a palm photo: the rear stream again", {}, true, {1, 2}, "Sample rear camera", ""},
+  };
+  for (const Case& c : cases) {
+    testing::QuietLog quiet;
+    TestApp t;
+    ASSERT_EQ(t.Run({"start"}), "");
+    CameraService& cameras = *t.app().services().camera;
+    for (const auto& [name, front] : c.added) cameras.AddSampleDevice(name, front);
+    cameras.HideSample(true, c.hideFront);
+    for (int mode : c.modes) ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera " + std::to_string(mode), "frames 1", "call PhoneCamera.Return"}), "");
+    const PhoneCamera& cam = *t.app().Controller<PhoneCamera>();
+    EXPECT_EQ(cam.backCam ? cam.backCam->DeviceName() : std::string(), c.stream) << c.what;
+    EXPECT_TRUE(!*c.log || testing::AnyLineContains(c.log)) << c.what;
+    EXPECT_EQ(cam.currentCamMode, c.modes.back()) << c.what;
+  }
+}
+
+TEST(PhoneCameraTest, NoCameraAtAllLeavesTheScreenWithItsMessage) {
+  testing::QuietLog quiet;
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "camera none", "call PhoneCamera.InitCamera 2", "frames 1"}), "");
+  EXPECT_TRUE(testing::AnyLineContains("NO CAMERA DETECTED"));
+  EXPECT_EQ(t.Run({"expect PhoneCamera.camAvailable == false", "expect PhoneCamera.webcamUIobj shown",
+                   "expect PhoneCamera.noCameraNotice shown", "press /Canvas/CameraScreen/BottomBar/Shutter", "frames 2",
+                   "expect file /Photo.png absent", "expect PhoneCamera.webcamUIobj shown"}),
+            "");
+}
+
+TEST(PhoneCameraTest, CapturesUprightPicturesAndHandsThemOn) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera 4", "frames 1", "press PhoneCamera.InitPhoto", "frames 1"}), "");
+  const PhoneCamera& cam = *t.app().Controller<PhoneCamera>();
+  ASSERT_TRUE(cam.camPhoto);
+  EXPECT_EQ(cam.camPhoto->width, 720);  // the 1280 x 720 front sensor, turned
+  EXPECT_EQ(cam.camPhoto->height, 1280);
+  EXPECT_EQ(t.Run({"expect file /Photo.png size 720x1280", "expect PhoneCamera.webcamUIobj hidden",
+                   "expect PhoneCamera.faceMask[0] hidden", "expect PhoneCamera.finishedUIArray[3] shown",
+                   "expect PhoneCamera.mainMenuUI hidden", "expect PhoneCamera.currentCamMode == 4"}),
+            "");
+  EXPECT_FALSE(cam.backCam->IsPlaying());
+
+  ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera 1", "frames 1", "press PhoneCamera.InitPhoto", "frames 1"}), "");
+  EXPECT_EQ(cam.camPhoto->width, 1080);  // the 1920 x 1080 rear sensor, turned
+  EXPECT_EQ(t.Run({"expect file /Photo.png size 1024x1024", "expect PhoneCamera.palmMask hidden",
+                   "expect PhoneCamera.swapHandButton.active == true", "expect PhoneCamera.finishedUIArray[2] shown"}),
+            "");
+}
+
+TEST(PhoneCameraTest, AReturnedPalmFlashesTheErrorForThreeSeconds) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "set PhoneCamera.isReturnError true", "call PhoneCamera.InitCamera 1", "frames 1"}), "");
+  EXPECT_EQ(t.Run({"expect PhoneCamera.errorPrompt shown", "expect PhoneCamera.isReturnError == false", "wait 2.9",
+                   "expect PhoneCamera.errorPrompt shown", "wait 0.2", "expect PhoneCamera.errorPrompt hidden"}),
+            "");
+}
+
+TEST(PhoneCameraTest, AskedPermissionOpensTheCameraOnceGranted) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"permission camera denied", "start", "call PhoneCamera.InitCamera 2", "frames 10"}), "");
+  EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj hidden", "permission camera granted", "frames 2",
+                   "expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.faceMask[0] shown",
+                   "expect PhoneCamera.camAvailable == true"}),
+            "");
+}
+
+TEST(PhoneCameraTest, ZoomShowsItsValueInBothLabelsWithoutBounds) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "call PhoneCamera.ChangeScalePlus", "call PhoneCamera.ChangeScalePlus"}), "");
+  EXPECT_EQ(t.Get("PhoneCamera.scaletext[0]"), "\"1.1\"");
+  EXPECT_EQ(t.Get("PhoneCamera.scaletext[1]"), "\"1.1\"");
+  for (int i = 0; i < 24; ++i) ASSERT_EQ(t.Run({"call PhoneCamera.ChangeScaleNeg"}), "");
+  EXPECT_NEAR(t.Number("PhoneCamera.scale"), -0.1, 1e-5);
+  EXPECT_EQ(t.Get("PhoneCamera.scaletext[1]").rfind("\"-0.1", 0), 0u) << t.Get("PhoneCamera.scaletext[1]");
+}
+
+TEST(PhoneCameraTest, SwappingTheHandTwiceRestoresTheOutline) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "call PhoneCamera.ChangeHandMask"}), "");
+  EXPECT_EQ(t.Get("PhoneCamera.palmMask.rotation"), "[0.0,180.0,0.0]");
+  // Seen on screen, the turned outline is mirrored left to right.
+  EXPECT_LT(t.app().Controller<PhoneCamera>()->palmMask->LocalToWorld().a, 0);
+  ASSERT_EQ(t.Run({"call PhoneCamera.ChangeHandMask"}), "");
+  EXPECT_EQ(t.Get("PhoneCamera.palmMask.rotation"), "[0.0,0.0,0.0]");
+}
+
+}  // namespace
+}  // namespace augur
