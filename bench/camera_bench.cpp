@@ -23,9 +23,18 @@ Picture Noise(int w, int h) {
   return p;
 }
 
+// A 1920 x 1080 frame of the rear sample camera: a photo, so the PNG step compresses as it will.
+Picture PalmFrame() {
+  const auto palm = LoadPictureFile(std::filesystem::path(AUGUR_BUILD_ASSETS) / "images" / "SamplePalm.png");
+  if (!palm) return Noise(1920, 1080);
+  cv::Mat landscape;
+  cv::rotate(PictureToMat(*palm), landscape, cv::ROTATE_90_COUNTERCLOCKWISE);
+  return MatToPicture(landscape);
+}
+
 // What the shutter does with a 1920 x 1080 frame: copy, quarter turn, palm square, PNG.
 void BM_CaptureFrame(benchmark::State& state) {
-  const Picture frame = Noise(1920, 1080);
+  const Picture frame = PalmFrame();
   for (auto _ : state) {
     Picture copy(frame.width, frame.height);
     std::memcpy(copy.rgba.data(), frame.rgba.data(), frame.rgba.size());

@@ -105,7 +105,7 @@ static std::vector<std::uint8_t> Encode(const Picture& picture, const std::strin
 }
 
 std::vector<std::uint8_t> EncodePng(const Picture& picture) {
-  return Encode(picture, ".png", {cv::IMWRITE_PNG_COMPRESSION, 3});
+  return Encode(picture, ".png", {cv::IMWRITE_PNG_COMPRESSION, 1});
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const Picture& picture, int quality) {

@@ -17,6 +17,11 @@
 namespace augur {
 
 namespace {
+SDL_Color ToSdl(const Color& c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
 bool IsOpaque(const Picture& p) {
   for (size_t i = 3; i < p.rgba.size(); i += 4)
     if (p.rgba[i] != 255) return false;
@@ -88,19 +93,22 @@ SDL_Texture* Renderer::TextTexture(const Label& label, int px, int wrapWidth, in
                                    const TextLayout*& layout) {
   layout = &fonts_.Layout(label.text, label.serif, label.bold, px, label.wrap ? wrapWidth : 0);
   const int align = static_cast<int>(label.hAlign);
-  auto key = std::make_tuple(label.text, px, label.serif, label.bold, label.wrap ? wrapWidth : 0, align);
+  // The colour is drawn into the glyphs: a tinted copy would take the software renderer's slow path.
+  const SDL_Color ink = ToSdl(label.color);
+  const int rgb = (ink.r << 16) | (ink.g << 8) | ink.b;
+  auto key = std::make_tuple(label.text, px, label.serif, label.bold, label.wrap ? wrapWidth : 0, align, rgb);
   auto& c = texts_[key];
   c.used = true;
   if (!c.texture) {
     TTF_Font* font = fonts_.Font(label.serif, label.bold, px);
     if (!font || layout->lines.empty() || layout->width <= 0) return nullptr;
-    SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, layout->width, layout->height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, layout->width, layout->height, 32, SDL_PIXELFORMAT_ABGR8888);
     if (!all) return nullptr;
     SDL_FillRect(all, nullptr, 0);
     SDL_SetSurfaceBlendMode(all, SDL_BLENDMODE_NONE);
     for (size_t i = 0; i < layout->lines.size(); ++i) {
       if (layout->lines[i].empty()) continue;
-      SDL_Surface* line = TTF_RenderUTF8_Blended(font, layout->lines[i].c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* line = TTF_RenderUTF8_Blended(font, layout->lines[i].c_str(), SDL_Color{ink.r, ink.g, ink.b, 255});
       if (!line) continue;
       SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
       int x = 0;
@@ -129,11 +137,6 @@ struct Quad {
   Vec2 p[4];   // world: lower-left, lower-right, upper-right, upper-left
   Vec2 uv[4];  // texture space, v down
 };
-
-SDL_Color ToSdl(const Color& c) {
-  auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
 
 // Axis-aligned quads (the usual case, mirrored or turned by 180 degrees included) go through
 // the renderer's copy path, which scales with filtering and keeps large pictures exact; only
@@ -271,8 +274,22 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
   const Affine m = n->LocalToWorld();
   Rect r = n->LocalRect();
   std::vector<Quad> quads;
+  // Nodes outside the output or the current clip (pages scrolled away) draw nothing themselves;
+  // their children are still visited, as they may reach beyond their parent.
+  bool inView = true;
+  {
+    const Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x, r.y + r.h}),
+                       m.Apply({r.x + r.w, r.y + r.h})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Vec2& q : p) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    SDL_Rect view{0, 0, outW_, outH_};
+    if (SDL_RenderIsClipEnabled(sdl_)) SDL_RenderGetClipRect(sdl_, &view);
+    // Screen rows run downwards.
+    const float top = static_cast<float>(outH_) - y1, bottom = static_cast<float>(outH_) - y0;
+    inView = x1 > view.x && x0 < view.x + view.w && bottom > view.y && top < view.y + view.h;
+  }
 
-  if (auto* img = n->Get<Image>()) {
+  if (auto* img = inView ? n->Get<Image>() : nullptr) {
     const Picture* pic = img->CurrentPicture();
     SDL_Color col = ToSdl(img->color);
     if (col.a > 0 && !pic) {
@@ -350,7 +367,7 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
     }
   }
 
-  if (auto* label = n->Get<Label>(); label && !label->text.empty() && label->color.a > 0) {
+  if (auto* label = inView ? n->Get<Label>() : nullptr; label && !label->text.empty() && label->color.a > 0) {
     r = n->LocalRect();
     const float worldScale = std::fabs(m.ScaleX());
     const float pxPerUnit = worldScale > 0 ? worldScale : 1;
@@ -374,7 +391,7 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
       if (label->vAlign == VAlign::Middle) y0 = r.y + (r.h - h) / 2;
       if (label->vAlign == VAlign::Bottom) y0 = r.y;
       quads.assign(1, Sub(m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1));
-      DrawQuads(sdl_, tex, tw, th, quads, ToSdl(label->color), outH_);
+      DrawQuads(sdl_, tex, tw, th, quads, SDL_Color{255, 255, 255, ToSdl(label->color).a}, outH_);
     }
   }
 

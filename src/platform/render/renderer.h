@@ -51,7 +51,7 @@ class Renderer {
   int outW_ = 0, outH_ = 0;
   float canvasScale_ = 1;
   std::map<std::pair<std::uint64_t, int>, CachedTexture> pictures_;  // by picture and shrink level
-  std::map<std::tuple<std::string, int, bool, bool, int, int>, CachedTexture> texts_;
+  std::map<std::tuple<std::string, int, bool, bool, int, int, int>, CachedTexture> texts_;
   std::map<std::tuple<std::uint64_t, int, int, int, int, int>, CachedTexture> sized_;
   static constexpr int kMaxSizedTexture = 4096;
 };
