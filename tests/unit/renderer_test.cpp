@@ -1,0 +1,75 @@
+// The renderer draws turned and mirrored pictures the way their nodes say.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/picture.h"
+#include "platform/runtime/app.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using testing::TempDir;
+using testing::TestApp;
+
+enum Col { R, G, B, Y };
+constexpr std::array<std::array<std::uint8_t, 3>, 4> kRgb = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}}};
+
+// 64 x 32, seen upright: top-left red, top-right green, bottom-left blue, bottom-right yellow.
+std::shared_ptr<Picture> Quadrants() {
+  auto p = std::make_shared<Picture>(64, 32);
+  for (int y = 0; y < 32; ++y)  // rows from the bottom
+    for (int x = 0; x < 64; ++x) {
+      const Col c = y >= 16 ? (x < 32 ? R : G) : (x < 32 ? B : Y);
+      std::uint8_t* px = &p->rgba[(static_cast<size_t>(y) * 64 + x) * 4];
+      px[0] = kRgb[c][0], px[1] = kRgb[c][1], px[2] = kRgb[c][2], px[3] = 255;
+    }
+  return p;
+}
+
+TEST(RendererTest, TurnsAndMirrorsPicturesAsTheirNodesDo) {
+  struct Case {
+    const char* what;
+    Vec3 rotation;
+    Vec3 scale;
+    std::array<Col, 4> seen;  // top-left, top-right, bottom-left, bottom-right on screen
+  };
+  const Case cases[] = {
+      {"upright", {0, 0, 0}, {1, 1, 1}, {R, G, B, Y}},
+      {"a quarter turn counterclockwise", {0, 0, 90}, {1, 1, 1}, {G, Y, R, B}},
+      {"a quarter turn clockwise", {0, 0, -90}, {1, 1, 1}, {B, R, Y, G}},
+      {"a half turn", {0, 0, -180}, {1, 1, 1}, {Y, B, G, R}},
+      {"flipped, then turned clockwise", {0, 0, -90}, {1, -1, 1}, {R, B, G, Y}},
+      {"half a turn about the vertical axis", {0, 180, 0}, {1, 1, 1}, {G, R, Y, B}},
+  };
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [{"name": "Pic", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]}]}})";
+  for (const Case& c : cases) {
+    TestApp t(scene);
+    ASSERT_EQ(t.Run({"start"}), "");
+    Node* pic = t.app().root()->FindPath("Pic");
+    pic->Get<Image>()->raw = Quadrants();
+    pic->rotation = c.rotation;
+    pic->scale = c.scale;
+    TempDir dir;
+    const auto file = dir.path() / "shot.png";
+    ASSERT_EQ(t.Run({"screenshot \"" + file.string() + "\""}), "");
+    const auto shot = LoadPictureFile(file);
+    ASSERT_TRUE(shot);
+    // Sample 8 pixels diagonally in from the centre of the drawn picture (rows from the bottom).
+    const int cx = shot->width / 2, cy = shot->height / 2;
+    const std::array<std::pair<int, int>, 4> at = {{{cx - 8, cy + 8}, {cx + 8, cy + 8}, {cx - 8, cy - 8}, {cx + 8, cy - 8}}};
+    for (int i = 0; i < 4; ++i) {
+      const std::uint8_t* px = &shot->rgba[(static_cast<size_t>(at[i].second) * shot->width + at[i].first) * 4];
+      EXPECT_EQ((std::array<std::uint8_t, 3>{px[0], px[1], px[2]}), kRgb[c.seen[i]]) << c.what << ", corner " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace augur
