@@ -63,6 +63,20 @@ TEST(TabletPhoneCheckerTest, TabletsGetTheirOwnCanvasMatchBeforeTheMenuStarts) {
 // ---------------------------------------------------------------------------------------------
 // Main menu
 
+TEST(MainMenuManagerTest, EveryEntryFitsItsPageOnShortScreens) {
+  for (ScreenMetrics screen : {ScreenMetrics{768, 1024, 132, PlatformKind::IOS}, ScreenMetrics{540, 960, 96, PlatformKind::Other},
+                               ScreenMetrics{1080, 1350, 96, PlatformKind::Other}}) {
+    TestApp t({}, screen);
+    ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+    const Rect pager = t.app().root()->FindPath("MainMenu/Pager")->WorldRect();
+    for (const char* entry : {"FaceAgeEntry", "MagicAnimalEntry", "LoveTestEntry"}) {
+      const Rect r = t.app().root()->FindPath(std::string("MainMenu/Pager/Pages/FacePage/List/") + entry)->WorldRect();
+      EXPECT_GE(r.y, pager.y - 0.5f) << entry << " on " << screen.width << "x" << screen.height;
+      EXPECT_LE(r.y + r.h, pager.y + pager.h + 0.5f) << entry << " on " << screen.width << "x" << screen.height;
+    }
+  }
+}
+
 constexpr const char* kPages = "/Canvas/MainMenu/Pager/Pages";
 
 void ExpectOnlyMarkShown(TestApp& t, int shown) {

@@ -429,7 +429,7 @@ void SceneLoader::AddComponent(Node& n, const json& c, const std::string& file) 
       return s->verticalScrollbar ? std::string() : std::string("verticalScrollbar needs a Scrollbar");
     });
   } else if (type == "VerticalLayout") {
-    OnlyKeys(c, {"spacing", "padding", "fitHeight", "controlChildWidth"});
+    OnlyKeys(c, {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit"});
     auto* v = n.Add<VerticalLayout>();
     if (c.contains("spacing")) v->spacing = Num(c["spacing"], "spacing");
     if (c.contains("padding")) {
@@ -446,6 +446,7 @@ void SceneLoader::AddComponent(Node& n, const json& c, const std::string& file) 
     }
     if (c.contains("fitHeight")) v->fitHeight = Bool(c["fitHeight"], "fitHeight");
     if (c.contains("controlChildWidth")) v->controlChildWidth = Bool(c["controlChildWidth"], "controlChildWidth");
+    if (c.contains("scaleToFit")) v->scaleToFit = Bool(c["scaleToFit"], "scaleToFit");
   } else if (type == "CanvasScaler") {
     OnlyKeys(c, {"referenceResolution", "match"});
     auto* s = n.Add<CanvasScaler>();

@@ -198,6 +198,11 @@ void VerticalLayout::RebuildNow() {
   if (!placed.empty()) y -= spacing;
   y += padBottom;
   if (fitHeight) n->SetSize({n->Size().x, y});
+  if (scaleToFit) {
+    const float room = n->ParentSize().y;
+    const float k = y > room && y > 0 && room > 0 ? room / y : 1.0f;
+    n->scale = {k, k, 1};
+  }
   const Rect r = n->LocalRect();
   float top = padTop;
   for (auto& [child, h] : placed) {

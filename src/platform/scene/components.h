@@ -148,6 +148,7 @@ class VerticalLayout : public Component, public Inspectable {
   float padLeft = 0, padRight = 0, padTop = 0, padBottom = 0;
   bool fitHeight = true;          // the node's own height follows its content
   bool controlChildWidth = true;  // children span the width between the paddings
+  bool scaleToFit = false;        // a list taller than its parent shrinks to fit it (short screens)
   // Measures a child's height (labels by their wrapped text); set by the runtime.
   std::function<float(Node&, float width)> measure;
   void RebuildNow();
