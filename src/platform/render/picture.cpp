@@ -25,7 +25,7 @@ cv::Mat PictureToMat(const Picture& picture, bool keepAlpha) {
   return rgb;
 }
 
-Picture MatToPicture(const cv::Mat& m) {
+void StoreMat(const cv::Mat& m, Picture& p) {
   cv::Mat rgba;
   if (m.channels() == 4)
     rgba = m;
@@ -33,9 +33,16 @@ Picture MatToPicture(const cv::Mat& m) {
     cv::cvtColor(m, rgba, cv::COLOR_RGB2RGBA);
   else
     cv::cvtColor(m, rgba, cv::COLOR_GRAY2RGBA);
-  Picture p(rgba.cols, rgba.rows);
+  p.width = rgba.cols;
+  p.height = rgba.rows;
+  p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
   cv::Mat out(p.height, p.width, CV_8UC4, p.rgba.data());
   cv::flip(rgba, out, 0);
+}
+
+Picture MatToPicture(const cv::Mat& m) {
+  Picture p;
+  StoreMat(m, p);
   return p;
 }
 

@@ -39,6 +39,8 @@ struct Picture {
 // Conversions between pictures and OpenCV matrices (CV_8UC4 / CV_8UC3 in R, G, B(, A) order).
 cv::Mat PictureToMat(const Picture& picture, bool keepAlpha = true);
 Picture MatToPicture(const cv::Mat& rgbOrRgba);
+// The same into an existing picture, which keeps its identity (a camera frame that is shown).
+void StoreMat(const cv::Mat& rgbOrRgba, Picture& picture);
 
 // Only PNG and JPEG under a size cap are decoded; an unreadable or empty result is nullopt.
 constexpr size_t kMaxEncodedPictureBytes = 32u << 20;

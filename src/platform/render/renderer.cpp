@@ -33,60 +33,8 @@ bool IsOpaque(const Picture& p) {
 Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts) : sdl_(renderer), fonts_(fonts) {}
 
 Renderer::~Renderer() {
-  for (auto& [k, t] : pictures_) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : sized_) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
-}
-
-SDL_Texture* Renderer::TextureFor(const Picture& p, float drawScale, int& w, int& h) {
-  if (p.Empty()) return nullptr;
-  // Pictures drawn at half their size or less use a pre-shrunk copy: sharper than filtering
-  // down on the fly and far cheaper for the software renderer.
-  int level = 0;
-  while (level < 3 && drawScale > 0 && drawScale <= 0.5f / static_cast<float>(1 << level) &&
-         (p.width >> (level + 1)) >= 8 && (p.height >> (level + 1)) >= 8)
-    ++level;
-  auto& c = pictures_[{p.id.value, level}];
-  c.used = true;
-  const int lw = std::max(1, p.width >> level), lh = std::max(1, p.height >> level);
-  if (c.texture && (c.w != lw || c.h != lh)) {
-    SDL_DestroyTexture(c.texture);
-    c.texture = nullptr;
-  }
-  if (!c.texture) {
-    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, lw, lh);
-    if (!c.texture) return nullptr;
-    SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
-    c.w = lw;
-    c.h = lh;
-    c.version = p.version + 1;  // force the upload below
-  }
-  if (c.version != p.version) {
-    const Picture* src = &p;
-    Picture shrunk;
-    if (level > 0) {
-      cv::Mat small;
-      cv::resize(PictureToMat(p), small, cv::Size(lw, lh), 0, 0, cv::INTER_AREA);
-      shrunk = MatToPicture(small);
-      src = &shrunk;
-    }
-    // Opaque pictures skip blending, the costliest step of a software frame.
-    SDL_SetTextureBlendMode(c.texture, IsOpaque(*src) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    // Pictures keep the bottom row first; textures want the top row first.
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) == 0) {
-      const size_t row = static_cast<size_t>(lw) * 4;
-      for (int y = 0; y < lh; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<size_t>(y) * pitch,
-                    src->rgba.data() + static_cast<size_t>(lh - 1 - y) * row, row);
-      SDL_UnlockTexture(c.texture);
-    }
-    c.version = p.version;
-  }
-  w = c.w;
-  h = c.h;
-  return c.texture;
 }
 
 SDL_Texture* Renderer::TextTexture(const Label& label, int px, int wrapWidth, int& w, int& h,
@@ -235,7 +183,7 @@ Quad Sub(const Affine& m, float x0, float y0, float x1, float y1, float u0, floa
 
 SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY,
                                     int orient) {
-  auto& c = sized_[{p.id.value, w, h, slice, borderX * 8 + orient, borderY}];
+  auto& c = sized_[{p.id.value, w, h, slice, borderX, borderY, orient}];
   c.used = true;
   const int tw = orient & kTranspose ? h : w, th = orient & kTranspose ? w : h;
   if (!c.texture) {
@@ -343,26 +291,24 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
             SDL_RenderCopyEx(sdl_, tex, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         }
       } else {
-      const float scale = sliced ? 1.0f
-                                 : std::min(std::fabs(m.ScaleX()) * r.w / pw, std::fabs(m.ScaleY()) * r.h / ph);
-      int tw = 0, th = 0;
-      if (SDL_Texture* tex = TextureFor(*pic, scale, tw, th)) {
-        if (sliced) {
-          const float b = img->slice * img->sliceScale;
-          const float bx = std::min(b, r.w / 2), by = std::min(b, r.h / 2);
-          const float xs[4] = {r.x, r.x + bx, r.x + r.w - bx, r.x + r.w};
-          const float ys[4] = {r.y, r.y + by, r.y + r.h - by, r.y + r.h};
-          const float su = static_cast<float>(img->slice) / pw, sv = static_cast<float>(img->slice) / ph;
-          const float us[4] = {0, su, 1 - su, 1};
-          const float vs[4] = {1, 1 - sv, sv, 0};  // bottom to top in v-down space
-          for (int yi = 0; yi < 3; ++yi)
-            for (int xi = 0; xi < 3; ++xi)
-              quads.push_back(Sub(m, xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi + 1], us[xi + 1], vs[yi]));
-        } else {
-          quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
+        // Any other turn: the picture at its own size, drawn as triangles.
+        if (SDL_Texture* tex = SizedTexture(*pic, pw, ph, 0, 0, 0, 0)) {
+          if (sliced) {
+            const float b = img->slice * img->sliceScale;
+            const float bx = std::min(b, r.w / 2), by = std::min(b, r.h / 2);
+            const float xs[4] = {r.x, r.x + bx, r.x + r.w - bx, r.x + r.w};
+            const float ys[4] = {r.y, r.y + by, r.y + r.h - by, r.y + r.h};
+            const float su = static_cast<float>(img->slice) / pw, sv = static_cast<float>(img->slice) / ph;
+            const float us[4] = {0, su, 1 - su, 1};
+            const float vs[4] = {1, 1 - sv, sv, 0};  // bottom to top in v-down space
+            for (int yi = 0; yi < 3; ++yi)
+              for (int xi = 0; xi < 3; ++xi)
+                quads.push_back(Sub(m, xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi + 1], us[xi + 1], vs[yi]));
+          } else {
+            quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
+          }
+          DrawQuads(sdl_, tex, pw, ph, quads, col, outH_);
         }
-        DrawQuads(sdl_, tex, tw, th, quads, col, outH_);
-      }
       }
     }
   }
@@ -427,7 +373,6 @@ static void PurgeUnused(Cache& cache) {
 }
 
 void Renderer::Purge() {
-  PurgeUnused(pictures_);
   PurgeUnused(sized_);
   PurgeUnused(texts_);
 }

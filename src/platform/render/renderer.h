@@ -35,9 +35,6 @@ class Renderer {
     int w = 0, h = 0;
     bool used = false;
   };
-  // The texture to draw `p` with when it appears at `drawScale` output pixels per picture pixel;
-  // w and h receive the texture's own size.
-  SDL_Texture* TextureFor(const Picture& p, float drawScale, int& w, int& h);
   // `p` composed at exactly w×h pixels (nine-slice borders in pixels when slice > 0), then
   // turned by `orient` (kTranspose, then kFlipColumns / kFlipRows).
   static constexpr int kTranspose = 1, kFlipColumns = 2, kFlipRows = 4;
@@ -50,9 +47,9 @@ class Renderer {
   FontLibrary& fonts_;
   int outW_ = 0, outH_ = 0;
   float canvasScale_ = 1;
-  std::map<std::pair<std::uint64_t, int>, CachedTexture> pictures_;  // by picture and shrink level
   std::map<std::tuple<std::string, int, bool, bool, int, int, int>, CachedTexture> texts_;
-  std::map<std::tuple<std::uint64_t, int, int, int, int, int>, CachedTexture> sized_;
+  // By picture, size, nine-slice, borders and orientation.
+  std::map<std::tuple<std::uint64_t, int, int, int, int, int, int>, CachedTexture> sized_;
   static constexpr int kMaxSizedTexture = 4096;
 };
 

@@ -41,14 +41,6 @@ cv::Mat Fit(const cv::Mat& upright, int w, int h) {
 }
 
 // Writes a top-row-first RGBA matrix into `p` bottom row first, reusing its buffer.
-void StoreBottomRowFirst(const cv::Mat& rgba, Picture& p) {
-  p.width = rgba.cols;
-  p.height = rgba.rows;
-  p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
-  cv::Mat dst(p.height, p.width, CV_8UC4, p.rgba.data());
-  cv::flip(rgba, dst, 0);
-}
-
 void SwapPixels(Picture& a, Picture& b) {
   std::swap(a.width, b.width);
   std::swap(a.height, b.height);
@@ -140,7 +132,7 @@ class VideoCaptureStream : public CameraStream {
                    turned.channels() == 1   ? cv::COLOR_GRAY2RGBA
                    : turned.channels() == 4 ? cv::COLOR_BGRA2RGBA
                                             : cv::COLOR_BGR2RGBA);
-      StoreBottomRowFirst(rgba, work);
+      StoreMat(rgba, work);
       std::lock_guard lock(mutex_);
       SwapPixels(work, pending_);
       fresh_ = true;
@@ -193,10 +185,9 @@ struct CameraService::Impl {
   static void Film(SampleCamera& s, const Picture& upright) {
     cv::Mat fitted = Fit(PictureToMat(upright, false), s.front ? kFrontWidth : kRearWidth,
                          s.front ? kFrontHeight : kRearHeight);
-    cv::Mat turned, rgba;
+    cv::Mat turned;
     cv::rotate(fitted, turned, s.front ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
-    cv::cvtColor(turned, rgba, cv::COLOR_RGB2RGBA);
-    StoreBottomRowFirst(rgba, *s.frame);
+    StoreMat(turned, *s.frame);
     s.frame->Touch();
     s.filmed = true;
   }
