@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/controllers.h"
+#include "controllers.h"
 #include "app/scroll_snap_rect.h"
 #include "platform/host/host.h"
 #include "platform/render/renderer.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/controllers.h"
+#include "controllers.h"
 #include "driver/driver.h"
 #include "platform/host/host.h"
 #include "platform/render/renderer.h"

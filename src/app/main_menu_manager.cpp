@@ -1,6 +1,6 @@
 #include "app/main_menu_manager.h"
 
-#include "app/tablet_phone_checker.h"
+#include "platform/runtime/app.h"
 
 namespace augur {
 
@@ -23,8 +23,10 @@ void MainMenuManager::Reflect(Reflector& r) {
   r.Operation("PalmToMainMenu", [this] { PalmToMainMenu(); });
 }
 
+void MainMenuManager::Awake() { app().navigator().SetMenu(uiObjects[0]); }
+
 void MainMenuManager::Start() {
-  if (TabletPhoneChecker::isTablet) {
+  if (app().IsTablet()) {
     if (auto* scaler = node()->Get<CanvasScaler>()) scaler->matchWidthOrHeight = kTabletMatch;
   }
   OnFaceClicked();

@@ -8,6 +8,7 @@ class MainMenuManager : public Behaviour {
  public:
   std::string_view TypeName() const override { return "MainMenuManager"; }
   void Reflect(Reflector& r) override;
+  void Awake() override;
   void Start() override;
 
   void OnFaceClicked() { SelectTab(0, 0.0f); }

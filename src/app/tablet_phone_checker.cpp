@@ -20,6 +20,9 @@ bool TabletPhoneChecker::Classify(const ScreenMetrics& screen) {
   return tablet;
 }
 
-void TabletPhoneChecker::Start() { isTablet = Classify(app().services().screen); }
+void TabletPhoneChecker::Start() {
+  isTablet = Classify(app().services().screen);
+  app().SetTablet(isTablet);
+}
 
 }  // namespace augur

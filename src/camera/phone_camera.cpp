@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "face/face_processes.h"
 #include "platform/runtime/app.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"
@@ -17,7 +16,9 @@ namespace augur {
 void PhoneCamera::Reflect(Reflector& r) {
   r.Field("camAvailable", camAvailable);
   r.Ref("palmProcess", palmProcess, true);
-  r.Ref("faceProcessor", faceProcessor);
+  r.Ref("faceProcessor", faceProcessor, true);
+  r.Custom("handOff", [this] { return HandOffJson(handOff); },
+           [this](const nlohmann::json& j) { return ParseHandOff(j, handOff); });
   r.Ref("background", background);
   r.Ref("fit", fit);
   r.Ref("webcamUIobj", webcamUIobj);
@@ -42,6 +43,59 @@ void PhoneCamera::Reflect(Reflector& r) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The hand-off table
+
+nlohmann::json HandOffJson(const std::vector<CameraModeEntry>& table) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const CameraModeEntry& e : table)
+    out.push_back({{"mode", e.mode}, {"facing", e.frontFacing ? "front" : "rear"}, {"outline", e.outline},
+                   {"result", e.result}, {"operation", e.operation}});
+  return out;
+}
+
+std::string ParseHandOff(const nlohmann::json& j, std::vector<CameraModeEntry>& table) {
+  if (!j.is_array()) return "expected a list of camera modes";
+  std::vector<CameraModeEntry> parsed;
+  for (const auto& e : j) {
+    if (!e.is_object() || !e.value("mode", nlohmann::json()).is_number_integer() ||
+        !e.value("result", nlohmann::json()).is_number_integer() || !e.value("operation", nlohmann::json()).is_string())
+      return "each camera mode needs mode, facing, outline, result and operation";
+    CameraModeEntry m;
+    m.mode = e["mode"].get<int>();
+    const std::string facing = e.value("facing", "");
+    if (facing != "front" && facing != "rear") return "mode " + std::to_string(m.mode) + ": facing is front or rear";
+    m.frontFacing = facing == "front";
+    m.outline = e.value("outline", "");
+    if (m.outline != "palm" && m.outline != "face") return "mode " + std::to_string(m.mode) + ": outline is palm or face";
+    m.result = e["result"].get<int>();
+    if (m.result < 0 || m.result > 3) return "mode " + std::to_string(m.mode) + ": result is 0 to 3";
+    m.operation = e["operation"].get<std::string>();
+    if (m.operation.find('.') == std::string::npos)
+      return "mode " + std::to_string(m.mode) + ": operation is Controller.Operation";
+    parsed.push_back(std::move(m));
+  }
+  table = std::move(parsed);
+  return "";
+}
+
+const CameraModeEntry* PhoneCamera::ModeEntry(int mode) const {
+  for (const CameraModeEntry& e : handOff)
+    if (e.mode == mode) return &e;
+  return nullptr;
+}
+
+void PhoneCamera::ShowOutline(int mode, bool shown) {
+  const CameraModeEntry* e = ModeEntry(mode);
+  if (!e) return;
+  if (e->outline == "palm") {
+    palmMask->SetActive(shown);
+    if (shown) swapHandButton->SetActive(true);
+  } else {
+    faceMask[0]->SetActive(shown);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Opening
 
 void PhoneCamera::InitCamera(int mode) {
@@ -56,14 +110,9 @@ void PhoneCamera::InitCamera(int mode) {
 }
 
 void PhoneCamera::ShowOutlines(int mode) {
-  if (mode == 1) {
-    currentCamMode = 1;
-    palmMask->SetActive(true);
-    swapHandButton->SetActive(true);
-  } else if (mode >= 2 && mode <= 4) {
-    currentCamMode = mode;
-    faceMask[0]->SetActive(true);
-  }
+  if (!ModeEntry(mode)) return;
+  currentCamMode = mode;
+  ShowOutline(mode, true);
 }
 
 Routine PhoneCamera::PermissionCamera(int modeRelay) {
@@ -87,7 +136,8 @@ void PhoneCamera::OpenCamera() {
   }
   const ScreenMetrics& screen = app().services().screen;
   for (const CameraDevice& d : devices) {
-    const bool match = currentCamMode == 1 ? !d.frontFacing : d.frontFacing;
+    const CameraModeEntry* entry = ModeEntry(currentCamMode);
+    const bool match = entry ? d.frontFacing == entry->frontFacing : d.frontFacing;
     if (!match) continue;
     // The last matching device wins; one that fails to open keeps the earlier stream.
     if (auto stream = cameras->Open(d.name, screen.width, screen.height)) backCam = std::move(stream);
@@ -127,7 +177,9 @@ void PhoneCamera::Update() {
   const bool mirrored = backCam->VerticallyMirrored();
   // The rear camera flips only a mirrored sensor; the front one flips an unmirrored one, which
   // after the quarter turn shows the selfie as in a mirror.
-  const float y = currentCamMode == 1 ? (mirrored ? -scale : scale) : (mirrored ? scale : -scale);
+  const CameraModeEntry* entry = ModeEntry(currentCamMode);
+  const bool front = entry ? entry->frontFacing : true;
+  const float y = !front ? (mirrored ? -scale : scale) : (mirrored ? scale : -scale);
   Node* n = background->node();
   n->scale = {scale, y, scale};
   n->rotation = {0, 0, -static_cast<float>(backCam->RotationAngle())};
@@ -227,66 +279,43 @@ Routine PhoneCamera::TakePhoto() {
   const std::shared_ptr<Picture> frame = backCam->Frame();
   if (frame && frame->width == camPhoto->width && frame->height == camPhoto->height) camPhoto->rgba = frame->rgba;
   const int mode = currentCamMode;
-  std::shared_ptr<Picture> stored;
-  if (mode == 1) {
-    camPhoto = std::make_shared<Picture>(rotateTexture(*camPhoto, true));
+  const CameraModeEntry* entry = ModeEntry(mode);
+  const bool rear = entry && !entry->frontFacing;
+  // The rear sensor is turned the other way round, and the palm reading reads a square of it.
+  camPhoto = std::make_shared<Picture>(rotateTexture(*camPhoto, rear));
+  if (entry && entry->outline == "palm") {
     photo = std::make_shared<Picture>(CutPalmSquare(*camPhoto));
-    stored = photo;
+    handedOff_ = photo;
   } else {
-    camPhoto = std::make_shared<Picture>(rotateTexture(*camPhoto, false));
-    stored = camPhoto;
+    handedOff_ = camPhoto;
   }
-  if (!app().services().data->WriteAll("/Photo.png", EncodePng(*stored))) log::Error("Could not write /Photo.png");
+  if (!app().services().data->WriteAll("/Photo.png", EncodePng(*handedOff_))) log::Error("Could not write /Photo.png");
   backCam->Stop();
-  if (mode == 1)
-    palmMask->SetActive(false);
-  else if (mode >= 2 && mode <= 4)
-    faceMask[0]->SetActive(false);
+  ShowOutline(mode, false);
   webcamUIobj->SetActive(false);
-  mainMenuUI->SetActive(false);
+  app().navigator().ShowMenu(false);
   HandOff(mode);
 }
 
 void PhoneCamera::HandOff(int mode) {
-  switch (mode) {
-    case 1: {
-      // The palm reading may not be part of this build yet.
-      ControllerEntry* palm = app().FindController("PalmProcessing");
-      const OperationInfo* start = palm ? palm->FindOperation("InitProcess") : nullptr;
-      if (start)
-        start->call({});
-      else
-        log::Info("The palm reading is not available; the palm photo is kept in /Photo.png");
-      finishedUIArray[2]->SetActive(true);
-      break;
-    }
-    case 2:
-      faceProcessor->InitFaceAge();
-      finishedUIArray[0]->SetActive(true);
-      break;
-    case 3:
-      faceProcessor->InitMagicAnimal();
-      finishedUIArray[1]->SetActive(true);
-      break;
-    case 4:
-      faceProcessor->InitLoveCompatTest();
-      finishedUIArray[3]->SetActive(true);
-      break;
-    default:
-      break;
-  }
+  const CameraModeEntry* entry = ModeEntry(mode);
+  if (!entry) return;
+  const size_t dot = entry->operation.find('.');
+  ControllerEntry* reading = app().FindController(entry->operation.substr(0, dot));
+  const OperationInfo* start = reading ? reading->FindOperation(entry->operation.substr(dot + 1)) : nullptr;
+  if (start)
+    app().Invoke(entry->operation, [&] { start->call({}); });
+  else
+    log::Info("The reading " + entry->operation + " is not available; the photo is kept in /Photo.png");
+  finishedUIArray[entry->result]->SetActive(true);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Leaving without a photo
 
 void PhoneCamera::Return() {
-  if (currentCamMode == 1) {
-    palmMask->SetActive(false);
-    swapHandButton->SetActive(false);
-  } else if (currentCamMode >= 2 && currentCamMode <= 4) {
-    faceMask[0]->SetActive(false);
-  }
+  ShowOutline(currentCamMode, false);
+  if (const CameraModeEntry* e = ModeEntry(currentCamMode); e && e->outline == "palm") swapHandButton->SetActive(false);
   webcamUIobj->SetActive(false);
   if (backCam) backCam->Stop();
 }

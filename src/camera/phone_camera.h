@@ -9,10 +9,22 @@
 
 namespace augur {
 
-class FaceProcesses;
+// What the camera does in one mode, declared in the scene ("handOff"): which way the camera
+// faces, which outline is shown, which result screen opens and which reading gets the photo.
+struct CameraModeEntry {
+  int mode = 0;
+  bool frontFacing = true;
+  std::string outline;    // "palm" or "face"
+  int result = 0;         // index into finishedUIArray
+  std::string operation;  // "Controller.Operation", called after the photo is stored
+};
 
 // The camera screen every photo reading passes through: permission, the live preview with an
 // outline to aim at, zoom, the capture turned upright, and the hand-off to the reading.
+nlohmann::json HandOffJson(const std::vector<CameraModeEntry>& table);
+// Reads the scene's table; returns an error text, or "" with `table` replaced.
+std::string ParseHandOff(const nlohmann::json& j, std::vector<CameraModeEntry>& table);
+
 class PhoneCamera : public Behaviour {
  public:
   std::string_view TypeName() const override { return "PhoneCamera"; }
@@ -41,11 +53,17 @@ class PhoneCamera : public Behaviour {
 
   static constexpr int kPalmSize = 1024;
 
+  // The photo of the last capture as the reading receives it: the palm square in palm mode, the
+  // upright selfie otherwise.
+  const std::shared_ptr<Picture>& HandedOffPhoto() const { return handedOff_; }
+  const CameraModeEntry* ModeEntry(int mode) const;
+
   // Set in the scene.
   bool camAvailable = false;
   std::unique_ptr<CameraStream> backCam;
-  Node* palmProcess = nullptr;
-  FaceProcesses* faceProcessor = nullptr;
+  Node* palmProcess = nullptr;    // the nodes of the readings the photo goes to
+  Node* faceProcessor = nullptr;
+  std::vector<CameraModeEntry> handOff;
   Image* background = nullptr;
   AspectRatioFitter* fit = nullptr;
   std::shared_ptr<Picture> photo;
@@ -70,6 +88,8 @@ class PhoneCamera : public Behaviour {
   void ShowOutlines(int mode);
   void ShowZoom();
   void HandOff(int mode);
+  void ShowOutline(int mode, bool shown);
+  std::shared_ptr<Picture> handedOff_;
 };
 
 }  // namespace augur

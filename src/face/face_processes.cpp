@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/analytics_script.h"
 #include "camera/phone_camera.h"
 #include "platform/runtime/app.h"
 #include "platform/services/content.h"
@@ -143,7 +142,7 @@ void FaceProcesses::ShowNoFace(int reading, bool shown) {
 void FaceProcesses::OpenCameraFaceAge() { phoneCamera->InitCamera(2); }
 
 void FaceProcesses::InitFaceAge() {
-  faceImage = phoneCamera->camPhoto;
+  faceImage = phoneCamera->HandedOffPhoto();
   overlayCopy.clear();
   for (SpriteRef s : overlayImage) {
     const Picture* p = PictureOf(s);
@@ -197,7 +196,7 @@ void FaceProcesses::AgeFaceMethod() {
   showFinished[0]->raw = ReadBack(kAgeFile);
   static const char* const kCaptions[] = {"You at 50", "You at 70", "You at 90"};
   if (ageCaption) ageCaption->text = kCaptions[currentMask];
-  AnalyticsScript::LogEventCustom("FaceProcess", "FaceAge", 1);
+  app().LogEvent("FaceProcess", "FaceAge", 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,7 +205,7 @@ void FaceProcesses::AgeFaceMethod() {
 void FaceProcesses::OpenCameraMagicAnimal() { phoneCamera->InitCamera(3); }
 
 void FaceProcesses::InitMagicAnimal() {
-  faceImage = phoneCamera->camPhoto;
+  faceImage = phoneCamera->HandedOffPhoto();
   const int a = app().services().random->Range(0, static_cast<int>(animalMask.size()));
   const Picture* first = PictureOf(animalMask[0]);
   const Picture* chosen = PictureOf(animalMask[a]);
@@ -237,7 +236,7 @@ void FaceProcesses::MagicAnimalMethod() {
   if (!app().services().data->WriteAll(kAnimalFile, EncodeJpeg(AnimalFace(*finishedFaceCrop, animalMaskCopy), 75)))
     return;
   showFinished[1]->raw = ReadBack(kAnimalFile);
-  AnalyticsScript::LogEventCustom("FaceProcess", "MagicAnimal", 1);
+  app().LogEvent("FaceProcess", "MagicAnimal", 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -248,7 +247,7 @@ void FaceProcesses::OpenCameraLoveTest() { phoneCamera->InitCamera(4); }
 void FaceProcesses::InitLoveCompatTest() {
   if (faceIdentifier != 0 && faceIdentifier != 1) return;
   const int faceID = faceIdentifier == 1 ? 1 : 0;
-  faceImage = phoneCamera->camPhoto;
+  faceImage = phoneCamera->HandedOffPhoto();
   StartRoutine(LoveCompatTest(faceID), "LoveCompatTest");
 }
 
@@ -322,7 +321,7 @@ Routine FaceProcesses::Analyze() {
   const int band = VerdictBand(matchPercentage);
   result->text = band < static_cast<int>(verdicts.size()) ? verdicts[band] : "";
   result->node()->SetActive(true);
-  AnalyticsScript::LogEventCustom("FaceProcess", "LoveFace", 1);
+  app().LogEvent("FaceProcess", "LoveFace", 1);
 }
 
 void FaceProcesses::ReturnToMMFromLoveTest() {
@@ -339,7 +338,7 @@ void FaceProcesses::ReturnToMMFromLoveTest() {
   ShowNoFace(kLoveTest, false);
   // The love-test screen goes and the menu comes back, as after the other readings.
   loveTestScreen->SetActive(false);
-  phoneCamera->mainMenuUI->SetActive(true);
+  app().navigator().ShowMenu();
 }
 
 }  // namespace augur

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/analytics_script.h"
 #include "platform/runtime/app.h"
 #include "platform/services/clock.h"
 #include "platform/services/log.h"
@@ -96,7 +95,7 @@ void DailyTarot::OpenDailyTarot() {
     else
       StartFreshSpread();
   }
-  AnalyticsScript::LogEventCustom("DailyTarot", "DailyTarot", 1);
+  app().LogEvent("DailyTarot", "DailyTarot", 1);
 }
 
 void DailyTarot::StartFreshSpread() {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/controllers.h"
+#include "controllers.h"
 #include "driver/driver.h"
 #include "platform/host/host.h"
 #include "platform/services/log.h"

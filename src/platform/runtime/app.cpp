@@ -27,7 +27,19 @@ App::App(Services services, std::filesystem::path assetDir, const ControllerFact
       factory_(factory),
       events_(rootPtr_),
       sprites_({assetDir_ / "images"}),
-      fonts_(assetDir_ / "fonts") {}
+      fonts_(assetDir_ / "fonts") {
+  events_.guard = [this](const std::string& what, const std::function<void()>& handler) { Invoke(what, handler); };
+}
+
+void App::Invoke(const std::string& what, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log::Error(what + " failed: " + e.what());
+  } catch (...) {
+    log::Error(what + " failed: an unknown error");
+  }
+}
 
 // Members go in reverse order: routines end before the scene they refer to.
 App::~App() = default;
@@ -35,6 +47,16 @@ App::~App() = default;
 void App::SetRoot(std::unique_ptr<Node> root) {
   root_ = std::move(root);
   rootPtr_ = root_.get();
+}
+
+Node* Navigator::Open(const std::string& path, bool shown) {
+  Node* n = root_ ? root_->FindPath(path) : nullptr;
+  if (!n) {
+    log::Error("No screen at " + path);
+    return nullptr;
+  }
+  n->SetActive(shown);
+  return n;
 }
 
 ControllerEntry& App::Register(Behaviour* b, std::string name) {
@@ -76,9 +98,9 @@ void App::StartUp() {
   // Hidden screens too, so they open already in place.
   Layout(true);
   auto ordered = OrderedBehaviours();
-  for (auto* b : ordered) b->Awake();
-  for (auto* b : ordered) b->OnEnable();
-  for (auto* b : ordered) b->Start();
+  for (auto* b : ordered) Invoke(std::string(b->TypeName()) + ".Awake", [b] { b->Awake(); });
+  for (auto* b : ordered) Invoke(std::string(b->TypeName()) + ".OnEnable", [b] { b->OnEnable(); });
+  for (auto* b : ordered) Invoke(std::string(b->TypeName()) + ".Start", [b] { b->Start(); });
   Layout();
 }
 
@@ -127,7 +149,8 @@ void App::Frame(double dt, const std::function<void()>& render) {
   events_.ProcessInput();
   events_.UpdateTriggers();
   for (auto* b : OrderedBehaviours())
-    if (b->enabled && b->node()->ActiveInHierarchy()) b->Update();
+    if (b->enabled && b->node()->ActiveInHierarchy())
+      Invoke(std::string(b->TypeName()) + ".Update", [b] { b->Update(); });
   scheduler_.RunTimed();
   std::function<void(Node*)> stepScrolls = [&](Node* n) {
     if (!n->active()) return;
@@ -142,13 +165,15 @@ void App::Frame(double dt, const std::function<void()>& render) {
 }
 
 void App::Focus(bool hasFocus) {
-  for (auto* b : OrderedBehaviours()) b->OnApplicationFocus(hasFocus);
+  for (auto* b : OrderedBehaviours())
+    Invoke(std::string(b->TypeName()) + ".OnApplicationFocus", [b, hasFocus] { b->OnApplicationFocus(hasFocus); });
 }
 
 void App::Quit() {
   if (quit_ || !started_) return;
   quit_ = true;
-  for (auto* b : OrderedBehaviours()) b->OnApplicationQuit();
+  for (auto* b : OrderedBehaviours())
+    Invoke(std::string(b->TypeName()) + ".OnApplicationQuit", [b] { b->OnApplicationQuit(); });
 }
 
 }  // namespace augur

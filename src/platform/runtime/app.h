@@ -37,6 +37,24 @@ struct Services {
   ScreenMetrics screen;
 };
 
+// Opens screens by name and brings the main menu back, so features never reach into the
+// shell's or each other's panels.
+class Navigator {
+ public:
+  explicit Navigator(Node*& root) : root_(root) {}
+  void SetMenu(Node* menu) { menu_ = menu; }
+  Node* menu() const { return menu_; }
+  void ShowMenu(bool shown = true) {
+    if (menu_) menu_->SetActive(shown);
+  }
+  // A node path below the root ("MainMenu/Pager"); returns the node shown, or nullptr.
+  Node* Open(const std::string& path, bool shown = true);
+
+ private:
+  Node*& root_;
+  Node* menu_ = nullptr;
+};
+
 struct ControllerEntry {
   std::string name;  // registry name: the given name, or the scene's alias
   Behaviour* behaviour = nullptr;
@@ -77,6 +95,20 @@ class App {
     return nullptr;
   }
 
+  Navigator& navigator() { return navigator_; }
+  // The exception barrier: runs `fn`; whatever it throws is logged as "WHAT failed: …" and the
+  // app carries on. Presses, driver calls, per-frame steps, drags and overlaps all pass here.
+  void Invoke(const std::string& what, const std::function<void()>& fn);
+  // The analytics bridge every feature reports to; the shell's analytics controller connects it.
+  using EventSink = std::function<void(const std::string& action, const std::string& param, int value)>;
+  void SetEventSink(EventSink sink) { eventSink_ = std::move(sink); }
+  void LogEvent(const std::string& action, const std::string& param, int value) const {
+    if (eventSink_) eventSink_(action, param, value);
+  }
+  // The screen classification, set once before the menu starts and only read afterwards.
+  bool IsTablet() const { return isTablet_; }
+  void SetTablet(bool tablet) { isTablet_ = tablet; }
+
   double time() const { return time_; }          // unscaled seconds since start
   double deltaTime() const { return deltaTime_; }
   std::uint64_t frameCount() const { return frame_; }
@@ -100,6 +132,9 @@ class App {
   const ControllerFactory& factory_;
   std::unique_ptr<Node> root_;
   Node* rootPtr_ = nullptr;
+  Navigator navigator_{rootPtr_};
+  EventSink eventSink_;
+  bool isTablet_ = false;
   Scheduler scheduler_;
   EventSystem events_;
   SpriteLibrary sprites_;

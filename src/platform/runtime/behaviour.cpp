@@ -47,6 +47,16 @@ void Reflector::Field(const std::string& name, std::vector<std::string>& v) {
   fields.push_back(PlainField(name, v, "string list"));
 }
 
+void Reflector::Custom(const std::string& name, std::function<nlohmann::json()> get,
+                       std::function<std::string(const nlohmann::json&)> set) {
+  FieldInfo f;
+  f.name = name;
+  f.typeName = "table";
+  f.get = std::move(get);
+  f.set = std::move(set);
+  fields.push_back(std::move(f));
+}
+
 void Reflector::Field(const std::string& name, Vec2& v) {
   FieldInfo f;
   f.name = name;

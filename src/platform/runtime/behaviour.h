@@ -70,6 +70,11 @@ class Reflector {
   void Field(const std::string& name, std::vector<Vec2>& v, Count count = {});
   void Field(const std::string& name, Vec2& v);
 
+  // A plain field of the controller's own shape (a table of records): `set` checks and takes a
+  // JSON value, returning an error text or "".
+  void Custom(const std::string& name, std::function<nlohmann::json()> get,
+              std::function<std::string(const nlohmann::json&)> set);
+
   void Sprite(const std::string& name, SpriteRef& v, bool optional = false);
   void Sprites(const std::string& name, std::vector<SpriteRef>& v, Count count);
 

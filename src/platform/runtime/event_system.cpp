@@ -88,9 +88,9 @@ void EventSystem::Move(Vec2 p) {
     dragging_ = true;
     if (pressButton_) pressButton_->pressedLook = false;
     pressButton_ = nullptr;  // a drag cancels the tap
-    ForEachDragHandler(dragTarget_, [&](DragHandler& h) { h.OnBeginDrag(e); });
+    DragStep("begin drag", [&](DragHandler& h) { h.OnBeginDrag(e); });
   }
-  if (dragging_) ForEachDragHandler(dragTarget_, [&](DragHandler& h) { h.OnDrag(e); });
+  if (dragging_) DragStep("drag", [&](DragHandler& h) { h.OnDrag(e); });
 }
 
 void EventSystem::Up(Vec2 p) {
@@ -99,7 +99,7 @@ void EventSystem::Up(Vec2 p) {
   down_ = false;
   if (dragging_) {
     PointerEvent e{p, pressPos_, {0, 0}};
-    ForEachDragHandler(dragTarget_, [&](DragHandler& h) { h.OnEndDrag(e); });
+    DragStep("end drag", [&](DragHandler& h) { h.OnEndDrag(e); });
   } else if (pressButton_) {
     pressButton_->pressedLook = false;
     if (ButtonAbove(HitTest(p)) == pressButton_ && pressButton_->node()->ActiveInHierarchy()) PressButton(*pressButton_);
@@ -109,9 +109,27 @@ void EventSystem::Up(Vec2 p) {
   dragTarget_ = nullptr;
 }
 
+void EventSystem::Guarded(const std::string& what, const std::function<void()>& handler) const {
+  if (guard)
+    guard(what, handler);
+  else
+    handler();
+}
+
+void EventSystem::DragStep(const char* phase, const std::function<void(DragHandler&)>& step) {
+  Node* target = dragTarget_;
+  Guarded(target->Path() + " " + phase, [&] { ForEachDragHandler(target, step); });
+}
+
 void EventSystem::PressButton(Button& b) {
   selected_ = &b;
-  b.Press();
+  Guarded(b.operation.empty() ? b.node()->Path() : b.operation, [&] { b.Press(); });
+}
+
+void EventSystem::Report(TriggerArea* area, TriggerArea* other, bool enter) const {
+  auto& handler = enter ? area->onEnter : area->onExit;
+  if (!handler) return;
+  Guarded(area->node()->Path() + (enter ? " overlap begin" : " overlap end"), [&] { handler(*other); });
 }
 
 void EventSystem::UpdateTriggers() {
@@ -129,13 +147,13 @@ void EventSystem::UpdateTriggers() {
   // Nodes live as long as the scene, so an area that was hidden still gets its end report.
   for (auto& pair : overlaps_) {
     if (now.count(pair)) continue;
-    if (pair.first->onExit) pair.first->onExit(*pair.second);
-    if (pair.second->onExit) pair.second->onExit(*pair.first);
+    Report(pair.first, pair.second, false);
+    Report(pair.second, pair.first, false);
   }
   for (auto& pair : now) {
     if (overlaps_.count(pair)) continue;
-    if (pair.first->onEnter) pair.first->onEnter(*pair.second);
-    if (pair.second->onEnter) pair.second->onEnter(*pair.first);
+    Report(pair.first, pair.second, true);
+    Report(pair.second, pair.first, true);
   }
   overlaps_ = std::move(now);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Turns pointer input into presses, drags and trigger overlap reports, and remembers the
 // currently selected control.
+#include <functional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,11 @@ class EventSystem {
 
   float dragThreshold = 10;  // world units the pointer must move before a drag starts
 
+  // Runs a handler (a press, a drag step, an overlap report); the app puts its exception
+  // barrier here. `what` names the handler for the log.
+  using Guard = std::function<void(const std::string& what, const std::function<void()>& handler)>;
+  Guard guard;
+
  private:
   enum class Kind { Down, Move, Up };
   struct Action {
@@ -40,6 +47,9 @@ class EventSystem {
   void Down(Vec2 p);
   void Move(Vec2 p);
   void Up(Vec2 p);
+  void Report(TriggerArea* area, TriggerArea* other, bool enter) const;
+  void Guarded(const std::string& what, const std::function<void()>& handler) const;
+  void DragStep(const char* phase, const std::function<void(DragHandler&)>& step);
 
   Node*& root_;
   std::vector<Action> queue_;

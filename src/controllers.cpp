@@ -1,4 +1,4 @@
-#include "app/controllers.h"
+#include "controllers.h"
 
 #include "app/analytics_script.h"
 #include "app/main_menu_manager.h"
