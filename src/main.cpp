@@ -192,6 +192,7 @@ int RunHeadless(const Options& o, const ControllerFactory& factory) {
     h.clockStart = now.Now();
   }
   if (!h.seed) h.seed = 1;
+  h.settleWorkEachFrame = true;
   std::ifstream file;
   std::istream* in = &std::cin;
   if (o.script != "-") {

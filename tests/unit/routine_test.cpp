@@ -382,5 +382,126 @@ TEST(RoutineTest, OffThreadWorkResumesOnTheUiThreadInTheCompletionPhase) {
   }
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// The worker pool's awaitable, cancellation and routines awaiting routines.
+
+struct PooledLoop {
+  PooledLoop() {
+    Services s;
+    s.workers = &pool;
+    s.settleWorkEachFrame = true;
+    app = std::make_unique<App>(s, assets.path(), factory);
+    auto root = std::make_unique<Node>("Root");
+    probe = static_cast<Probe*>(root->AddComponent(std::make_unique<Probe>()));
+    app->Register(probe, "Probe");
+    app->SetRoot(std::move(root));
+    app->StartUp();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app->Frame(kDt);
+  }
+  WorkerPool pool{2};
+  TempDir assets;
+  ControllerFactory factory;
+  std::unique_ptr<App> app;
+  Probe* probe = nullptr;
+};
+
+// Captures that own memory: the awaitable must copy and free them exactly once (the sanitizer
+// build catches a double destruction).
+Routine Measure(WorkerPool* pool, std::string text, bool fails, std::vector<std::string>* log) {
+  auto fn = [text, fails, keep = std::make_shared<int>(1)]() -> std::size_t {
+    if (fails) throw std::runtime_error("disk gone");
+    return text.size() + static_cast<std::size_t>(*keep) - 1;
+  };
+  Result<std::size_t> r = co_await pool->Run(fn);
+  log->push_back(r ? "value " + std::to_string(*r) : "error " + r.error);
+}
+
+TEST(WorkerPoolTest, RunGivesTheValueOrTheLoggedErrorOnTheUiThread) {
+  struct Case {
+    const char* name;
+    bool fails;
+    const char* resumed;
+  } cases[] = {{"work returns", false, "value 11"}, {"work throws", true, "error disk gone"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuietLog quiet;
+    PooledLoop loop;
+    std::vector<std::string> log;
+    loop.probe->StartRoutine(Measure(&loop.pool, "hello world", c.fails, &log), "Measure");
+    EXPECT_TRUE(log.empty());  // never inline: the routine waits for the pool
+    loop.Frames(1);            // settled frames: the work is back within the frame
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], c.resumed);
+    EXPECT_EQ(LinesContaining("Off-thread work of routine Measure failed: disk gone"), c.fails ? 1 : 0);
+  }
+}
+
+Routine AfterSlowWork(WorkerPool* pool, std::shared_future<void> released, bool* resumed) {
+  auto work = [released] {
+    released.wait();
+    return 1;
+  };
+  co_await pool->Run(work);
+  *resumed = true;
+}
+
+TEST(WorkerPoolTest, AStoppedRoutineNeverResumesAndItsResultIsDropped) {
+  PooledLoop loop;
+  loop.app->services().settleWorkEachFrame = false;
+  std::promise<void> release;
+  bool resumed = false;
+  const auto id = loop.probe->StartRoutine(AfterSlowWork(&loop.pool, release.get_future().share(), &resumed));
+  loop.Frames(2);
+  loop.probe->StopAllRoutines();
+  release.set_value();
+  loop.pool.WaitIdle();
+  loop.Frames(3);
+  EXPECT_FALSE(resumed);
+  EXPECT_FALSE(loop.app->scheduler().IsRunning(id));
+}
+
+Routine Child(std::vector<std::string>* log) {
+  log->push_back("child starts");
+  co_await WaitSeconds{0.1};
+  log->push_back("child ends");
+}
+
+Routine ChildWithoutWait(std::vector<std::string>* log) {
+  log->push_back("quick child");
+  co_return;
+}
+
+Routine Parent(std::vector<std::string>* log, const App* app) {
+  co_await Child(log);
+  log->push_back("parent resumes at frame " + std::to_string(app->frameCount()));
+  co_await ChildWithoutWait(log);
+  log->push_back("parent goes on at once");
+}
+
+TEST(RoutineTest, ARoutineAwaitsAnotherToItsEnd) {
+  Loop loop;
+  std::vector<std::string> log;
+  loop.a->StartRoutine(Parent(&log, &loop.app), "Parent");
+  EXPECT_EQ(log, std::vector<std::string>{"child starts"});
+  loop.Frames(10);
+  // 0.1 s is frame 6; the parent sees the child's end in the next timed pass.
+  const std::vector<std::string> want{"child starts", "child ends", "parent resumes at frame 7", "quick child",
+                                      "parent goes on at once"};
+  EXPECT_EQ(log, want);
+  EXPECT_EQ(loop.app.scheduler().CountOf(loop.a), 0);
+}
+
+TEST(RoutineTest, StoppingTheOwnerStopsTheAwaitedRoutineToo) {
+  Loop loop;
+  std::vector<std::string> log;
+  loop.a->StartRoutine(Parent(&log, &loop.app), "Parent");
+  loop.a->StopAllRoutines();
+  loop.Frames(10);
+  EXPECT_EQ(log, std::vector<std::string>{"child starts"});
+}
+
 }  // namespace
 }  // namespace augur

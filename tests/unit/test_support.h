@@ -78,6 +78,7 @@ class TestApp {
     o.dataDir = data_.path() / "data";
     o.configDir = data_.path() / "data";
     o.seed = 1;
+    o.settleWorkEachFrame = true;
     o.clockStart = LocalTime{2026, 12, 23, 9, 0, 0};
     o.screen = screen;
     if (!sceneJson.empty()) {

@@ -33,6 +33,7 @@ Host::Host(HostOptions options, const ControllerFactory& factory) : options_(std
   if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
   if (options_.configDir.empty()) options_.configDir = options_.dataDir == DefaultDataDir() ? DefaultConfigDir() : options_.dataDir;
   if (options_.assetDir.empty()) options_.assetDir = FindAssetDir();
+  workers_ = std::make_unique<WorkerPool>();
   data_ = std::make_unique<DataFolder>(options_.dataDir);
   log::SetFile(options_.dataDir / "augur.log");
   if (options_.clockStart)
@@ -61,6 +62,8 @@ bool Host::Start(std::string& error) {
   s.analytics = analytics_.get();
   s.camera = camera_.get();
   s.cameraPermission = cameraPermission_.get();
+  s.workers = workers_.get();
+  s.settleWorkEachFrame = options_.settleWorkEachFrame;
   s.screen = options_.screen;
   app_ = std::make_unique<App>(s, options_.assetDir, factory_);
   if (!app_->Load(options_.sceneFile, error)) {

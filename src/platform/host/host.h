@@ -26,6 +26,7 @@ struct HostOptions {
   std::string sceneFile = "main.json";
   bool realCameras = false;          // the machine's cameras after the samples (the window)
   bool askCameraPermission = false;  // the platform's prompt; else the driver's answer
+  bool settleWorkEachFrame = false;  // the driver: off-thread work completes in the frame it began
 };
 
 // Where the scene documents, pictures and fonts are: next to the program, else the build tree.
@@ -54,6 +55,7 @@ class Host {
   AnalyticsClient& analytics() { return *analytics_; }
   CameraService& camera() { return *camera_; }
   StoredCameraPermission& cameraPermission() { return *cameraPermission_; }
+  WorkerPool& workers() { return *workers_; }
 
  private:
   HostOptions options_;
@@ -65,6 +67,7 @@ class Host {
   std::unique_ptr<CameraService> camera_;
   std::unique_ptr<StoredCameraPermission> cameraPermission_;
   std::unique_ptr<AnalyticsClient> analytics_;
+  std::unique_ptr<WorkerPool> workers_;
   std::unique_ptr<App> app_;
 };
 

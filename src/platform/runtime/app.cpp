@@ -28,6 +28,7 @@ App::App(Services services, std::filesystem::path assetDir, const ControllerFact
       events_(rootPtr_),
       sprites_({assetDir_ / "images"}),
       fonts_(assetDir_ / "fonts") {
+  scheduler_.SetPool(services_.workers);
   events_.guard = [this](const std::string& what, const std::function<void()>& handler) { Invoke(what, handler); };
 }
 
@@ -161,6 +162,7 @@ void App::Frame(double dt, const std::function<void()>& render) {
   Layout();
   if (render) render();
   scheduler_.RunEndOfFrame();
+  if (services_.settleWorkEachFrame) scheduler_.pool().WaitIdle();
   scheduler_.RunCompletions();
 }
 

@@ -34,7 +34,11 @@ struct Services {
   AnalyticsClient* analytics = nullptr;
   CameraService* camera = nullptr;
   CameraPermission* cameraPermission = nullptr;
+  WorkerPool* workers = nullptr;
   ScreenMetrics screen;
+  // Headless runs: every frame waits for the off-thread work already started before it resumes
+  // the routines waiting on it, so a script sees the same frames on any machine.
+  bool settleWorkEachFrame = false;
 };
 
 // Opens screens by name and brings the main menu back, so features never reach into the

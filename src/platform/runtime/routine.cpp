@@ -45,6 +45,27 @@ Routine::promise_type::Awaiter Routine::promise_type::await_transform(Until u) {
   return {this};
 }
 
+Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
+  const std::uint64_t childId = scheduler->Start(owner, std::move(child), name);
+  wait = WaitKind::Until;
+  waitFrame = scheduler->frame();
+  Scheduler* s = scheduler;
+  condition = [s, childId] { return !s->IsRunning(childId); };
+  return {scheduler, childId};
+}
+
+bool Routine::promise_type::ChildAwaiter::await_ready() const noexcept { return !scheduler->IsRunning(child); }
+
+void LogOffThreadError(const std::string& routine, const std::string& error) {
+  log::Error("Off-thread work of routine " + routine + " failed: " + error);
+}
+
+WorkerPool& Scheduler::pool() {
+  if (pool_) return *pool_;
+  if (!ownPool_) ownPool_ = std::make_unique<WorkerPool>(2);
+  return *ownPool_;
+}
+
 Scheduler::~Scheduler() {
   for (auto& e : entries_)
     if (e->handle) e->handle.destroy();
@@ -55,6 +76,7 @@ std::uint64_t Scheduler::Start(const void* owner, Routine routine, std::string n
   if (!handle) return 0;
   auto entry = std::make_unique<Entry>(Entry{handle, owner, nextId_++});
   handle.promise().scheduler = this;
+  handle.promise().owner = owner;
   handle.promise().id = entry->id;
   handle.promise().name = std::move(name);
   Entry* e = entry.get();
@@ -148,12 +170,12 @@ void Scheduler::RunEndOfFrame() {
   Sweep();
 }
 
-void Scheduler::RunOffThread(std::uint64_t id, std::function<void()> job) {
-  std::thread([queue = completions_, id, job = std::move(job)]() mutable {
+void Scheduler::RunOffThread(std::uint64_t id, std::function<void()> job, WorkerPool* target) {
+  (target ? *target : pool()).Submit([queue = completions_, id, job = std::move(job)]() mutable {
     job();
     std::lock_guard lock(queue->mutex);
     queue->ids.push_back(id);
-  }).detach();
+  });
 }
 
 void Scheduler::RunCompletions() {

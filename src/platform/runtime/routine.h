@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/worker_pool.h"
+
 namespace augur {
 
 struct WaitSeconds {
@@ -33,7 +35,9 @@ struct Until {
 
 class Scheduler;
 
-// Work done off the UI thread; the routine resumes on the UI thread with the result.
+// Work done off the UI thread on the scheduler's pool; the routine resumes on the UI thread
+// with the result, or T{} when the work threw (the error is logged). `WorkerPool::Run` gives
+// the error too.
 template <class T>
 struct OffThread {
   OffThread(std::function<T()> w) : work(std::move(w)) {}
@@ -51,6 +55,7 @@ class Routine {
     bool waitInEndPhase = false;
     std::function<bool()> condition;
     Scheduler* scheduler = nullptr;
+    const void* owner = nullptr;
     std::uint64_t id = 0;
     std::string name;
 
@@ -85,6 +90,31 @@ class Routine {
       wait = WaitKind::OffThread;
       return OffThreadAwaiter<T>{this, std::move(o.work)};
     }
+
+    template <class T>
+    struct WorkAwaiter {
+      promise_type* p;
+      Work<T> work;
+      std::shared_ptr<Result<T>> result = std::make_shared<Result<T>>();
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<>);
+      Result<T> await_resume() { return std::move(*result); }
+    };
+    template <class T>
+    WorkAwaiter<T> await_transform(Work<T> w) {
+      wait = WaitKind::OffThread;
+      return WorkAwaiter<T>{this, std::move(w)};
+    }
+
+    // `co_await Other();` runs another routine of the same owner to its end.
+    struct ChildAwaiter {
+      Scheduler* scheduler;
+      std::uint64_t child;
+      bool await_ready() const noexcept;
+      void await_suspend(std::coroutine_handle<>) const noexcept {}
+      void await_resume() const noexcept {}
+    };
+    ChildAwaiter await_transform(class Routine&& child);
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -134,9 +164,13 @@ class Scheduler {
   std::uint64_t frame() const { return frame_; }
   bool InEndPhase() const { return inEndPhase_; }
 
-  // Runs `job` on a worker thread; when it returns, routine `id` resumes in the completion phase.
-  // The worker keeps only the shared queue alive, so a scheduler may go away while work is out.
-  void RunOffThread(std::uint64_t id, std::function<void()> job);
+  // Runs `job` on a worker thread of `pool` (the scheduler's own when null); when it returns,
+  // routine `id` resumes in the completion phase, unless it was stopped meanwhile. The job keeps
+  // only the shared queue alive, so a scheduler may go away while work is out.
+  void RunOffThread(std::uint64_t id, std::function<void()> job, WorkerPool* pool = nullptr);
+  // The pool off-thread work goes to: the host's; without one, a small pool of the scheduler's.
+  void SetPool(WorkerPool* pool) { pool_ = pool; }
+  WorkerPool& pool();
 
  private:
   struct Entry {
@@ -160,7 +194,11 @@ class Scheduler {
     std::vector<std::uint64_t> ids;
   };
   std::shared_ptr<Completions> completions_ = std::make_shared<Completions>();
+  WorkerPool* pool_ = nullptr;
+  std::unique_ptr<WorkerPool> ownPool_;
 };
+
+void LogOffThreadError(const std::string& routine, const std::string& error);
 
 template <class T>
 void Routine::promise_type::OffThreadAwaiter<T>::await_suspend(std::coroutine_handle<>) {
@@ -168,13 +206,37 @@ void Routine::promise_type::OffThreadAwaiter<T>::await_suspend(std::coroutine_ha
   const std::uint64_t id = p->id;
   auto res = result;
   auto job = std::move(work);
-  s->RunOffThread(id, [res, job = std::move(job)]() mutable {
+  std::string name = p->name;
+  s->RunOffThread(id, [res, job = std::move(job), name = std::move(name)]() mutable {
     try {
       *res = job();
+    } catch (const std::exception& e) {
+      LogOffThreadError(name, e.what());
+      *res = T{};
     } catch (...) {
+      LogOffThreadError(name, "an unknown error");
       *res = T{};
     }
   });
+}
+
+template <class T>
+void Routine::promise_type::WorkAwaiter<T>::await_suspend(std::coroutine_handle<>) {
+  auto res = result;
+  std::string name = p->name;
+  p->scheduler->RunOffThread(
+      p->id,
+      [res, fn = std::move(work.fn), name = std::move(name)]() mutable {
+        try {
+          res->value.emplace(fn());
+        } catch (const std::exception& e) {
+          res->error = e.what();
+        } catch (...) {
+          res->error = "an unknown error";
+        }
+        if (!res->error.empty()) LogOffThreadError(name, res->error);
+      },
+      work.pool);
 }
 
 }  // namespace augur
