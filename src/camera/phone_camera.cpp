@@ -289,7 +289,11 @@ Routine PhoneCamera::TakePhoto() {
   } else {
     handedOff_ = camPhoto;
   }
-  if (!app().services().data->WriteAll("/Photo.png", EncodePng(*handedOff_))) log::Error("Could not write /Photo.png");
+  // Nothing reads the photo file back, so the frame need not wait for its encoding.
+  DataFolder* data = app().services().data;
+  app().services().workers->Submit([data, picture = handedOff_] {
+    if (!data->WriteAll("/Photo.png", EncodePng(*picture))) log::Error("Could not write /Photo.png");
+  });
   backCam->Stop();
   ShowOutline(mode, false);
   webcamUIobj->SetActive(false);

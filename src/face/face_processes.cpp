@@ -16,20 +16,10 @@ namespace augur {
 
 namespace {
 
-constexpr const char* kCropFile = "/Cropped.jpg";
-constexpr const char* kAgeFile = "/FaceAge.jpg";
-constexpr const char* kAnimalFile = "/AnimalMask.jpg";
 enum Reading { kFaceAge = 0, kMagicAnimal = 1, kLoveTest = 2 };
 
 // A picture as the scene's sprite holds it, decoded on first use.
 const Picture* PictureOf(SpriteRef s) { return s ? &s->picture() : nullptr; }
-
-Picture Resized(const Picture& p, int w, int h) {
-  if (p.width == w && p.height == h) return p;
-  cv::Mat out;
-  cv::resize(PictureToMat(p), out, cv::Size(w, h), 0, 0, cv::INTER_LINEAR);
-  return MatToPicture(out);
-}
 
 }  // namespace
 
@@ -81,55 +71,41 @@ cv::Rect FaceProcesses::CropAround(const cv::Rect& f, int photoWidth, int photoH
   return grown & cv::Rect(0, 0, photoWidth, photoHeight);
 }
 
-bool FaceProcesses::DetectAndCropFace(int mask, int methodID) {
-  if (!faceImage || faceImage->Empty()) {
-    log::Warning("Face detection: no photo");
-    return false;
-  }
-  const cv::Mat rgba = PictureToMat(*faceImage);
-  cv::Rect found;
-  try {
-    cv::Mat bgr;
-    cv::cvtColor(rgba, bgr, cv::COLOR_RGB2BGR);
-    face = std::make_unique<cv::CascadeClassifier>();
-    if (!face->load(CascadePath())) {
-      log::Error("Face detection: cannot load " + CascadePath());
-      return false;
-    }
-    std::vector<cv::Rect> faces;
-    face->detectMultiScale(bgr, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(256, 256), cv::Size());
-    for (const cv::Rect& r : faces) {
-      log::Info("Detect faces [" + std::to_string(r.x) + ", " + std::to_string(r.y) + " " + std::to_string(r.width) +
-                "x" + std::to_string(r.height) + "]");
-      found = r;
-    }
-  } catch (const cv::Exception& e) {
-    log::Error(std::string("Face detection failed: ") + e.what());
-    return false;
-  }
-  const cv::Rect crop = CropAround(found, rgba.cols, rgba.rows);
-  if (found.empty() || crop.empty()) {
-    log::Info("Detect faces: no face in the photo");
-    return false;
-  }
-  finishedFaceCrop = std::make_shared<Picture>(MatToPicture(rgba(crop)));
+FaceCropJob FaceProcesses::CropJob(int mask, int methodID) const {
+  FaceCropJob job;
+  job.photo = faceImage;
+  job.cascadeFile = CascadePath();
+  job.data = app().services().data;
   if (methodID == 1 && mask >= 0 && mask < static_cast<int>(overlayCopy.size()))
-    overlayCopy[mask] = Resized(overlayCopy[mask], crop.width, crop.height);
+    job.toFit = overlayCopy[mask];
   else if (methodID == 2)
-    animalMaskCopy = Resized(animalMaskCopy, crop.width, crop.height);
-  if (!app().services().data->WriteAll(kCropFile, EncodeJpeg(*finishedFaceCrop, 75)))
-    log::Error(std::string("Could not write ") + kCropFile);
+    job.toFit = animalMaskCopy;
+  return job;
+}
+
+bool FaceProcesses::TakeCrop(FaceCrop& c, int mask, int methodID) {
+  if (!c.found) return false;
+  finishedFaceCrop = c.crop;
+  if (methodID == 1 && mask >= 0 && mask < static_cast<int>(overlayCopy.size()))
+    overlayCopy[mask] = std::move(c.fitted);
+  else if (methodID == 2)
+    animalMaskCopy = std::move(c.fitted);
   return true;
 }
 
-std::shared_ptr<Picture> FaceProcesses::ReadBack(const std::string& file) const {
-  auto bytes = app().services().data->ReadAll(file);
-  auto picture = bytes ? DecodePicture(*bytes) : std::nullopt;
-  if (!picture) {
-    log::Error("Could not read back " + file);
-    return nullptr;
-  }
-  return std::make_shared<Picture>(std::move(*picture));
+bool FaceProcesses::DetectAndCropFace(int mask, int methodID) {
+  FaceCrop c = FindAndCropFace(CropJob(mask, methodID));
+  return TakeCrop(c, mask, methodID);
+}
+
+Routine FaceProcesses::CropOffThread(int mask, int methodID, bool readBack, bool* found,
+                                     std::shared_ptr<Picture>* stored) {
+  FaceCropJob job = CropJob(mask, methodID);
+  job.readBack = readBack;
+  auto work = [job] { return FindAndCropFace(job); };
+  Result<FaceCrop> r = co_await app().services().workers->Run(work);
+  *found = r && TakeCrop(*r, mask, methodID);
+  if (r && stored) *stored = r->stored;
 }
 
 void FaceProcesses::ShowNoFace(int reading, bool shown) {
@@ -157,14 +133,15 @@ void FaceProcesses::SelectAge(int k) {
 
 Routine FaceProcesses::AgingProcessMethod(int mask) {
   currentMask = mask;
-  const bool found = DetectAndCropFace(mask, 1);
+  bool found = false;
+  co_await CropOffThread(mask, 1, false, &found, nullptr);
   ShowNoFace(kFaceAge, !found);
   if (!found) {
     showFinished[0]->raw = nullptr;
     co_return;
   }
   co_await WaitSeconds{1};
-  AgeFaceMethod();
+  co_await ShowAgedFace();
 }
 
 Picture FaceProcesses::AgedFace(const Picture& crop, const Picture& overlay, int mask) {
@@ -184,18 +161,23 @@ Picture FaceProcesses::AnimalFace(const Picture& crop, const Picture& mask) {
   return MatToPicture(face);
 }
 
-void FaceProcesses::AgeFaceMethod() {
-  if (!finishedFaceCrop || currentMask < 0 || currentMask >= static_cast<int>(overlayCopy.size())) return;
+void FaceProcesses::AgeFaceMethod() { StartRoutine(ShowAgedFace(), "AgeFaceMethod"); }
+
+Routine FaceProcesses::ShowAgedFace() {
+  if (!finishedFaceCrop || currentMask < 0 || currentMask >= static_cast<int>(overlayCopy.size())) co_return;
   const Picture& overlay = overlayCopy[currentMask];
   if (overlay.width != finishedFaceCrop->width || overlay.height != finishedFaceCrop->height) {
     log::Warning("Face age: the overlay does not match the crop");
-    return;
+    co_return;
   }
-  if (!app().services().data->WriteAll(kAgeFile, EncodeJpeg(AgedFace(*finishedFaceCrop, overlay, currentMask), 75)))
-    return;
-  showFinished[0]->raw = ReadBack(kAgeFile);
+  const int mask = currentMask;
+  DataFolder* data = app().services().data;
+  auto work = [data, aged = AgedFace(*finishedFaceCrop, overlay, mask)] { return StoreAndReadBack(*data, kAgeFile, aged); };
+  Result<std::shared_ptr<Picture>> shown = co_await app().services().workers->Run(work);
+  if (!shown || !*shown) co_return;
+  showFinished[0]->raw = *shown;
   static const char* const kCaptions[] = {"You at 50", "You at 70", "You at 90"};
-  if (ageCaption) ageCaption->text = kCaptions[currentMask];
+  if (ageCaption) ageCaption->text = kCaptions[mask];
   app().LogEvent("FaceProcess", "FaceAge", 1);
 }
 
@@ -219,23 +201,30 @@ void FaceProcesses::InitMagicAnimal() {
 }
 
 Routine FaceProcesses::MagicAnimalMethodInit() {
-  const bool found = DetectAndCropFace(0, 2);
+  bool found = false;
+  co_await CropOffThread(0, 2, false, &found, nullptr);
   ShowNoFace(kMagicAnimal, !found);
   if (!found) {
     showFinished[1]->raw = nullptr;
     co_return;
   }
   co_await WaitSeconds{1};
-  MagicAnimalMethod();
+  co_await ShowAnimalFace();
 }
 
-void FaceProcesses::MagicAnimalMethod() {
+void FaceProcesses::MagicAnimalMethod() { StartRoutine(ShowAnimalFace(), "MagicAnimalMethod"); }
+
+Routine FaceProcesses::ShowAnimalFace() {
   if (!finishedFaceCrop || animalMaskCopy.width != finishedFaceCrop->width ||
       animalMaskCopy.height != finishedFaceCrop->height)
-    return;
-  if (!app().services().data->WriteAll(kAnimalFile, EncodeJpeg(AnimalFace(*finishedFaceCrop, animalMaskCopy), 75)))
-    return;
-  showFinished[1]->raw = ReadBack(kAnimalFile);
+    co_return;
+  DataFolder* data = app().services().data;
+  auto work = [data, painted = AnimalFace(*finishedFaceCrop, animalMaskCopy)] {
+    return StoreAndReadBack(*data, kAnimalFile, painted);
+  };
+  Result<std::shared_ptr<Picture>> shown = co_await app().services().workers->Run(work);
+  if (!shown || !*shown) co_return;
+  showFinished[1]->raw = *shown;
   app().LogEvent("FaceProcess", "MagicAnimal", 1);
 }
 
@@ -255,7 +244,10 @@ Routine FaceProcesses::LoveCompatTest(int faceID) {
   const int run = analysisRun_;
   co_await WaitSeconds{0.1};
   if (run != analysisRun_) co_return;
-  const bool found = DetectAndCropFace(0, 0);
+  bool found = false;
+  std::shared_ptr<Picture> crop;
+  co_await CropOffThread(0, 0, true, &found, &crop);
+  if (run != analysisRun_) co_return;
   nextButtonObj->SetActive(true);
   nextButton->node()->SetActive(true);
   loveMatchMaster->SetActive(true);
@@ -266,7 +258,6 @@ Routine FaceProcesses::LoveCompatTest(int faceID) {
     nextButton->text = "Take the photo again";
     co_return;
   }
-  std::shared_ptr<Picture> crop = ReadBack(kCropFile);
   if (faceID == 0) {
     loveFace1Dest->raw = crop;
     nextButton->text = "Take 2nd Photo";

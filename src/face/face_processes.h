@@ -5,9 +5,9 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
-#include <opencv2/objdetect.hpp>
 
 #include "platform/render/picture.h"
+#include "face/face_detector.h"
 #include "platform/runtime/behaviour.h"
 
 namespace augur {
@@ -59,7 +59,6 @@ class FaceProcesses : public Behaviour {
   std::vector<SpriteRef> animalMask;
   Picture animalMaskCopy;
   std::vector<Image*> showFinished;
-  std::unique_ptr<cv::CascadeClassifier> face;
   int currentMask = 0;
   Image* loveFace1Dest = nullptr;
   Image* loveFace2Dest = nullptr;
@@ -77,16 +76,24 @@ class FaceProcesses : public Behaviour {
   std::vector<std::string> verdicts;  // the five verdict texts, by band
 
   static constexpr const char* kCascadeFile = "haarcascade_frontalface_alt.xml";
+  static constexpr const char* kCropFile = "/Cropped.jpg";
+  static constexpr const char* kAgeFile = "/FaceAge.jpg";
+  static constexpr const char* kAnimalFile = "/AnimalMask.jpg";
 
  private:
   Routine AgingProcessMethod(int mask);
   Routine MagicAnimalMethodInit();
   Routine LoveCompatTest(int faceID);
   Routine Analyze();
+  // Detection, crop and the stored crop on a worker; true when a face was found.
+  Routine CropOffThread(int mask, int methodID, bool readBack, bool* found, std::shared_ptr<Picture>* stored);
+  FaceCropJob CropJob(int mask, int methodID) const;
+  bool TakeCrop(FaceCrop& c, int mask, int methodID);
+  Routine ShowAgedFace();
+  Routine ShowAnimalFace();
   void SelectAge(int k);
   void ShowNoFace(int reading, bool shown);
   std::string CascadePath() const;
-  std::shared_ptr<Picture> ReadBack(const std::string& file) const;
   bool retakeLovePhoto_ = false;  // the last love-test photo had no face
   int analysisRun_ = 0;           // bumped by a return, so a running count-up ends
 };

@@ -42,6 +42,7 @@ Host::Host(HostOptions options, const ControllerFactory& factory) : options_(std
     clock_ = std::make_unique<SystemClock>();
   random_ = options_.seed ? std::make_unique<Random>(*options_.seed) : std::make_unique<Random>();
   camera_ = std::make_unique<CameraService>(options_.realCameras, options_.assetDir);
+  workers_->Submit([camera = camera_.get()] { camera->PrepareSamples(); });
   cameraPermission_ = std::make_unique<StoredCameraPermission>(
       options_.askCameraPermission ? StoredCameraPermission::Prompt(AskCameraPermissionInMessageBox)
                                    : StoredCameraPermission::Prompt());

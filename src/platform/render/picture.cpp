@@ -129,11 +129,18 @@ std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
 }
 
 const Picture& Sprite::picture() const {
-  if (!picture_) {
+  std::call_once(decoded_, [this] {
     auto loaded = LoadPictureFile(file_);
     picture_ = std::make_unique<Picture>(loaded ? std::move(*loaded) : Picture(1, 1));
-  }
+  });
   return *picture_;
+}
+
+void SpriteLibrary::Preload(const std::function<void(std::function<void()>)>& submit) const {
+  for (const auto& s : sprites_) {
+    const Sprite* sprite = s.get();
+    submit([sprite] { sprite->picture(); });
+  }
 }
 
 SpriteLibrary::SpriteLibrary(std::vector<std::filesystem::path> folders) : folders_(std::move(folders)) {}

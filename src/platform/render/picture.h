@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +68,7 @@ class Sprite {
   std::string name_;
   std::filesystem::path file_;
   int width_, height_;
+  mutable std::once_flag decoded_;  // decoded once, on a worker at start or on first use
   mutable std::unique_ptr<Picture> picture_;
 };
 
@@ -76,6 +79,8 @@ class SpriteLibrary {
   explicit SpriteLibrary(std::vector<std::filesystem::path> folders);
   // nullptr when no such picture exists.
   SpriteRef Find(const std::string& name);
+  // Decodes every picture found so far, each on a worker of `submit`.
+  void Preload(const std::function<void(std::function<void()>)>& submit) const;
 
  private:
   std::vector<std::filesystem::path> folders_;

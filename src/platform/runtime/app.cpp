@@ -42,8 +42,11 @@ void App::Invoke(const std::string& what, const std::function<void()>& fn) {
   }
 }
 
-// Members go in reverse order: routines end before the scene they refer to.
-App::~App() = default;
+// Members go in reverse order: routines end before the scene they refer to. Work still out may
+// refer to the scene's pictures, so it ends first.
+App::~App() {
+  if (services_.workers) services_.workers->WaitIdle();
+}
 
 void App::SetRoot(std::unique_ptr<Node> root) {
   root_ = std::move(root);
@@ -91,6 +94,8 @@ std::vector<Behaviour*> App::OrderedBehaviours() const {
 void App::StartUp() {
   if (started_) return;
   started_ = true;
+  // Pictures decode on the workers while the start steps run, not in the frames that show them.
+  if (services_.workers) sprites_.Preload([this](std::function<void()> job) { services_.workers->Submit(std::move(job)); });
   // Every list measures its entries, also one that a controller rebuilds while it is hidden.
   if (root_)
     VisitNodes(root_.get(), [this](Node* n) {

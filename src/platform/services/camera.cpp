@@ -174,6 +174,7 @@ struct CameraService::Impl {
   bool hidden[2] = {false, false};
   std::vector<CameraDevice> extraSamples;
   std::optional<std::vector<VideoNode>> videoNodes;  // probed on first need
+  std::mutex filming;  // the samples may be filmed ahead on a worker
 
   SampleCamera* FindSample(const std::string& name) {
     for (auto& s : samples)
@@ -288,7 +289,10 @@ std::unique_ptr<CameraStream> CameraService::Open(const std::string& name, int w
   for (const CameraDevice& d : impl_->extraSamples)
     if (!s && d.name == name) s = &impl_->Sample(d.frontFacing);
   if (s) {
-    if (!s->filmed) Impl::Film(*s, impl_->BundledPhoto(s->front));
+    {
+      std::lock_guard lock(impl_->filming);
+      if (!s->filmed) Impl::Film(*s, impl_->BundledPhoto(s->front));
+    }
     impl_->lastOpenedFront = s->front;
     return std::make_unique<SampleStream>(name, s->frame, s->front ? kFrontAngle : kRearAngle);
   }
@@ -306,6 +310,7 @@ bool CameraService::SetSamplePhoto(bool front, const Picture& upright) {
     return false;
   }
   try {
+    std::lock_guard lock(impl_->filming);
     Impl::Film(s, upright);
   } catch (const cv::Exception& e) {
     log::Warning(std::string("The ") + s.name + " keeps its photo: " + e.what());
@@ -315,6 +320,17 @@ bool CameraService::SetSamplePhoto(bool front, const Picture& upright) {
 }
 
 void CameraService::SetNoDevices(bool none) { impl_->noDevices = none; }
+
+void CameraService::PrepareSamples() {
+  std::lock_guard lock(impl_->filming);
+  for (SampleCamera& s : impl_->samples) {
+    try {
+      if (!s.filmed) Impl::Film(s, impl_->BundledPhoto(s.front));
+    } catch (const cv::Exception& e) {
+      log::Warning(std::string("The ") + s.name + " could not film its photo: " + e.what());
+    }
+  }
+}
 
 bool CameraService::LastOpenedSampleIsFront() const { return impl_->lastOpenedFront; }
 

@@ -72,6 +72,8 @@ class CameraService {
   // the driver). A picture that cannot be read keeps the previous one and returns false.
   bool SetSamplePhoto(bool front, const Picture& upright);
   void SetNoDevices(bool none);
+  // Films the bundled photos ahead of the first open; safe on a worker thread.
+  void PrepareSamples();
   // The sample a dropped photo is meant for: the one opened last, the front one before any.
   bool LastOpenedSampleIsFront() const;
   // Phones with other camera sets, for tests: hide a built-in sample, or add one more device

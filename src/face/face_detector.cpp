@@ -1,0 +1,98 @@
+#include "face/face_detector.h"
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "face/face_processes.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/log.h"
+
+namespace augur {
+
+namespace {
+
+std::mutex gDetectMutex;
+
+// One classifier per model file for the whole process; reading the model costs several times a
+// detection. Called with gDetectMutex held.
+cv::CascadeClassifier& Cascade(const std::string& file) {
+  static std::map<std::string, std::unique_ptr<cv::CascadeClassifier>> loaded;
+  auto& slot = loaded[file];
+  if (!slot) {
+    auto c = std::make_unique<cv::CascadeClassifier>();
+    if (!c->load(file)) throw std::runtime_error("cannot load " + file);
+    slot = std::move(c);
+  }
+  return *slot;
+}
+
+Picture Resized(const Picture& p, int w, int h) {
+  if (p.width == w && p.height == h) return p;
+  cv::Mat out;
+  cv::resize(PictureToMat(p), out, cv::Size(w, h), 0, 0, cv::INTER_LINEAR);
+  return MatToPicture(out);
+}
+
+}  // namespace
+
+std::vector<cv::Rect> DetectFaces(const Picture& photo, const std::string& cascadeFile) {
+  cv::Mat bgr;
+  cv::cvtColor(PictureToMat(photo), bgr, cv::COLOR_RGB2BGR);
+  std::vector<cv::Rect> faces;
+  std::lock_guard lock(gDetectMutex);
+  Cascade(cascadeFile).detectMultiScale(bgr, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(256, 256), cv::Size());
+  return faces;
+}
+
+FaceCrop FindAndCropFace(const FaceCropJob& job) {
+  FaceCrop out;
+  if (!job.photo || job.photo->Empty()) {
+    log::Warning("Face detection: no photo");
+    return out;
+  }
+  cv::Rect found;
+  try {
+    for (const cv::Rect& r : DetectFaces(*job.photo, job.cascadeFile)) {
+      log::Info("Detect faces [" + std::to_string(r.x) + ", " + std::to_string(r.y) + " " + std::to_string(r.width) +
+                "x" + std::to_string(r.height) + "]");
+      found = r;
+    }
+  } catch (const std::exception& e) {
+    log::Error(std::string("Face detection failed: ") + e.what());
+    return out;
+  }
+  const cv::Rect crop = FaceProcesses::CropAround(found, job.photo->width, job.photo->height);
+  if (found.empty() || crop.empty()) {
+    log::Info("Detect faces: no face in the photo");
+    return out;
+  }
+  out.found = true;
+  out.crop = std::make_shared<Picture>(MatToPicture(PictureToMat(*job.photo)(crop)));
+  if (!job.toFit.Empty()) out.fitted = Resized(job.toFit, crop.width, crop.height);
+  if (!job.data) return out;
+  if (job.readBack)
+    out.stored = StoreAndReadBack(*job.data, FaceProcesses::kCropFile, *out.crop);
+  else if (!job.data->WriteAll(FaceProcesses::kCropFile, EncodeJpeg(*out.crop, 75)))
+    log::Error(std::string("Could not write ") + FaceProcesses::kCropFile);
+  return out;
+}
+
+std::shared_ptr<Picture> StoreAndReadBack(DataFolder& data, const std::string& file, const Picture& picture) {
+  if (!data.WriteAll(file, EncodeJpeg(picture, 75))) {
+    log::Error("Could not write " + file);
+    return nullptr;
+  }
+  auto bytes = data.ReadAll(file);
+  auto decoded = bytes ? DecodePicture(*bytes) : std::nullopt;
+  if (!decoded) {
+    log::Error("Could not read back " + file);
+    return nullptr;
+  }
+  return std::make_shared<Picture>(std::move(*decoded));
+}
+
+}  // namespace augur
