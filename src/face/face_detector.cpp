@@ -25,6 +25,7 @@ cv::CascadeClassifier& Cascade(const std::string& file) {
   if (!slot) {
     auto c = std::make_unique<cv::CascadeClassifier>();
     if (!c->load(file)) throw std::runtime_error("cannot load " + file);
+    log::Info("Face model read from " + file);
     slot = std::move(c);
   }
   return *slot;

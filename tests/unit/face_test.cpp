@@ -1,9 +1,14 @@
 // The face readings: the crop around a face, the age blend, the animal paint and the love test.
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "face/face_detector.h"
 #include "face/face_processes.h"
 #include "platform/runtime/app.h"
 #include "platform/services/random.h"
@@ -110,6 +115,46 @@ TEST(LoveTestTest, ReturningDuringTheCountStopsIt) {
                    "expect event FaceProcess LoveFace 1 times 0", "expect FaceProcesses.faceIdentifier == 0",
                    "expect FaceProcesses.nextButton == \"Take 2nd Photo\"", "expect /Canvas/MainMenu shown"}),
             "");
+}
+
+TEST(FaceDetectorTest, SharedModelFindsWhatAFreshClassifierFinds) {
+  testing::QuietLog quiet;
+  const std::string model = std::string(AUGUR_OPENCV_DATA) + "/haarcascades/" + FaceProcesses::kCascadeFile;
+  struct Case {
+    const char* name;
+    std::filesystem::path photo;
+    bool hasFace;
+  } cases[] = {
+      {"the sample selfie", std::filesystem::path(AUGUR_SOURCE_ASSETS) / "photos" / "face-astronaut.png", true},
+      {"a photo without a face", std::filesystem::path(AUGUR_TEST_FIXTURES) / "no-face.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = LoadPictureFile(c.photo);
+    ASSERT_TRUE(file);
+    // At the size the front camera delivers, where a face is over the detector's minimum.
+    cv::Mat sized;
+    cv::resize(PictureToMat(*file), sized, cv::Size(720, 1280));
+    const auto photo = std::make_optional(MatToPicture(sized));
+    cv::CascadeClassifier fresh(model);
+    cv::Mat bgr;
+    cv::cvtColor(PictureToMat(*photo), bgr, cv::COLOR_RGB2BGR);
+    std::vector<cv::Rect> want;
+    fresh.detectMultiScale(bgr, want, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(256, 256), cv::Size());
+    EXPECT_EQ(!want.empty(), c.hasFace);
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(DetectFaces(*photo, model), want) << "run " << run;
+  }
+  // Six detections, at most one read of the model (none if an earlier test of this process read it).
+  EXPECT_LE(testing::LinesContaining("Face model read from"), 1);
+}
+
+TEST(FaceDetectorTest, AMissingModelIsAnErrorNotACrash) {
+  testing::QuietLog quiet;
+  FaceCropJob job;
+  job.photo = std::make_shared<Picture>(Filled(64, 64, 1, 2, 3, 255));
+  job.cascadeFile = "/nonexistent/model.xml";
+  EXPECT_FALSE(FindAndCropFace(job).found);
+  EXPECT_EQ(testing::LinesContaining("Face detection failed: cannot load /nonexistent/model.xml"), 1);
 }
 
 }  // namespace
