@@ -168,7 +168,8 @@ void UseDroppedPhoto(Host& host, const std::string& file) {
 
 int RunAnalyticsReport(const Options& o) {
   const std::filesystem::path dir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
-  AnalyticsClient client(dir / "analytics.db");
+  SystemClock clock;
+  SqliteAnalyticsClient client(dir / "analytics.db", clock);
   auto counts = client.Counts();
   if (counts.empty()) std::cout << "No analytics events recorded.\n";
   for (auto& c : counts) std::cout << c.action << "  " << c.param << "=" << c.value << "  " << c.count << "\n";

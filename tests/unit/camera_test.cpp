@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/services/settings_store.h"
+#include "platform/services/sqlite_settings_store.h"
 #include "test_support.h"
 
 namespace augur {
@@ -78,7 +78,7 @@ std::unique_ptr<CameraStream> OpenPlaying(CameraService& cameras, const char* na
 TEST(CameraTest, ListsTheSamplesFirstWithTheirFacing) {
   QuietLog quiet;
   for (bool real : {false, true}) {
-    CameraService cameras(real, AUGUR_BUILD_ASSETS);
+    DesktopCameraService cameras(real, AUGUR_BUILD_ASSETS);
     const auto devices = cameras.Devices();
     ASSERT_GE(devices.size(), 2u);
     EXPECT_EQ(devices[0].name, kSampleFrontCamera);
@@ -118,7 +118,7 @@ TEST(CameraTest, SampleFramesAreSensorFramesThatTheAppsQuarterTurnMakesUpright) 
   QuietLog quiet;
   for (const Device& d : devices) {
     for (const Photo& p : photos) {
-      CameraService cameras(false, AUGUR_BUILD_ASSETS);
+      DesktopCameraService cameras(false, AUGUR_BUILD_ASSETS);
       ASSERT_TRUE(cameras.SetSamplePhoto(d.name == kSampleFrontCamera, p.picture));
       auto stream = OpenPlaying(cameras, d.name);
       ASSERT_NE(stream, nullptr) << d.name;
@@ -136,7 +136,7 @@ TEST(CameraTest, SampleFramesAreSensorFramesThatTheAppsQuarterTurnMakesUpright) 
 
 TEST(CameraTest, SamplePhotoReplacesTheSharedFrameInPlace) {
   QuietLog quiet;
-  CameraService cameras(false, AUGUR_BUILD_ASSETS);
+  DesktopCameraService cameras(false, AUGUR_BUILD_ASSETS);
   ASSERT_TRUE(cameras.SetSamplePhoto(true, QuadrantPhoto()));
   EXPECT_TRUE(cameras.LastOpenedSampleIsFront());  // where a dropped photo goes before any opening
   auto front = cameras.Open(kSampleFrontCamera, 640, 480);
@@ -176,7 +176,7 @@ TEST(CameraTest, SamplesFilmTheBundledPhotosAndTheRearFallsBackToTheFace) {
     };
     write(assets.path() / "photos" / "face-astronaut.png", QuadrantPhoto());
     if (palm) write(assets.path() / "images" / "SamplePalm.png", BlockPhoto({"BW", "RG"}, 45, 80));
-    CameraService cameras(false, assets.path());
+    DesktopCameraService cameras(false, assets.path());
     auto front = OpenPlaying(cameras, kSampleFrontCamera);
     auto rear = OpenPlaying(cameras, kSampleRearCamera);
     ASSERT_TRUE(front && rear);
@@ -247,7 +247,7 @@ TEST(CameraTest, OpenFailsWithALogLineForNoDevicesOrAnUnknownName) {
   };
   for (const Case& c : cases) {
     QuietLog quiet;
-    CameraService cameras(true, AUGUR_BUILD_ASSETS);
+    DesktopCameraService cameras(true, AUGUR_BUILD_ASSETS);
     cameras.SetNoDevices(c.noDevices);
     EXPECT_EQ(cameras.Devices().empty(), c.noDevices) << c.name;
     EXPECT_EQ(cameras.Open(c.name, 640, 480), nullptr) << c.name;
@@ -284,7 +284,7 @@ TEST(CameraPermissionTest, AnswerIsAskedOnceAndRememberedAcrossReopeningTheStore
       };
     };
     {
-      SettingsStore store(dir.path() / "settings.db");
+      SqliteSettingsStore store(dir.path() / "settings.db");
       StoredCameraPermission permission(makePrompt());
       permission.UseStore(&store);
       EXPECT_EQ(permission.state(), State::Unknown) << c.what;
@@ -297,7 +297,7 @@ TEST(CameraPermissionTest, AnswerIsAskedOnceAndRememberedAcrossReopeningTheStore
       EXPECT_EQ(permission.Granted(), c.answer == State::Granted) << c.what;
     }
     prompts = 0;
-    SettingsStore reopened(dir.path() / "settings.db");
+    SqliteSettingsStore reopened(dir.path() / "settings.db");
     EXPECT_EQ(reopened.GetInt(kCameraPermissionKey), c.stored) << c.what;
     StoredCameraPermission permission(makePrompt());
     permission.UseStore(&reopened);

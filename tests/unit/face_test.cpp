@@ -68,7 +68,7 @@ TEST(FaceBlendTest, AnyVisibleMaskPixelReplacesTheFace) {
 // A seed whose first love score is `score`.
 std::uint32_t SeedForScore(int score) {
   for (std::uint32_t s = 1; s < 100000; ++s)
-    if (Random(s).Range(50, 101) == score) return s;
+    if (SeededRandom(s).Range(50, 101) == score) return s;
   return 0;
 }
 

@@ -150,6 +150,57 @@ TEST(PhoneCameraTest, PreviewTurnsAndMirrorsByModeAndSensor) {
   }
 }
 
+// A stream of another device under its own name.
+class RenamedStream : public CameraStream {
+ public:
+  RenamedStream(std::string name, std::unique_ptr<CameraStream> inner) : name_(std::move(name)), inner_(std::move(inner)) {}
+  const std::string& DeviceName() const override { return name_; }
+  void Play() override { inner_->Play(); }
+  void Stop() override { inner_->Stop(); }
+  bool IsPlaying() const override { return inner_->IsPlaying(); }
+  void Update() override { inner_->Update(); }
+  std::shared_ptr<Picture> Frame() const override { return inner_->Frame(); }
+  int Width() const override { return inner_->Width(); }
+  int Height() const override { return inner_->Height(); }
+  int RotationAngle() const override { return inner_->RotationAngle(); }
+  bool VerticallyMirrored() const override { return inner_->VerticallyMirrored(); }
+
+ private:
+  std::string name_;
+  std::unique_ptr<CameraStream> inner_;
+};
+
+// A phone with another set of cameras: the desktop's samples, one of them hidden, and more
+// devices that film what the sample facing the same way films.
+class ArrangedCameras : public CameraService {
+ public:
+  explicit ArrangedCameras(CameraService& real) : real_(real) {}
+  std::vector<std::pair<std::string, bool>> added;
+  bool hideFront = false;
+
+  std::vector<CameraDevice> Devices() override {
+    std::vector<CameraDevice> out;
+    for (const CameraDevice& d : real_.Devices())
+      if (!(hideFront && d.frontFacing)) out.push_back(d);
+    for (const auto& [name, front] : added) out.push_back({name, front});
+    return out;
+  }
+  std::unique_ptr<CameraStream> Open(const std::string& name, int width, int height) override {
+    for (const auto& [n, front] : added)
+      if (n == name)
+        return std::make_unique<RenamedStream>(name, real_.Open(front ? kSampleFrontCamera : kSampleRearCamera, width, height));
+    if (hideFront && name == kSampleFrontCamera) return nullptr;
+    return real_.Open(name, width, height);
+  }
+  bool SetSamplePhoto(bool front, const Picture& upright) override { return real_.SetSamplePhoto(front, upright); }
+  void SetNoDevices(bool none) override { real_.SetNoDevices(none); }
+  bool LastOpenedSampleIsFront() const override { return real_.LastOpenedSampleIsFront(); }
+  void PrepareSamples() override { real_.PrepareSamples(); }
+
+ private:
+  CameraService& real_;
+};
+
 TEST(PhoneCameraTest, OpeningPicksTheLastDeviceFacingTheRightWay) {
   struct Case {
     const char* what;
@@ -170,9 +221,10 @@ TEST(PhoneCameraTest, OpeningPicksTheLastDeviceFacingTheRightWay) {
     testing::QuietLog quiet;
     TestApp t;
     ASSERT_EQ(t.Run({"start"}), "");
-    CameraService& cameras = *t.app().services().camera;
-    for (const auto& [name, front] : c.added) cameras.AddSampleDevice(name, front);
-    cameras.HideSample(true, c.hideFront);
+    ArrangedCameras cameras(*t.app().services().camera);
+    cameras.added = c.added;
+    cameras.hideFront = c.hideFront;
+    t.app().services().camera = &cameras;
     for (int mode : c.modes) ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera " + std::to_string(mode), "frames 1", "call PhoneCamera.Return"}), "");
     const PhoneCamera& cam = *t.app().Controller<PhoneCamera>();
     EXPECT_EQ(cam.backCam ? cam.backCam->DeviceName() : std::string(), c.stream) << c.what;

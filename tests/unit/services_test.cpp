@@ -20,15 +20,17 @@
 
 #include "platform/services/analytics_client.h"
 #include "platform/services/clock.h"
-#include "platform/services/data_folder.h"
+#include "platform/services/disk_data_folder.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
 #include "platform/services/screen.h"
-#include "platform/services/settings_store.h"
+#include "platform/services/sqlite_settings_store.h"
 #include "test_support.h"
 
 namespace augur {
 namespace {
+
+const VirtualClock kClock(LocalTime{2026, 12, 23, 9, 0, 0});
 
 namespace fs = std::filesystem;
 
@@ -135,7 +137,7 @@ TEST(SettingsStoreTest, ValuesSurviveReopeningWithTheirTypes) {
   TempDir dir;
   const fs::path file = dir.path() / "nested" / "settings.db";  // parent folder does not exist yet
   {
-    SettingsStore store(file);
+    SqliteSettingsStore store(file);
     store.SetInt("launches", 42);
     store.SetInt("negative", -7);
     store.SetFloat("volume", 0.35f);
@@ -146,7 +148,7 @@ TEST(SettingsStoreTest, ValuesSurviveReopeningWithTheirTypes) {
     store.SetInt("gone", 1);
     store.DeleteKey("gone");
   }
-  SettingsStore store(file);  // a new process would see exactly this
+  SqliteSettingsStore store(file);  // a new process would see exactly this
   EXPECT_EQ(store.GetInt("launches"), 42);
   EXPECT_EQ(store.GetInt("negative"), -7);
   EXPECT_EQ(store.GetFloat("volume"), 0.35f);
@@ -172,7 +174,7 @@ TEST(SettingsStoreTest, ValuesSurviveReopeningWithTheirTypes) {
 
 TEST(SettingsStoreTest, ReadsAcrossTypes) {
   TempDir dir;
-  SettingsStore store(dir.path() / "settings.db");
+  SqliteSettingsStore store(dir.path() / "settings.db");
   store.SetInt("int", 7);
   store.SetFloat("float", 2.75f);
   store.SetFloat("negfloat", -2.75f);
@@ -201,7 +203,7 @@ TEST(SettingsStoreTest, ReadsAcrossTypes) {
 // Bytes of a real database whose table pages were then overwritten.
 std::string DamagedDatabase(const fs::path& scratch) {
   {
-    SettingsStore store(scratch);
+    SqliteSettingsStore store(scratch);
     for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'x'));
   }
   sqlite3* db = nullptr;
@@ -237,12 +239,12 @@ TEST(SettingsStoreTest, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
     }
     QuietLog quiet;
     {
-      SettingsStore store(file);
+      SqliteSettingsStore store(file);
       EXPECT_EQ(store.GetInt("anything"), 0);
       store.SetInt("after", 5);
       EXPECT_EQ(store.GetInt("after"), 5);
     }
-    EXPECT_EQ(SettingsStore(file).GetInt("after"), 5);
+    EXPECT_EQ(SqliteSettingsStore(file).GetInt("after"), 5);
 
     // The damaged original is kept beside the store, byte for byte, and the log names it.
     fs::path moved;
@@ -272,7 +274,7 @@ TEST(SettingsStoreTest, UnusableLocationLogsInsteadOfFailing) {
   const fs::path blocker = dir.path() / "blocker";
   WriteText(blocker, "a file where a folder should be");
   QuietLog quiet;
-  SettingsStore store(blocker / "settings.db");
+  SqliteSettingsStore store(blocker / "settings.db");
   store.SetInt("key", 1);
   store.SetString("other", "x");
   EXPECT_EQ(store.GetInt("key"), 0);
@@ -286,7 +288,7 @@ TEST(SettingsStoreTest, UnusableLocationLogsInsteadOfFailing) {
 
 TEST(DataFolderTest, WriteAllReplacesTheWholeFileAndLeavesNoTemporaries) {
   TempDir dir;
-  DataFolder folder(dir.path() / "data");
+  DiskDataFolder folder(dir.path() / "data");
   EXPECT_EQ(folder.PathOf("/Photo.png"), (dir.path() / "data").string() + "/Photo.png");
   EXPECT_FALSE(folder.Exists("/Photo.png"));
   EXPECT_FALSE(folder.ReadAll("/Photo.png").has_value());
@@ -305,13 +307,13 @@ TEST(DataFolderTest, WriteAllReplacesTheWholeFileAndLeavesNoTemporaries) {
 
 TEST(DataFolderTest, ConstructionRemovesOnlyStrayTemporaries) {
   TempDir dir;
-  const std::string suffix(DataFolder::kTempSuffix);
+  const std::string suffix(DiskDataFolder::kTempSuffix);
   WriteText(dir.path() / ("Photo.png.1a2b3c" + suffix), "half written");
   WriteText(dir.path() / ("other" + suffix), "half written");
   WriteText(dir.path() / "Photo.png", "complete");
   WriteText(dir.path() / ("notes" + suffix + ".txt"), "keep: suffix is not at the end");
 
-  DataFolder folder(dir.path());
+  DiskDataFolder folder(dir.path());
   EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"Photo.png", "notes" + suffix + ".txt"}));
   EXPECT_EQ(folder.ReadAll("/Photo.png"), Bytes("complete"));
 }
@@ -339,7 +341,7 @@ TEST(DataFolderTest, FailedWriteReturnsFalseAndKeepsTheOldFile) {
       continue;
     }
     TempDir dir;
-    DataFolder folder(dir.path());
+    DiskDataFolder folder(dir.path());
     ASSERT_TRUE(folder.WriteAll("/Target", Bytes("old")));
     c.breakIt(dir.path());
     QuietLog quiet;
@@ -350,16 +352,16 @@ TEST(DataFolderTest, FailedWriteReturnsFalseAndKeepsTheOldFile) {
     const fs::path target = dir.path() / "Target";
     EXPECT_EQ(ReadText(fs::is_directory(target) ? target / "inside" : target), "old");
     for (const auto& name : NamesIn(dir.path())) {
-      EXPECT_EQ(name.find(DataFolder::kTempSuffix), std::string::npos) << name;
+      EXPECT_EQ(name.find(DiskDataFolder::kTempSuffix), std::string::npos) << name;
     }
   }
 }
 
 TEST(DataFolderTest, RejectsNamesThatLeaveTheFolder) {
   TempDir dir;
-  DataFolder folder(dir.path() / "data");
+  DiskDataFolder folder(dir.path() / "data");
   WriteText(dir.path() / "outside", "secret");
-  const std::string suffix(DataFolder::kTempSuffix);
+  const std::string suffix(DiskDataFolder::kTempSuffix);
   const std::string badNames[] = {"Photo.png", "", "/", "/.", "/..", "/../outside", "/sub/file", "//outside",
                                   "/x" + suffix};
   for (const std::string& name : badNames) {
@@ -474,7 +476,7 @@ TEST(RandomTest, SeedReproducesTheSequence) {
     for (int i = 0; i < 200; ++i) v.push_back(r.Range(0, 1000000));
     return v;
   };
-  Random a(1234), b(1234), c(1235);
+  SeededRandom a(1234), b(1234), c(1235);
   const auto first = draw(a);
   EXPECT_EQ(first, draw(b));
   EXPECT_NE(first, draw(c));
@@ -487,7 +489,7 @@ TEST(RandomTest, RangeStaysInsideItsHalfOpenBoundsAndReachesBothEnds) {
     int min, max;
   };
   const Case cases[] = {{0, 1}, {0, 2}, {-3, 3}, {10, 17}};
-  Random random(99);
+  SeededRandom random(99);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
     std::set<int> seen;
@@ -552,24 +554,16 @@ TEST(AnalyticsTest, CheckReportsTheStatusOnAWorkerThread) {
   struct Case {
     const char* name;
     fs::path store;
-    std::optional<DependencyStatus> forced;
     DependencyStatus expected;
   };
   const Case cases[] = {
-      {"writable store", dir.path() / "a" / "analytics.db", std::nullopt, DependencyStatus::Available},
-      {"store cannot be created", blocker / "analytics.db", std::nullopt, DependencyStatus::UnavailableMissing},
-      {"forced disabled", dir.path() / "b.db", DependencyStatus::UnavailableDisabled,
-       DependencyStatus::UnavailableDisabled},
-      {"forced missing", dir.path() / "c.db", DependencyStatus::UnavailableMissing,
-       DependencyStatus::UnavailableMissing},
-      {"forced available over a broken store", blocker / "d.db", DependencyStatus::Available,
-       DependencyStatus::Available},
+      {"writable store", dir.path() / "a" / "analytics.db", DependencyStatus::Available},
+      {"store cannot be created", blocker / "analytics.db", DependencyStatus::UnavailableMissing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QuietLog quiet;
-    AnalyticsClient client(c.store);
-    if (c.forced) client.ForceCheckResult(*c.forced);
+    SqliteAnalyticsClient client(c.store, kClock);
     CheckResult result;
     client.CheckDependenciesAsync(result.Callback());
     EXPECT_EQ(result.status.get_future().get(), c.expected);
@@ -582,7 +576,7 @@ TEST(AnalyticsTest, CountsEventsByActionParamAndValueAcrossReopening) {
   TempDir dir;
   const fs::path store = dir.path() / "analytics.db";
   {
-    AnalyticsClient client(store);
+    SqliteAnalyticsClient client(store, kClock);
     for (int i = 0; i < 3; ++i) client.LogEvent("open", "tarot", 1);
     client.LogEvent("open", "tarot", 2);
     client.LogEvent("open", "palm", 1);
@@ -590,7 +584,7 @@ TEST(AnalyticsTest, CountsEventsByActionParamAndValueAcrossReopening) {
     client.LogEvent("close", "tarot", 1);
     client.LogEvent("it's", "quote\"d", -5);  // bound, not pasted into SQL
   }
-  AnalyticsClient client(store);
+  SqliteAnalyticsClient client(store, kClock);
   const auto counts = client.Counts();
   struct Row {
     std::string action, param;
@@ -618,7 +612,7 @@ TEST(AnalyticsTest, EventsLoggedWhileTheCheckRunsAreKept) {
   TempDir dir;
   const fs::path store = dir.path() / "analytics.db";
   {
-    AnalyticsClient client(store);
+    SqliteAnalyticsClient client(store, kClock);
     client.LogEvent("before", "", 0);
 
     // The callback holds the worker until the main thread has logged, so these events land
@@ -641,7 +635,7 @@ TEST(AnalyticsTest, EventsLoggedWhileTheCheckRunsAreKept) {
     EXPECT_EQ(second.status.get_future().get(), DependencyStatus::Available);
     client.LogEvent("after", "", 0);
   }
-  AnalyticsClient reopened(store);
+  SqliteAnalyticsClient reopened(store, kClock);
   EXPECT_EQ(reopened.CountOf("before", "", 0), 1);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(reopened.CountOf("during", "", i), 1);
   EXPECT_EQ(reopened.CountOf("from callback", "", 0), 1);

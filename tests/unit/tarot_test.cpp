@@ -112,7 +112,7 @@ std::string DrawOne(TestApp& t, int back) {
 TEST(DailyTarotTest, PickReversesOnAFourAndRedrawsRepeatsFromTheFirstThirteen) {
   // Find a seed whose second card first repeats the first one, and predict the draw.
   for (std::uint32_t seed = 1; seed < 5000; ++seed) {
-    Random r(seed);
+    SeededRandom r(seed);
     const bool reversed1 = r.Range(0, 4) == 3;
     const int card1 = r.Range(0, 22);
     const bool reversed2 = r.Range(0, 4) == 3;

@@ -33,40 +33,15 @@ Host::Host(HostOptions options, const ControllerFactory& factory) : options_(std
   if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
   if (options_.configDir.empty()) options_.configDir = options_.dataDir == DefaultDataDir() ? DefaultConfigDir() : options_.dataDir;
   if (options_.assetDir.empty()) options_.assetDir = FindAssetDir();
-  workers_ = std::make_unique<WorkerPool>();
-  data_ = std::make_unique<DataFolder>(options_.dataDir);
-  log::SetFile(options_.dataDir / "augur.log");
-  if (options_.clockStart)
-    clock_ = std::make_unique<VirtualClock>(*options_.clockStart);
-  else
-    clock_ = std::make_unique<SystemClock>();
-  random_ = options_.seed ? std::make_unique<Random>(*options_.seed) : std::make_unique<Random>();
-  camera_ = std::make_unique<CameraService>(options_.realCameras, options_.assetDir);
-  workers_->Submit([camera = camera_.get()] { camera->PrepareSamples(); });
-  cameraPermission_ = std::make_unique<StoredCameraPermission>(
-      options_.askCameraPermission ? StoredCameraPermission::Prompt(AskCameraPermissionInMessageBox)
-                                   : StoredCameraPermission::Prompt());
+  services_ = MakeServices(options_);
 }
 
 Host::~Host() { Stop(); }
 
 bool Host::Start(std::string& error) {
   Stop();
-  settings_ = std::make_unique<SettingsStore>(options_.configDir / "settings.db");
-  analytics_ = std::make_unique<AnalyticsClient>(options_.dataDir / "analytics.db");
-  cameraPermission_->UseStore(settings_.get());
-  Services s;
-  s.settings = settings_.get();
-  s.data = data_.get();
-  s.clock = clock_.get();
-  s.random = random_.get();
-  s.analytics = analytics_.get();
-  s.camera = camera_.get();
-  s.cameraPermission = cameraPermission_.get();
-  s.workers = workers_.get();
-  s.settleWorkEachFrame = options_.settleWorkEachFrame;
-  s.screen = options_.screen;
-  app_ = std::make_unique<App>(s, options_.assetDir, factory_);
+  OpenInstanceServices(services_, options_);
+  app_ = std::make_unique<App>(ViewOf(services_, options_), options_.assetDir, factory_);
   if (!app_->Load(options_.sceneFile, error)) {
     log::Error(error);
     app_.reset();
@@ -86,9 +61,7 @@ void Host::Stop() {
     app_->Quit();
     app_.reset();
   }
-  analytics_.reset();
-  cameraPermission_->UseStore(nullptr);
-  settings_.reset();
+  CloseInstanceServices(services_);
 }
 
 }  // namespace augur

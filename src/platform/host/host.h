@@ -5,29 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/services_factory.h"
 #include "platform/runtime/app.h"
-#include "platform/services/analytics_client.h"
-#include "platform/services/camera.h"
-#include "platform/services/clock.h"
-#include "platform/services/data_folder.h"
-#include "platform/services/random.h"
-#include "platform/services/screen.h"
-#include "platform/services/settings_store.h"
 
 namespace augur {
-
-struct HostOptions {
-  std::filesystem::path dataDir;     // data folder; empty: the platform's default
-  std::filesystem::path configDir;   // settings store folder; empty: the platform's default
-  std::filesystem::path assetDir;    // empty: found next to the program
-  std::optional<std::uint32_t> seed;
-  std::optional<LocalTime> clockStart;  // set: a virtual clock (the driver)
-  ScreenMetrics screen;
-  std::string sceneFile = "main.json";
-  bool realCameras = false;          // the machine's cameras after the samples (the window)
-  bool askCameraPermission = false;  // the platform's prompt; else the driver's answer
-  bool settleWorkEachFrame = false;  // the driver: off-thread work completes in the frame it began
-};
 
 // Where the scene documents, pictures and fonts are: next to the program, else the build tree.
 std::filesystem::path FindAssetDir();
@@ -47,27 +28,20 @@ class Host {
 
   App* app() const { return app_.get(); }
   HostOptions& options() { return options_; }
-  SettingsStore& settings() { return *settings_; }
-  DataFolder& data() { return *data_; }
-  Clock& clock() { return *clock_; }
-  VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }
-  Random& random() { return *random_; }
-  AnalyticsClient& analytics() { return *analytics_; }
-  CameraService& camera() { return *camera_; }
-  StoredCameraPermission& cameraPermission() { return *cameraPermission_; }
-  WorkerPool& workers() { return *workers_; }
+  SettingsStore& settings() { return *services_.settings; }
+  DataFolder& data() { return *services_.data; }
+  Clock& clock() { return *services_.clock; }
+  VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(services_.clock.get()); }
+  Random& random() { return *services_.random; }
+  AnalyticsClient& analytics() { return *services_.analytics; }
+  CameraService& camera() { return *services_.camera; }
+  StoredCameraPermission& cameraPermission() { return *services_.cameraPermission; }
+  WorkerPool& workers() { return *services_.workers; }
 
  private:
   HostOptions options_;
   const ControllerFactory& factory_;
-  std::unique_ptr<DataFolder> data_;
-  std::unique_ptr<SettingsStore> settings_;
-  std::unique_ptr<Clock> clock_;
-  std::unique_ptr<Random> random_;
-  std::unique_ptr<CameraService> camera_;
-  std::unique_ptr<StoredCameraPermission> cameraPermission_;
-  std::unique_ptr<AnalyticsClient> analytics_;
-  std::unique_ptr<WorkerPool> workers_;
+  ServiceSet services_;
   std::unique_ptr<App> app_;
 };
 

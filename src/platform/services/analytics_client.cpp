@@ -41,16 +41,17 @@ std::string_view DependencyStatusName(DependencyStatus status) {
   return "UnavailableOther";
 }
 
-AnalyticsClient::AnalyticsClient(fs::path storeFile) : file_(std::move(storeFile)) {}
+SqliteAnalyticsClient::SqliteAnalyticsClient(fs::path storeFile, const Clock& clock)
+    : file_(std::move(storeFile)), clock_(clock) {}
 
-AnalyticsClient::~AnalyticsClient() {
+SqliteAnalyticsClient::~SqliteAnalyticsClient() {
   if (checkThread_.joinable()) checkThread_.join();
   std::lock_guard lock(mutex_);
   sqlite3_close(db_);
   db_ = nullptr;
 }
 
-bool AnalyticsClient::OpenLocked() {
+bool SqliteAnalyticsClient::OpenLocked() {
   if (db_ != nullptr) return true;
   std::error_code ec;
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
@@ -73,7 +74,7 @@ bool AnalyticsClient::OpenLocked() {
   return true;
 }
 
-void AnalyticsClient::CheckDependenciesAsync(std::function<void(DependencyStatus)> done) {
+void SqliteAnalyticsClient::CheckDependenciesAsync(std::function<void(DependencyStatus)> done) {
   if (checkThread_.joinable()) {
     if (checkThread_.get_id() == std::this_thread::get_id()) {
       // Called from the previous check's callback: joining would wait on itself.
@@ -86,12 +87,7 @@ void AnalyticsClient::CheckDependenciesAsync(std::function<void(DependencyStatus
     DependencyStatus status;
     {
       std::lock_guard lock(mutex_);
-      if (forced_) {
-        status = forcedStatus_;
-      } else {
-        status = OpenLocked() && ProbeWrite(db_) ? DependencyStatus::Available
-                                                 : DependencyStatus::UnavailableMissing;
-      }
+      status = OpenLocked() && ProbeWrite(db_) ? DependencyStatus::Available : DependencyStatus::UnavailableMissing;
     }
     log::Info("analytics: dependency check " + std::string(DependencyStatusName(status)));
     // Outside the lock, so the callback may log events itself.
@@ -99,12 +95,12 @@ void AnalyticsClient::CheckDependenciesAsync(std::function<void(DependencyStatus
   });
 }
 
-void AnalyticsClient::EnsureDefaultInstance() {
+void SqliteAnalyticsClient::EnsureDefaultInstance() {
   std::lock_guard lock(mutex_);
   OpenLocked();
 }
 
-void AnalyticsClient::LogEvent(std::string_view action, std::string_view param, int value) {
+void SqliteAnalyticsClient::LogEvent(std::string_view action, std::string_view param, int value) {
   std::lock_guard lock(mutex_);
   if (!OpenLocked()) return;
   Statement st(db_, "INSERT INTO events(at, action, param, value) VALUES(?1, ?2, ?3, ?4)");
@@ -112,7 +108,7 @@ void AnalyticsClient::LogEvent(std::string_view action, std::string_view param, 
     log::Error("analytics: cannot record event " + std::string(action) + ": " + sqlite3_errmsg(db_));
     return;
   }
-  BindText(st.get(), 1, FormatLocalTime(SystemClock().Now()));
+  BindText(st.get(), 1, FormatLocalTime(clock_.Now()));
   BindText(st.get(), 2, action);
   BindText(st.get(), 3, param);
   sqlite3_bind_int(st.get(), 4, value);
@@ -121,7 +117,7 @@ void AnalyticsClient::LogEvent(std::string_view action, std::string_view param, 
   }
 }
 
-std::vector<EventCount> AnalyticsClient::Counts() {
+std::vector<EventCount> SqliteAnalyticsClient::Counts() {
   std::vector<EventCount> counts;
   std::lock_guard lock(mutex_);
   if (!OpenLocked()) return counts;
@@ -145,7 +141,7 @@ std::vector<EventCount> AnalyticsClient::Counts() {
   return counts;
 }
 
-int AnalyticsClient::CountOf(std::string_view action, std::string_view param, int value) {
+int SqliteAnalyticsClient::CountOf(std::string_view action, std::string_view param, int value) {
   std::lock_guard lock(mutex_);
   if (!OpenLocked()) return 0;
   Statement st(db_, "SELECT COUNT(*) FROM events WHERE action = ?1 AND param = ?2 AND value = ?3");
@@ -161,12 +157,6 @@ int AnalyticsClient::CountOf(std::string_view action, std::string_view param, in
     return 0;
   }
   return sqlite3_column_int(st.get(), 0);
-}
-
-void AnalyticsClient::ForceCheckResult(DependencyStatus status) {
-  std::lock_guard lock(mutex_);
-  forced_ = true;
-  forcedStatus_ = status;
 }
 
 }  // namespace augur

@@ -1,6 +1,5 @@
 #pragma once
-// The analytics service client: a dependency check that runs on a worker thread, and events
-// appended to its own local SQLite store (analytics.db in the data folder).
+// The analytics service client and its desktop form on a local SQLite store.
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -23,36 +22,46 @@ struct EventCount {
   int count = 0;
 };
 
+class Clock;
+
+// The analytics service's client: a dependency check, and named events with one number.
 class AnalyticsClient {
  public:
-  explicit AnalyticsClient(std::filesystem::path storeFile);
-  ~AnalyticsClient();  // joins the check's thread
-  AnalyticsClient(const AnalyticsClient&) = delete;
-  AnalyticsClient& operator=(const AnalyticsClient&) = delete;
-
+  virtual ~AnalyticsClient() = default;
   // Starts the check on a worker thread; `done` is called on that thread with the status.
-  // The check verifies the local store can be opened and written.
-  void CheckDependenciesAsync(std::function<void(DependencyStatus)> done);
-  // Creates the default instance (opens the store) if not yet done. Safe from any thread.
-  void EnsureDefaultInstance();
-  // Records one event; opens the store on first use. Errors become log lines.
-  void LogEvent(std::string_view action, std::string_view param, int value);
-
+  virtual void CheckDependenciesAsync(std::function<void(DependencyStatus)> done) = 0;
+  // Creates the default instance if not yet done. Safe from any thread.
+  virtual void EnsureDefaultInstance() = 0;
+  // Records one event. Errors become log lines.
+  virtual void LogEvent(std::string_view action, std::string_view param, int value) = 0;
   // Counts grouped by action, param and value, ordered by action, param, value.
-  std::vector<EventCount> Counts();
-  int CountOf(std::string_view action, std::string_view param, int value);
+  virtual std::vector<EventCount> Counts() = 0;
+  virtual int CountOf(std::string_view action, std::string_view param, int value) = 0;
+};
 
-  // For tests: make the check report this status instead of probing the store.
-  void ForceCheckResult(DependencyStatus status);
+// Events appended to a local SQLite store (analytics.db in the data folder), stamped with the
+// given clock's local time.
+class SqliteAnalyticsClient : public AnalyticsClient {
+ public:
+  SqliteAnalyticsClient(std::filesystem::path storeFile, const Clock& clock);
+  ~SqliteAnalyticsClient() override;  // joins the check's thread
+  SqliteAnalyticsClient(const SqliteAnalyticsClient&) = delete;
+  SqliteAnalyticsClient& operator=(const SqliteAnalyticsClient&) = delete;
+
+  // The check verifies the local store can be opened and written.
+  void CheckDependenciesAsync(std::function<void(DependencyStatus)> done) override;
+  void EnsureDefaultInstance() override;
+  void LogEvent(std::string_view action, std::string_view param, int value) override;
+  std::vector<EventCount> Counts() override;
+  int CountOf(std::string_view action, std::string_view param, int value) override;
 
  private:
   bool OpenLocked();
   std::filesystem::path file_;
+  const Clock& clock_;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::thread checkThread_;
-  bool forced_ = false;
-  DependencyStatus forcedStatus_ = DependencyStatus::Available;
 };
 
 }  // namespace augur

@@ -10,7 +10,6 @@
 #include <opencv2/videoio.hpp>
 #include <thread>
 
-#include "platform/host/host.h"
 #include "platform/services/log.h"
 #include "platform/services/settings_store.h"
 
@@ -165,14 +164,12 @@ struct VideoNode {
 
 }  // namespace
 
-struct CameraService::Impl {
+struct DesktopCameraService::Impl {
   bool realDevices;
   fs::path assetDir;
   bool noDevices = false;
   bool lastOpenedFront = true;
   SampleCamera samples[2] = {{kSampleFrontCamera, true}, {kSampleRearCamera, false}};
-  bool hidden[2] = {false, false};
-  std::vector<CameraDevice> extraSamples;
   std::optional<std::vector<VideoNode>> videoNodes;  // probed on first need
   std::mutex filming;  // the samples may be filmed ahead on a worker
 
@@ -253,41 +250,28 @@ std::unique_ptr<CameraStream> MakeCaptureStream(std::string name, std::unique_pt
   return std::make_unique<VideoCaptureStream>(std::move(name), std::move(capture));
 }
 
-CameraService::CameraService(bool realDevices) : CameraService(realDevices, FindAssetDir()) {}
-
-CameraService::CameraService(bool realDevices, fs::path assetDir) : impl_(std::make_unique<Impl>()) {
+DesktopCameraService::DesktopCameraService(bool realDevices, fs::path assetDir) : impl_(std::make_unique<Impl>()) {
   impl_->realDevices = realDevices;
   impl_->assetDir = std::move(assetDir);
 }
 
-CameraService::~CameraService() = default;
+DesktopCameraService::~DesktopCameraService() = default;
 
-std::vector<CameraDevice> CameraService::Devices() {
+std::vector<CameraDevice> DesktopCameraService::Devices() {
   std::vector<CameraDevice> out;
   if (impl_->noDevices) return out;
-  for (int i = 0; i < 2; ++i)
-    if (!impl_->hidden[i]) out.push_back({impl_->samples[i].name, impl_->samples[i].front});
-  for (const CameraDevice& d : impl_->extraSamples) out.push_back(d);
+  for (const SampleCamera& s : impl_->samples) out.push_back({s.name, s.front});
   if (impl_->realDevices)
     for (auto& node : impl_->VideoNodes()) out.push_back({node.name, true});  // webcams face the user
   return out;
 }
 
-void CameraService::HideSample(bool front, bool hidden) { impl_->hidden[front ? 0 : 1] = hidden; }
-
-void CameraService::AddSampleDevice(const std::string& name, bool frontFacing) {
-  impl_->extraSamples.push_back({name, frontFacing});
-}
-
-std::unique_ptr<CameraStream> CameraService::Open(const std::string& name, int width, int height) {
+std::unique_ptr<CameraStream> DesktopCameraService::Open(const std::string& name, int width, int height) {
   if (impl_->noDevices) {
     log::Warning("Camera " + name + " cannot be opened: this device has no cameras");
     return nullptr;
   }
   SampleCamera* s = impl_->FindSample(name);
-  if (s && impl_->hidden[s->front ? 0 : 1]) s = nullptr;
-  for (const CameraDevice& d : impl_->extraSamples)
-    if (!s && d.name == name) s = &impl_->Sample(d.frontFacing);
   if (s) {
     {
       std::lock_guard lock(impl_->filming);
@@ -303,7 +287,7 @@ std::unique_ptr<CameraStream> CameraService::Open(const std::string& name, int w
   return nullptr;
 }
 
-bool CameraService::SetSamplePhoto(bool front, const Picture& upright) {
+bool DesktopCameraService::SetSamplePhoto(bool front, const Picture& upright) {
   SampleCamera& s = impl_->Sample(front);
   if (upright.Empty() || upright.rgba.size() != static_cast<size_t>(upright.width) * upright.height * 4) {
     log::Warning(std::string("The ") + s.name + " keeps its photo: the new one is empty");
@@ -319,9 +303,9 @@ bool CameraService::SetSamplePhoto(bool front, const Picture& upright) {
   return true;
 }
 
-void CameraService::SetNoDevices(bool none) { impl_->noDevices = none; }
+void DesktopCameraService::SetNoDevices(bool none) { impl_->noDevices = none; }
 
-void CameraService::PrepareSamples() {
+void DesktopCameraService::PrepareSamples() {
   std::lock_guard lock(impl_->filming);
   for (SampleCamera& s : impl_->samples) {
     try {
@@ -332,7 +316,7 @@ void CameraService::PrepareSamples() {
   }
 }
 
-bool CameraService::LastOpenedSampleIsFront() const { return impl_->lastOpenedFront; }
+bool DesktopCameraService::LastOpenedSampleIsFront() const { return impl_->lastOpenedFront; }
 
 // --- permission
 

@@ -53,33 +53,38 @@ std::unique_ptr<CameraStream> MakeCaptureStream(std::string name, std::unique_pt
 
 class CameraService {
  public:
-  // Without real devices (headless runs) only the samples are listed.
-  explicit CameraService(bool realDevices);
-  // The bundled sample photos are read from this asset folder (photos/, images/).
-  CameraService(bool realDevices, std::filesystem::path assetDir);
-  ~CameraService();
-  CameraService(const CameraService&) = delete;
-  CameraService& operator=(const CameraService&) = delete;
-
-  // Samples first ("Sample front camera", front-facing; "Sample rear camera"), then every camera
-  // the machine's video capture finds. Empty while SetNoDevices(true).
-  std::vector<CameraDevice> Devices();
+  virtual ~CameraService() = default;
+  // The devices with their facing; empty while SetNoDevices(true).
+  virtual std::vector<CameraDevice> Devices() = 0;
   // A stream for the named device at about the requested frame size; nullptr when there is no
   // such device or it cannot be opened (with a log line).
-  std::unique_ptr<CameraStream> Open(const std::string& name, int width, int height);
-
+  virtual std::unique_ptr<CameraStream> Open(const std::string& name, int width, int height) = 0;
   // The upright photo a sample device films; replaces the bundled one (--photo, a dropped file,
   // the driver). A picture that cannot be read keeps the previous one and returns false.
-  bool SetSamplePhoto(bool front, const Picture& upright);
-  void SetNoDevices(bool none);
-  // Films the bundled photos ahead of the first open; safe on a worker thread.
-  void PrepareSamples();
+  virtual bool SetSamplePhoto(bool front, const Picture& upright) = 0;
+  virtual void SetNoDevices(bool none) = 0;
   // The sample a dropped photo is meant for: the one opened last, the front one before any.
-  bool LastOpenedSampleIsFront() const;
-  // Phones with other camera sets, for tests: hide a built-in sample, or add one more device
-  // that films the photo of the sample facing the same way.
-  void HideSample(bool front, bool hidden);
-  void AddSampleDevice(const std::string& name, bool frontFacing);
+  virtual bool LastOpenedSampleIsFront() const = 0;
+  // Films the bundled photos ahead of the first open; safe on a worker thread.
+  virtual void PrepareSamples() = 0;
+};
+
+// Built-in sample devices first ("Sample front camera", front-facing; "Sample rear camera"),
+// then, with real devices, every camera the machine's video capture finds.
+class DesktopCameraService : public CameraService {
+ public:
+  // The bundled sample photos are read from this asset folder (photos/, images/).
+  DesktopCameraService(bool realDevices, std::filesystem::path assetDir);
+  ~DesktopCameraService() override;
+  DesktopCameraService(const DesktopCameraService&) = delete;
+  DesktopCameraService& operator=(const DesktopCameraService&) = delete;
+
+  std::vector<CameraDevice> Devices() override;
+  std::unique_ptr<CameraStream> Open(const std::string& name, int width, int height) override;
+  bool SetSamplePhoto(bool front, const Picture& upright) override;
+  void SetNoDevices(bool none) override;
+  bool LastOpenedSampleIsFront() const override;
+  void PrepareSamples() override;
 
  private:
   struct Impl;

@@ -1,6 +1,6 @@
 #pragma once
 // The application's persistent writable folder. Files are named by a literal that begins
-// with a slash ("/Photo.png"). Writes replace the whole file atomically.
+// with a slash ("/Photo.png"), written whole and read whole. Safe to use from a worker.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,23 +13,15 @@ namespace augur {
 
 class DataFolder {
  public:
-  // Creates the folder if needed and removes stray temporary files left by an interrupted write.
-  explicit DataFolder(std::filesystem::path root);
-
-  const std::filesystem::path& Root() const { return root_; }
+  virtual ~DataFolder() = default;
+  virtual const std::filesystem::path& Root() const = 0;
   // The folder's path followed by the name, as the features build file names.
-  std::string PathOf(std::string_view name) const;
-
-  // Encoded bytes -> temporary file in the same folder, fsync, rename, fsync the folder.
-  // Returns false (with a log line) when the write failed; the old file then stays intact.
-  bool WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const;
-  std::optional<std::vector<std::uint8_t>> ReadAll(std::string_view name) const;
-  bool Exists(std::string_view name) const;
-
-  static constexpr std::string_view kTempSuffix = ".augur-tmp";
-
- private:
-  std::filesystem::path root_;
+  virtual std::string PathOf(std::string_view name) const = 0;
+  // Replaces the whole file; a crash never leaves half of it. False (with a log line) when the
+  // write failed; the old file then stays intact.
+  virtual bool WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const = 0;
+  virtual std::optional<std::vector<std::uint8_t>> ReadAll(std::string_view name) const = 0;
+  virtual bool Exists(std::string_view name) const = 0;
 };
 
 }  // namespace augur

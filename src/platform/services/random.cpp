@@ -2,13 +2,13 @@
 
 namespace augur {
 
-Random::Random() : engine_(std::random_device{}()) {}
+SeededRandom::SeededRandom() : engine_(std::random_device{}()) {}
 
-Random::Random(std::uint32_t seed) : engine_(seed) {}
+SeededRandom::SeededRandom(std::uint32_t seed) : engine_(seed) {}
 
-void Random::Seed(std::uint32_t seed) { engine_.seed(seed); }
+void SeededRandom::Seed(std::uint32_t seed) { engine_.seed(seed); }
 
-int Random::Range(int minInclusive, int maxExclusive) {
+int SeededRandom::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   std::uniform_int_distribution<int> dist(minInclusive, maxExclusive - 1);
   return dist(engine_);

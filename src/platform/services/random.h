@@ -1,5 +1,5 @@
 #pragma once
-// Uniform random ints over a half-open range; seeded from the device unless a seed is given.
+// Uniform random ints over a half-open range.
 #include <cstdint>
 #include <random>
 
@@ -7,11 +7,19 @@ namespace augur {
 
 class Random {
  public:
-  Random();                              // seeded from std::random_device
-  explicit Random(std::uint32_t seed);
-  void Seed(std::uint32_t seed);
+  virtual ~Random() = default;
+  virtual void Seed(std::uint32_t seed) = 0;
   // A uniform int in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
-  int Range(int minInclusive, int maxExclusive);
+  virtual int Range(int minInclusive, int maxExclusive) = 0;
+};
+
+// std::mt19937, seeded from the device unless a seed is given.
+class SeededRandom : public Random {
+ public:
+  SeededRandom();  // seeded from std::random_device
+  explicit SeededRandom(std::uint32_t seed);
+  void Seed(std::uint32_t seed) override;
+  int Range(int minInclusive, int maxExclusive) override;
 
  private:
   std::mt19937 engine_;

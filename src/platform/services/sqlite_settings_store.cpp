@@ -1,4 +1,4 @@
-#include "platform/services/settings_store.h"
+#include "platform/services/sqlite_settings_store.h"
 
 #include <sqlite3.h>
 
@@ -128,7 +128,7 @@ sqlite3* OpenStore(const fs::path& file, std::string& why) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(const fs::path& file) : file_(file) {
+SqliteSettingsStore::SqliteSettingsStore(const fs::path& file) : file_(file) {
   std::error_code ec;
   if (file_.has_parent_path()) {
     fs::create_directories(file_.parent_path(), ec);
@@ -145,9 +145,9 @@ SettingsStore::SettingsStore(const fs::path& file) : file_(file) {
   if (db_ == nullptr) log::Error("settings: cannot start a fresh store at " + file_.string() + ": " + why);
 }
 
-SettingsStore::~SettingsStore() { sqlite3_close(db_); }
+SqliteSettingsStore::~SqliteSettingsStore() { sqlite3_close(db_); }
 
-std::optional<SettingsStore::Value> SettingsStore::Get(const std::string& key) const {
+std::optional<SettingsStore::Value> SqliteSettingsStore::Get(const std::string& key) const {
   Statement st(db_, "SELECT value FROM settings WHERE key = ?1");
   if (!st) return std::nullopt;
   sqlite3_bind_text(st.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -167,7 +167,7 @@ std::optional<SettingsStore::Value> SettingsStore::Get(const std::string& key) c
   }
 }
 
-int SettingsStore::GetInt(const std::string& key) const {
+int SqliteSettingsStore::GetInt(const std::string& key) const {
   const auto value = Get(key);
   if (!value) return 0;
   if (const int* i = std::get_if<int>(&*value)) return *i;
@@ -175,7 +175,7 @@ int SettingsStore::GetInt(const std::string& key) const {
   return 0;
 }
 
-float SettingsStore::GetFloat(const std::string& key) const {
+float SqliteSettingsStore::GetFloat(const std::string& key) const {
   const auto value = Get(key);
   if (!value) return 0.0f;
   if (const float* f = std::get_if<float>(&*value)) return *f;
@@ -183,25 +183,25 @@ float SettingsStore::GetFloat(const std::string& key) const {
   return 0.0f;
 }
 
-std::string SettingsStore::GetString(const std::string& key) const {
+std::string SqliteSettingsStore::GetString(const std::string& key) const {
   const auto value = Get(key);
   if (!value) return {};
   if (const std::string* s = std::get_if<std::string>(&*value)) return *s;
   return {};
 }
 
-bool SettingsStore::HasKey(const std::string& key) const {
+bool SqliteSettingsStore::HasKey(const std::string& key) const {
   Statement st(db_, "SELECT 1 FROM settings WHERE key = ?1");
   if (!st) return false;
   sqlite3_bind_text(st.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   return sqlite3_step(st.get()) == SQLITE_ROW;
 }
 
-void SettingsStore::SetInt(const std::string& key, int value) { Write(key, Value(value)); }
-void SettingsStore::SetFloat(const std::string& key, float value) { Write(key, Value(value)); }
-void SettingsStore::SetString(const std::string& key, const std::string& value) { Write(key, Value(value)); }
+void SqliteSettingsStore::SetInt(const std::string& key, int value) { Write(key, Value(value)); }
+void SqliteSettingsStore::SetFloat(const std::string& key, float value) { Write(key, Value(value)); }
+void SqliteSettingsStore::SetString(const std::string& key, const std::string& value) { Write(key, Value(value)); }
 
-void SettingsStore::Write(const std::string& key, const Value& value) {
+void SqliteSettingsStore::Write(const std::string& key, const Value& value) {
   // One autocommit statement: committed (and synced, synchronous=FULL) before it returns.
   Statement st(db_, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)");
   if (!st) {
@@ -222,7 +222,7 @@ void SettingsStore::Write(const std::string& key, const Value& value) {
   }
 }
 
-void SettingsStore::DeleteKey(const std::string& key) {
+void SqliteSettingsStore::DeleteKey(const std::string& key) {
   Statement st(db_, "DELETE FROM settings WHERE key = ?1");
   if (!st) {
     log::Error("settings: cannot delete '" + key + "': " + DbError(db_));

@@ -1,4 +1,4 @@
-#include "platform/services/data_folder.h"
+#include "platform/services/disk_data_folder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,7 +33,7 @@ bool ValidName(std::string_view name) {
   if (rest == "." || rest == "..") return false;
   if (rest.find('/') != std::string_view::npos) return false;
   if (rest.find('\0') != std::string_view::npos) return false;
-  if (EndsWith(rest, DataFolder::kTempSuffix)) return false;
+  if (EndsWith(rest, DiskDataFolder::kTempSuffix)) return false;
   return true;
 }
 
@@ -67,7 +67,7 @@ bool WriteFully(int fd, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {
+DiskDataFolder::DiskDataFolder(fs::path root) : root_(std::move(root)) {
   std::error_code ec;
   fs::create_directories(root_, ec);
   if (ec) {
@@ -88,13 +88,13 @@ DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {
   if (ec) log::Warning("data folder: cannot list " + root_.string() + ": " + ec.message());
 }
 
-std::string DataFolder::PathOf(std::string_view name) const {
+std::string DiskDataFolder::PathOf(std::string_view name) const {
   std::string path = root_.string();
   path.append(name);
   return path;
 }
 
-bool DataFolder::WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const {
+bool DiskDataFolder::WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const {
   if (!CheckName(name)) return false;
   const std::string finalPath = PathOf(name);
   const std::string tempPath = finalPath + "." + RandomToken() + std::string(kTempSuffix);
@@ -130,7 +130,7 @@ bool DataFolder::WriteAll(std::string_view name, std::span<const std::uint8_t> b
   return synced;
 }
 
-std::optional<std::vector<std::uint8_t>> DataFolder::ReadAll(std::string_view name) const {
+std::optional<std::vector<std::uint8_t>> DiskDataFolder::ReadAll(std::string_view name) const {
   if (!CheckName(name)) return std::nullopt;
   const std::string path = PathOf(name);
   std::error_code ec;
@@ -152,7 +152,7 @@ std::optional<std::vector<std::uint8_t>> DataFolder::ReadAll(std::string_view na
   return bytes;
 }
 
-bool DataFolder::Exists(std::string_view name) const {
+bool DiskDataFolder::Exists(std::string_view name) const {
   if (!CheckName(name)) return false;
   std::error_code ec;
   return fs::is_regular_file(PathOf(name), ec);

@@ -1,0 +1,54 @@
+#include "platform/host/services_factory.h"
+
+#include "platform/services/disk_data_folder.h"
+#include "platform/services/log.h"
+#include "platform/services/sqlite_settings_store.h"
+
+namespace augur {
+
+ServiceSet MakeServices(const HostOptions& o) {
+  ServiceSet s;
+  s.workers = std::make_unique<WorkerPool>();  // first: the others may hand it work
+  s.data = std::make_unique<DiskDataFolder>(o.dataDir);
+  log::SetFile(o.dataDir / "augur.log");
+  if (o.clockStart)
+    s.clock = std::make_unique<VirtualClock>(*o.clockStart);
+  else
+    s.clock = std::make_unique<SystemClock>();
+  s.random = o.seed ? std::make_unique<SeededRandom>(*o.seed) : std::make_unique<SeededRandom>();
+  s.camera = std::make_unique<DesktopCameraService>(o.realCameras, o.assetDir);
+  s.workers->Submit([camera = s.camera.get()] { camera->PrepareSamples(); });
+  s.cameraPermission = std::make_unique<StoredCameraPermission>(
+      o.askCameraPermission ? StoredCameraPermission::Prompt(AskCameraPermissionInMessageBox)
+                            : StoredCameraPermission::Prompt());
+  return s;
+}
+
+void OpenInstanceServices(ServiceSet& s, const HostOptions& o) {
+  s.settings = std::make_unique<SqliteSettingsStore>(o.configDir / "settings.db");
+  s.analytics = std::make_unique<SqliteAnalyticsClient>(o.dataDir / "analytics.db", *s.clock);
+  s.cameraPermission->UseStore(s.settings.get());
+}
+
+void CloseInstanceServices(ServiceSet& s) {
+  s.analytics.reset();
+  s.cameraPermission->UseStore(nullptr);
+  s.settings.reset();
+}
+
+Services ViewOf(const ServiceSet& set, const HostOptions& o) {
+  Services s;
+  s.settings = set.settings.get();
+  s.data = set.data.get();
+  s.clock = set.clock.get();
+  s.random = set.random.get();
+  s.analytics = set.analytics.get();
+  s.camera = set.camera.get();
+  s.cameraPermission = set.cameraPermission.get();
+  s.workers = set.workers.get();
+  s.settleWorkEachFrame = o.settleWorkEachFrame;
+  s.screen = o.screen;
+  return s;
+}
+
+}  // namespace augur

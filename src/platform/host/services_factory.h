@@ -1,0 +1,56 @@
+#pragma once
+// The one place that decides which implementation of each service a host runs on: the
+// desktop's, set up for the window or for the driver by the host options.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/app.h"
+#include "platform/runtime/worker_pool.h"
+#include "platform/services/analytics_client.h"
+#include "platform/services/camera.h"
+#include "platform/services/clock.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/random.h"
+#include "platform/services/screen.h"
+#include "platform/services/settings_store.h"
+
+namespace augur {
+
+struct HostOptions {
+  std::filesystem::path dataDir;     // data folder; empty: the platform's default
+  std::filesystem::path configDir;   // settings store folder; empty: the platform's default
+  std::filesystem::path assetDir;    // empty: found next to the program
+  std::optional<std::uint32_t> seed;
+  std::optional<LocalTime> clockStart;  // set: a virtual clock (the driver)
+  ScreenMetrics screen;
+  std::string sceneFile = "main.json";
+  bool realCameras = false;          // the machine's cameras after the samples (the window)
+  bool askCameraPermission = false;  // the platform's prompt; else the driver's answer
+  bool settleWorkEachFrame = false;  // the driver: off-thread work completes in the frame it began
+};
+
+// Every service of a host. The first group lives as long as the host; settings and analytics
+// are opened for each instance, so a restart reads them back from disk.
+struct ServiceSet {
+  std::unique_ptr<DataFolder> data;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<Random> random;
+  std::unique_ptr<CameraService> camera;
+  std::unique_ptr<StoredCameraPermission> cameraPermission;
+
+  std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<AnalyticsClient> analytics;
+  // Last, so it goes first: work still running uses the services above.
+  std::unique_ptr<WorkerPool> workers;
+};
+
+// `options` has its folders filled in (see Host).
+ServiceSet MakeServices(const HostOptions& options);
+void OpenInstanceServices(ServiceSet& set, const HostOptions& options);
+void CloseInstanceServices(ServiceSet& set);
+// What an instance's controllers see of the set.
+Services ViewOf(const ServiceSet& set, const HostOptions& options);
+
+}  // namespace augur
