@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -73,7 +74,9 @@ inline int LinesContaining(const std::string& needle) {
 // (written next to links to the built pictures and fonts).
 class TestApp {
  public:
-  explicit TestApp(const std::string& sceneJson = {}, ScreenMetrics screen = {}) {
+  // `extra` registers controllers of the test's own beside the app's.
+  explicit TestApp(const std::string& sceneJson = {}, ScreenMetrics screen = {},
+                   const std::function<void(ControllerFactory&)>& extra = {}) {
     HostOptions o;
     o.dataDir = data_.path() / "data";
     o.configDir = data_.path() / "data";
@@ -91,6 +94,7 @@ class TestApp {
       o.sceneFile = "test.json";
     }
     RegisterControllers(factory_);
+    if (extra) extra(factory_);
     host_ = std::make_unique<Host>(o, factory_);
     driver_ = std::make_unique<Driver>(*host_, out_, err_);
   }
