@@ -6,12 +6,12 @@ namespace augur {
 
 void MainMenuManager::Reflect(Reflector& r) {
   r.Ref("horizontal", horizontal);
-  r.Sprites("activeButton", activeButton, Count::Exactly(5));
-  r.Sprites("inactiveButton", inactiveButton, Count::Exactly(5));
-  r.Refs("buttons", buttons, Count::Exactly(5));
+  r.Sprites("activeButton", activeButton, Count::Exactly(kTabCount));
+  r.Sprites("inactiveButton", inactiveButton, Count::Exactly(kTabCount));
+  r.Refs("buttons", buttons, Count::Exactly(kTabCount));
   r.Field("lastButtonClicked", lastButtonClicked);
   r.Refs("uiObjects", uiObjects, Count::AtLeast(4));
-  r.Refs("arrows", arrows, Count::Exactly(5));
+  r.Refs("arrows", arrows, Count::Exactly(kTabCount));
   r.Operation("OnFaceClicked", [this] { OnFaceClicked(); });
   r.Operation("OnPalmClicked", [this] { OnPalmClicked(); });
   r.Operation("OnPsychologyClicked", [this] { OnPsychologyClicked(); });
@@ -32,11 +32,11 @@ void MainMenuManager::Start() {
   OnFaceClicked();
 }
 
-void MainMenuManager::SelectTab(int index, float pagerValue) {
+void MainMenuManager::SelectTab(int index) {
   buttons[lastButtonClicked]->sprite = inactiveButton[lastButtonClicked];
   buttons[index]->sprite = activeButton[index];
   lastButtonClicked = index;
-  horizontal->SetValue(pagerValue);
+  horizontal->SetValue(PagerValue(index));
   Selectedarrow(index);
 }
 

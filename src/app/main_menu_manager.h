@@ -11,17 +11,20 @@ class MainMenuManager : public Behaviour {
   void Awake() override;
   void Start() override;
 
-  void OnFaceClicked() { SelectTab(0, 0.0f); }
-  void OnPalmClicked() { SelectTab(1, 0.25f); }
-  void OnPsychologyClicked() { SelectTab(2, 0.5f); }
-  void OnHoroscopeClicked() { SelectTab(3, 0.75f); }
-  void OnTarotClicked() { SelectTab(4, 1.0f); }
+  void OnFaceClicked() { SelectTab(0); }
+  void OnPalmClicked() { SelectTab(1); }
+  void OnPsychologyClicked() { SelectTab(2); }
+  void OnHoroscopeClicked() { SelectTab(3); }
+  void OnTarotClicked() { SelectTab(4); }
   void Selectedarrow(int arrowno);
   void FAgeToMainMenu() { ReturnFrom(1); }
   void MAnimalToMainMenu() { ReturnFrom(2); }
   void PalmToMainMenu() { ReturnFrom(3); }
 
   static constexpr float kTabletMatch = 0.314f;
+  // The pager strip holds one page per tab; its scrollbar runs 0 at the first to 1 at the last.
+  static constexpr int kTabCount = 5;
+  static constexpr float PagerValue(int tab) { return static_cast<float>(tab) / (kTabCount - 1); }
 
   Scrollbar* horizontal = nullptr;
   std::vector<SpriteRef> activeButton;
@@ -32,7 +35,7 @@ class MainMenuManager : public Behaviour {
   std::vector<Node*> arrows;
 
  private:
-  void SelectTab(int index, float pagerValue);
+  void SelectTab(int index);
   void ReturnFrom(int screen);
 };
 

@@ -1,5 +1,7 @@
 #include "camera/phone_camera.h"
 
+#include <nlohmann/json.hpp>
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>

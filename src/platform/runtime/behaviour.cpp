@@ -1,5 +1,7 @@
 #include "platform/runtime/behaviour.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/app.h"
 
 namespace augur {

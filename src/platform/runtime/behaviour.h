@@ -2,7 +2,7 @@
 // Controllers: scene components with a lifecycle, routines and named fields and operations.
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <variant>
