@@ -47,7 +47,10 @@ std::vector<double> Reading(Host& host, const std::string& open, double seconds,
         fprintf(stderr, "%s frame %zu: %.1f ms\n", phase, ms.size(), ms.back());
     }
   };
-  frames(10);  // the start's own first frames are not part of the reading
+  // The start's own first frames and its pictures decoded ahead are not part of the reading: a
+  // user takes longer than that to tap.
+  frames(10);
+  host.workers().WaitIdle();
   ms.clear();
   phase = open.c_str();
   Call(app, "FaceProcesses", open);
