@@ -152,7 +152,7 @@ cv::Mat testPicture(uint64_t seed, Col glow, const Art& draw) {
     const V2 p{rng.uniform(x + 20, x + w - 20), rng.uniform(y + 20, y + h - 20)};
     art.dot(p, 0.6 + std::pow(rng.uniform(), 3) * 1.4, withA(i % 4 ? kWhite : kGoldLight, static_cast<float>(0.25 + 0.5 * rng.uniform())), 0.8);
   }
-  draw(art, Xf::box({kPic / 2.0, kPic / 2.0 + 16}, 300));
+  draw(art, Xf::box({kPic / 2.0, kPic / 2.0 + 22}, 330));
   art.clip(window);
   c.over(art);
   Shape lip(c);
@@ -175,7 +175,7 @@ cv::Mat card() {
   Canvas c(n, n, kSS);
   Shape body(c);
   body.rrect(2, 2, n - 4, n - 4, 40);
-  c.fill(body, Paint::linear({0, 0}, {0, static_cast<double>(n)}, {{0.f, hex(0x34246C, 0.94f)}, {1.f, hex(0x1D1444, 0.94f)}}));
+  c.fill(body, Paint::linear({0, 0}, {0, static_cast<double>(n)}, {{0.f, hex(0x34246C)}, {1.f, hex(0x1D1444)}}));
   Shape border(c);
   border.rrectStroke(3, 3, n - 6, n - 6, 39, 3);
   c.fill(border, withA(kGold, 0.85f));
