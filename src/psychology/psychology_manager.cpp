@@ -1,5 +1,7 @@
 #include "psychology/psychology_manager.h"
 
+#include <algorithm>
+
 #include "platform/runtime/app.h"
 #include "platform/services/log.h"
 #include "psychology/psychology_texts.h"
@@ -123,7 +125,8 @@ Routine PsychologyManager::SwipeToNext() {
     const float target = static_cast<float>(questionIDCounter) / 12.0f;
     const float at = swipeNext->value();
     if (at < target) {
-      swipeNext->SetValue(at + kSlideStep);
+      // Never past the question: a last full step would overshoot it for one frame.
+      swipeNext->SetValue(std::min(at + kSlideStep, target));
       co_await EndOfFrame{};
     } else {
       swipeNext->SetValue(target);
@@ -137,7 +140,7 @@ Routine PsychologyManager::SwipeToPrevious() {
     const float target = static_cast<float>(questionIDCounter) / 12.0f;
     const float at = swipeNext->value();
     if (at > target) {
-      swipeNext->SetValue(at - kSlideStep);
+      swipeNext->SetValue(std::max(at - kSlideStep, target));
       co_await EndOfFrame{};
     } else {
       swipeNext->SetValue(target);
