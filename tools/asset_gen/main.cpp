@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   art::addFaces(jobs);
   art::addTarot(jobs);
   art::addEntries(jobs);
+  art::addPsychology(jobs);
   art::addTabs(jobs);
   art::addUi(jobs);
   art::addCameraUi(jobs);

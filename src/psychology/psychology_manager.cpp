@@ -1,0 +1,223 @@
+#include "psychology/psychology_manager.h"
+
+#include <algorithm>
+
+#include "platform/runtime/app.h"
+#include "platform/services/log.h"
+#include "psychology/psychology_texts.h"
+
+namespace augur {
+
+namespace {
+constexpr int kAnswerSlots = kPsychologyQuestions + 1;  // question n at index n; index 0 stays 0
+}
+
+void PsychologyManager::Reflect(Reflector& r) {
+  r.Refs("testMasters", testMasters, Count::Exactly(kPsychologyTests));
+  r.Ref("testNameHeader", testNameHeader);
+  r.Field("testIdentifier", testIdentifier);
+  r.Ref("resultPercentageTxt", resultPercentageTxt);
+  r.Ref("swipeNext", swipeNext);
+  r.Ref("resultContent", resultContent);
+  r.Ref("previousButton", previousButton);
+  r.Ref("psychologyUIMaster", psychologyUIMaster);
+  r.Field("answerHolder", answerHolder);
+  r.Field("questionIDCounter", questionIDCounter);
+  r.Field("hasTestEnded", hasTestEnded);
+  r.Ref("areYouSureExitPrompt", areYouSureExitPrompt);
+  r.Ref("swipeEnd", swipeEnd);
+  r.Refs("recommendedImgs", recommendedImgs, Count::Exactly(2));
+  r.Sprites("testSprites", testSprites, Count::Exactly(kPsychologyTests));
+  r.Refs("recommendedHeaders", recommendedHeaders, Count::Exactly(2));
+  r.Refs("recommendedContent", recommendedContent, Count::Exactly(2));
+  r.Ref("pressedButton", pressedButton, true);
+  r.Refs("questionLabels", questionLabels, Count::Exactly(kPsychologyTests * kPsychologyQuestions));
+  r.Refs("answerLabels", answerLabels, Count::Exactly(kPsychologyTests * kPsychologyQuestions * kPsychologyAnswers));
+  r.Ref("resultScroll", resultScroll, true);
+  r.Operation("OpenTest", std::function<void(int)>([this](int id) { OpenTest(id); }));
+  r.Operation("AnswerProcess", std::function<void(int)>([this](int a) { AnswerProcess(a); }));
+  r.Operation("PreviousQuestion", [this] { PreviousQuestion(); });
+  r.Operation("ReturnToMM", [this] { ReturnToMM(); });
+  r.Operation("QuitAfterPrompt", [this] { QuitAfterPrompt(); });
+  r.Operation("DontQuitPrompt", [this] { DontQuitPrompt(); });
+  r.Operation("RecommendedButton", [this] { RecommendedButton(); });
+}
+
+void PsychologyManager::Start() {
+  answerHolder.assign(kAnswerSlots, 0);
+  FillQuestionTexts();
+}
+
+void PsychologyManager::FillQuestionTexts() {
+  const auto& tests = PsychologyTests();
+  if (tests.empty()) return;  // logged by the table reader
+  for (int t = 0; t < kPsychologyTests; ++t)
+    for (int q = 0; q < kPsychologyQuestions; ++q) {
+      const PsychologyQuestion& question = tests[t].questions[q];
+      const int at = t * kPsychologyQuestions + q;
+      questionLabels[at]->text = question.text;
+      for (int a = 0; a < kPsychologyAnswers && a < static_cast<int>(question.answers.size()); ++a)
+        answerLabels[at * kPsychologyAnswers + a]->text = question.answers[a].text;
+    }
+}
+
+void PsychologyManager::ClearAnswers() {
+  questionIDCounter = 0;
+  answerHolder.assign(kAnswerSlots, 0);
+}
+
+float PsychologyManager::Percentage(int sum) { return static_cast<float>(sum) / 12.0f * 100.0f; }
+
+int PsychologyManager::Band(float p) {
+  if (p < 25.0f) return 0;
+  if (p < 50.0f) return 1;
+  if (p < 75.0f) return 2;
+  return 3;
+}
+
+std::pair<int, int> PsychologyManager::Recommended(int test) {
+  switch (test) {
+    case 0: return {1, 2};
+    case 1: return {0, 2};
+    default: return {0, 1};
+  }
+}
+
+void PsychologyManager::OpenTest(int testID) {
+  const auto& tests = PsychologyTests();
+  if (testID >= 0 && testID < kPsychologyTests) {
+    // Always a fresh strip at its first question, whatever the last test was left at.
+    StopAllRoutines();
+    ClearAnswers();
+    hasTestEnded = false;
+    areYouSureExitPrompt->SetActive(false);
+    previousButton->SetActive(false);
+    testIdentifier = testID;
+    if (!tests.empty()) testNameHeader->text = tests[testID].title;
+    psychologyUIMaster->SetActive(true);
+    for (int i = 0; i < kPsychologyTests; ++i) testMasters[i]->SetActive(i == testID);
+  }
+  swipeNext->SetValue(0);
+  swipeEnd->SetValue(0.5f);
+  app().LogEvent("Psychology", "Psychology", 1);
+}
+
+void PsychologyManager::AnswerProcess(int answer) {
+  // Twelve answers make a result; a tap after that (on the result, or during the last slide)
+  // would write past the store.
+  if (questionIDCounter >= kPsychologyQuestions || hasTestEnded) return;
+  if (answerHolder.size() != kAnswerSlots) answerHolder.resize(kAnswerSlots, 0);  // a script may have set it
+  ++questionIDCounter;
+  answerHolder[questionIDCounter] = answer;
+  if (!previousButton->active()) previousButton->SetActive(true);
+  if (questionIDCounter == kPsychologyQuestions) ComputeResults();
+  StartRoutine(SwipeToNext(), "SwipeToNext");
+}
+
+void PsychologyManager::PreviousQuestion() {
+  if (questionIDCounter == 0 || hasTestEnded) return;
+  --questionIDCounter;
+  StartRoutine(SwipeToPrevious(), "SwipeToPrevious");
+}
+
+Routine PsychologyManager::SwipeToNext() {
+  for (int i = 0; i < kMaxSlideFrames; ++i) {
+    const float target = static_cast<float>(questionIDCounter) / 12.0f;
+    const float at = swipeNext->value();
+    if (at < target) {
+      // Never past the question: a last full step would overshoot it for one frame.
+      swipeNext->SetValue(std::min(at + kSlideStep, target));
+      co_await EndOfFrame{};
+    } else {
+      swipeNext->SetValue(target);
+      co_return;
+    }
+  }
+}
+
+Routine PsychologyManager::SwipeToPrevious() {
+  for (int i = 0; i < kMaxSlideFrames; ++i) {
+    const float target = static_cast<float>(questionIDCounter) / 12.0f;
+    const float at = swipeNext->value();
+    if (at > target) {
+      swipeNext->SetValue(std::max(at - kSlideStep, target));
+      co_await EndOfFrame{};
+    } else {
+      swipeNext->SetValue(target);
+      break;
+    }
+  }
+  if (questionIDCounter == 0) previousButton->SetActive(false);
+}
+
+void PsychologyManager::FillInRecommended() {
+  const auto& tests = PsychologyTests();
+  const auto [first, second] = Recommended(testIdentifier);
+  const int shown[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    recommendedImgs[i]->sprite = testSprites[shown[i]];
+    if (tests.empty()) continue;
+    recommendedHeaders[i]->text = tests[shown[i]].name;
+    recommendedContent[i]->text = tests[shown[i]].description;
+  }
+}
+
+void PsychologyManager::ComputeResults() {
+  FillInRecommended();
+  int sum = 0;
+  for (int a : answerHolder) sum += a;
+  const float p = Percentage(sum);
+  const int band = Band(p);
+  const auto& tests = PsychologyTests();
+  if (testIdentifier < 0 || testIdentifier >= kPsychologyTests) return;
+  if (!tests.empty()) {
+    const PsychologyBand& text = tests[testIdentifier].bands[band];
+    if (testIdentifier == 0) {
+      const std::string lead = LoveRelianceLead() + std::to_string(static_cast<int>(p));
+      resultPercentageTxt->text = lead + "%";
+      resultContent->text = lead + text.text;
+    } else {
+      resultPercentageTxt->text = text.headline;
+      resultContent->text = text.text;
+    }
+    testNameHeader->text = tests[testIdentifier].resultHeader;
+  }
+  previousButton->SetActive(false);
+  swipeEnd->SetValue(1);
+  if (resultScroll) resultScroll->SetValue(1);  // the top of the text
+  hasTestEnded = true;
+}
+
+void PsychologyManager::ReturnToMM() {
+  if (!hasTestEnded) {
+    areYouSureExitPrompt->SetActive(true);
+    return;
+  }
+  hasTestEnded = false;
+  if (testIdentifier >= 0 && testIdentifier < kPsychologyTests) testMasters[testIdentifier]->SetActive(false);
+  psychologyUIMaster->SetActive(false);
+  swipeEnd->SetValue(0.5f);
+  ClearAnswers();
+}
+
+void PsychologyManager::QuitAfterPrompt() {
+  areYouSureExitPrompt->SetActive(false);
+  hasTestEnded = false;
+  if (testIdentifier >= 0 && testIdentifier < kPsychologyTests) testMasters[testIdentifier]->SetActive(false);
+  psychologyUIMaster->SetActive(false);
+  swipeEnd->SetValue(0.5f);
+  ClearAnswers();
+}
+
+void PsychologyManager::DontQuitPrompt() { areYouSureExitPrompt->SetActive(false); }
+
+void PsychologyManager::RecommendedButton() {
+  Button* selected = app().events().selectedControl();
+  pressedButton = selected ? selected->node() : nullptr;
+  const int left = testIdentifier;
+  QuitAfterPrompt();
+  const auto [first, second] = Recommended(left);
+  OpenTest(pressedButton && pressedButton->name() == "RecommendedBttn1" ? first : second);
+}
+
+}  // namespace augur
