@@ -1,6 +1,7 @@
 // The psychology quizzes: the percentage and its bands, the question and result tables, the
 // scene's answer buttons against the tables, and the controller's slides, results and resets.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 #include <string>
