@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/driver_commands.h"
 #include "test_support.h"
 
 namespace augur {
@@ -53,6 +54,11 @@ TEST(DriverTest, FailuresNameWhatWasExpectedAndFound) {
       {"expect event DailyTarot DailyTarot 1 times 2", "count: expected 2, found 0"},
       {"get NoSuchController.field", "NoSuchController"},
       {"get MainMenuManager.noSuchField", "noSuchField"},
+      {"get MainMenuManager.arrows[x]", "malformed reference MainMenuManager.arrows[x]"},
+      {"get MainMenuManager.arrows[0].", "malformed reference MainMenuManager.arrows[0]."},
+      {"get /Canvas/MainMenu.nothing", "unknown property .nothing"},
+      {"get /Canvas/MainMenu/TabBar.text", "/Canvas/MainMenu/TabBar has no label"},
+      {"frames", "usage: frames N"},
       {"press MainMenuManager.NoSuchOperation", "NoSuchOperation"},
       {"call MainMenuManager.Selectedarrow", "Selectedarrow"},
       {"frames many", "frames must be a number, found many"},
@@ -101,6 +107,111 @@ TEST(DriverTest, RunStopsAtTheFirstFailingLineAndNamesIt) {
   EXPECT_EQ(driver.Run(script), 1);
   EXPECT_EQ(out.str(), "MainMenuManager.lastButtonClicked = 0\n");
   EXPECT_EQ(err.str().rfind("FAIL line 4: ", 0), 0u) << err.str();
+}
+
+// On the default 540 x 960 screen the 1080 x 1920 canvas is drawn at half size: a canvas point
+// (x, y) is at (270 + x / 2, 480 + y / 2) on screen.
+const char* kPressScene = R"json({
+  "root": {
+    "name": "Canvas",
+    "components": [{"type": "CanvasScaler", "referenceResolution": [1080, 1920], "match": 0}],
+    "children": [
+      {"name": "Back", "rect": {"anchor": "stretch"}, "components": [{"type": "Image"}]},
+      {"name": "Card", "rect": {"pos": [0, 400], "size": [400, 200]},
+       "components": [{"type": "Image"}, {"type": "Button"}],
+       "children": [{"name": "Caption", "rect": {"anchor": "stretch"}, "components": [{"type": "Image"}]}]},
+      {"name": "Veil", "rect": {"pos": [0, 400], "size": [100, 100]}, "components": [{"type": "Image", "raycast": false}]},
+      {"name": "List", "rect": {"pos": [0, -400], "size": [300, 200]},
+       "components": [{"type": "Image"}, {"type": "ScrollView", "content": "Content", "inertia": false}],
+       "children": [{"name": "Content", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0.5], "size": [1200, 0]},
+                     "children": [
+                       {"name": "Far", "rect": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
+                                                "pos": [350, 0], "size": [150, 150]},
+                        "components": [{"type": "Image"}, {"type": "Button"}]}]}]},
+      {"name": "Aside", "rect": {"pos": [700, 0], "size": [200, 200]}, "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "Modal", "active": false, "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": "#00000080"}],
+       "children": [{"name": "Close", "rect": {"pos": [0, -300], "size": [300, 120]},
+                     "components": [{"type": "Image"}, {"type": "Button"}]}]}
+    ]
+  }
+})json";
+
+class DriverPressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(t_.Run({"start"}), "");
+    for (const char* path : {"Card", "List/Content/Far", "Aside", "Modal/Close"}) {
+      Button* b = t_.app().root()->FindPath(path)->Get<Button>();
+      b->onPress = [this, b] {
+        presses_.push_back(b->node()->name());
+        pressedInFrame_ = t_.app().frameCount();
+        selected_ = t_.app().events().selectedControl() == b;
+      };
+    }
+  }
+  TestApp t_{kPressScene};
+  std::vector<std::string> presses_;
+  std::uint64_t pressedInFrame_ = 0;
+  bool selected_ = false;
+};
+
+TEST_F(DriverPressTest, ATapReachesOnlyAButtonTheUserCouldTouch) {
+  struct Step {
+    const char* line;
+    std::string error;             // "" when the line succeeds
+    std::vector<std::string> presses;  // all presses so far
+  } steps[] = {
+      {"press /Canvas/Card", "", {"Card"}},
+      // The card's own children and pictures that take no pointer input do not stand in the way.
+      {"press /Canvas/Card", "", {"Card", "Card"}},
+      {"set /Canvas/Modal.active true", "", {"Card", "Card"}},
+      {"press /Canvas/Card", "press /Canvas/Card: covered by /Canvas/Modal", {"Card", "Card"}},
+      {"press /Canvas/Modal/Close", "", {"Card", "Card", "Close"}},
+      {"set /Canvas/Modal.active false", "", {"Card", "Card", "Close"}},
+      {"press /Canvas/List/Content/Far",
+       "press /Canvas/List/Content/Far: scrolled out of view of /Canvas/List, covered by /Canvas/Back",
+       {"Card", "Card", "Close"}},
+      {"drag /Canvas/List by -320 0 in 0.3", "", {"Card", "Card", "Close"}},
+      {"press /Canvas/List/Content/Far", "", {"Card", "Card", "Close", "Far"}},
+      {"press /Canvas/Aside", "press /Canvas/Aside: its centre (620, 480) is outside the screen", {"Card", "Card", "Close", "Far"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.line);
+    const size_t before = presses_.size();
+    const std::uint64_t frameBefore = t_.app().frameCount();
+    EXPECT_EQ(t_.Run({s.line}), s.error.empty() ? "" : std::string(s.line) + ": " + s.error);
+    EXPECT_EQ(presses_, s.presses);
+    if (presses_.size() > before) {
+      // Delivered by the event system in a frame's input phase, as the selected control.
+      EXPECT_GT(pressedInFrame_, frameBefore);
+      EXPECT_TRUE(selected_);
+    }
+  }
+}
+
+// A command set of a feature, registered from outside the driver's own files.
+TEST(DriverCommandTest, ARegisteredCommandRunsWithItsUsage) {
+  RegisterDriverCommand({"bump", "bump Controller.field [BY]", 2, [](Driver& d, const ScriptWords& w) {
+                           ScriptTarget target = ResolveReference(d.app(), w[1]);
+                           if (!target.field || !target.value.is_number()) throw ScriptFailure("bump: " + w[1] + " is not a number");
+                           const double by = w.size() > 2 ? ScriptNumber(w[2], "BY") : 1;
+                           d.out() << "bumped\n";
+                           const std::string err = target.field->set(target.value.get<double>() + by);
+                           if (!err.empty()) throw ScriptFailure(err);
+                         }});
+  TestApp t;
+  EXPECT_EQ(t.Run({"start", "bump MainMenuManager.lastButtonClicked", "bump MainMenuManager.lastButtonClicked 2"}), "");
+  EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "3");
+  EXPECT_EQ(t.Run({"bump"}), "bump: usage: bump Controller.field [BY]");
+  EXPECT_EQ(t.Run({"bump MainMenuManager.arrows[0]"}), "bump MainMenuManager.arrows[0]: bump: MainMenuManager.arrows[0] is not a number");
+
+  // A reserved command is taken over by the set that provides it.
+  EXPECT_EQ(t.Run({"network off"}), "network off: network: this build has no such device or service yet");
+  const DriverCommand reserved = *ScriptCommands().Find("network");
+  RegisterDriverCommand({"network", "network off|on", 2, [](Driver&, const ScriptWords&) {}});
+  EXPECT_EQ(t.Run({"network off"}), "");
+  EXPECT_EQ(t.Run({"network"}), "network: usage: network off|on");
+  RegisterDriverCommand(reserved);
 }
 
 }  // namespace
