@@ -34,11 +34,7 @@ class Driver {
 
  private:
   void EnsureStarted();
-  // The built-in commands, by group.
-  static void AddLifecycleCommands(DriverCommands& commands);
-  static void AddSceneCommands(DriverCommands& commands);
-  static void AddCheckCommands(DriverCommands& commands);
-  static void AddDeviceCommands(DriverCommands& commands);
+  // The built-in commands.
   void Start(const ScriptWords& t);
   void Restart(const ScriptWords& t);
   void Quit(const ScriptWords& t);

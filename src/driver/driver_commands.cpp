@@ -30,40 +30,52 @@ json SettingValue(SettingsStore& s, const std::string& key) {
   return std::visit([](auto&& x) { return json(x); }, *v);
 }
 
-// A handler that is a member of the driver, so it reaches the host as the driver does.
-template <class F>
-DriverCommand Command(const char* name, const char* usage, size_t minWords, F member) {
-  return {name, usage, minWords, [member](Driver& d, const ScriptWords& t) { (d.*member)(t); }};
-}
-
 }  // namespace
 
 void Driver::AddBuiltinCommands(DriverCommands& commands) {
-  AddLifecycleCommands(commands);
-  AddSceneCommands(commands);
-  AddCheckCommands(commands);
-  AddDeviceCommands(commands);
+  struct Row {
+    const char* name;
+    const char* usage;
+    size_t minWords;
+    void (Driver::*handler)(const ScriptWords&);
+  };
+  static const Row rows[] = {
+      {"start", "start", 1, &Driver::Start},
+      {"restart", "restart", 1, &Driver::Restart},
+      {"quit", "quit", 1, &Driver::Quit},
+      {"focus", "focus lost|gained", 2, &Driver::Focus},
+      {"frames", "frames N", 2, &Driver::FramesCommand},
+      {"wait", "wait SECONDS", 2, &Driver::Wait},
+      {"clock", "clock YYYY-MM-DD HH:MM[:SS]", 3, &Driver::Clock},
+      {"screen", "screen WxH [dpi D] [platform P]", 2, &Driver::Screen},
+      {"seed", "seed N", 2, &Driver::Seed},
+      {"get", "get REF", 2, &Driver::Get},
+      {"set", "set Controller.field VALUE | set REF.active true|false", 3, &Driver::Set},
+      {"call", "call Controller.Operation [ARG ...]", 2, &Driver::Call},
+      {"press", "press REF [ARG]", 2, &Driver::Press},
+      {"drag", "drag REF to REF2 [in S] | drag REF by DX DY [in S]", 4, &Driver::Drag},
+      {"dump", "dump [REF]", 1, &Driver::Dump},
+      {"screenshot", "screenshot FILE", 2, &Driver::Screenshot},
+      {"expect", "expect REF == VALUE | expect setting KEY ... | expect file NAME ... | expect log ... | expect event ...", 3,
+       &Driver::Expect},
+      {"setting", "setting KEY", 2, &Driver::Setting},
+      {"camera", "camera front|rear FILE | camera none", 2, &Driver::Camera},
+      {"permission", "permission camera granted|denied", 3, &Driver::Permission},
+  };
+  for (const Row& r : rows) {
+    // A member of the driver, so it reaches the host as the driver does.
+    commands.Add({r.name, r.usage, r.minWords, [h = r.handler](Driver& d, const ScriptWords& t) { (d.*h)(t); }});
+  }
   // Reserved for the services of the features that need them; their command files replace these.
   for (const char* name : {"network", "http"}) {
     commands.Add({name, std::string(name) + " ...", 1, [](Driver&, const ScriptWords& t) {
                     throw Failure(t[0] + ": this build has no such device or service yet");
                   }});
   }
+  // Command sets in files of their own: one line each.
 }
 
 // ---------------------------------------------------------------- lifecycle and time
-
-void Driver::AddLifecycleCommands(DriverCommands& c) {
-  c.Add(Command("start", "start", 1, &Driver::Start));
-  c.Add(Command("restart", "restart", 1, &Driver::Restart));
-  c.Add(Command("quit", "quit", 1, &Driver::Quit));
-  c.Add(Command("focus", "focus lost|gained", 2, &Driver::Focus));
-  c.Add(Command("frames", "frames N", 2, &Driver::FramesCommand));
-  c.Add(Command("wait", "wait SECONDS", 2, &Driver::Wait));
-  c.Add(Command("clock", "clock YYYY-MM-DD HH:MM[:SS]", 3, &Driver::Clock));
-  c.Add(Command("screen", "screen WxH [dpi D] [platform P]", 2, &Driver::Screen));
-  c.Add(Command("seed", "seed N", 2, &Driver::Seed));
-}
 
 void Driver::Start(const ScriptWords&) { EnsureStarted(); }
 
@@ -119,16 +131,6 @@ void Driver::Screen(const ScriptWords& t) {
 void Driver::Seed(const ScriptWords& t) { host_.random().Seed(static_cast<std::uint32_t>(ScriptNumber(t[1], "seed"))); }
 
 // ---------------------------------------------------------------- the scene
-
-void Driver::AddSceneCommands(DriverCommands& c) {
-  c.Add(Command("get", "get REF", 2, &Driver::Get));
-  c.Add(Command("set", "set Controller.field VALUE | set REF.active true|false", 3, &Driver::Set));
-  c.Add(Command("call", "call Controller.Operation [ARG ...]", 2, &Driver::Call));
-  c.Add(Command("press", "press REF [ARG]", 2, &Driver::Press));
-  c.Add(Command("drag", "drag REF to REF2 [in S] | drag REF by DX DY [in S]", 4, &Driver::Drag));
-  c.Add(Command("dump", "dump [REF]", 1, &Driver::Dump));
-  c.Add(Command("screenshot", "screenshot FILE", 2, &Driver::Screenshot));
-}
 
 void Driver::Get(const ScriptWords& t) {
   for (size_t i = 1; i < t.size(); ++i) out_ << t[i] << " = " << Show(ResolveReference(app(), t[i]).value) << "\n";
@@ -288,13 +290,6 @@ void Driver::Screenshot(const ScriptWords& t) {
 
 // ---------------------------------------------------------------- checks
 
-void Driver::AddCheckCommands(DriverCommands& c) {
-  c.Add(Command("expect",
-                "expect REF == VALUE | expect setting KEY ... | expect file NAME ... | expect log ... | expect event ...", 3,
-                &Driver::Expect));
-  c.Add(Command("setting", "setting KEY", 2, &Driver::Setting));
-}
-
 void Driver::Expect(const ScriptWords& t) {
   App& a = app();
   const auto fail = ScriptMismatch;
@@ -381,11 +376,6 @@ void Driver::Setting(const ScriptWords& t) {
 }
 
 // ---------------------------------------------------------------- devices
-
-void Driver::AddDeviceCommands(DriverCommands& c) {
-  c.Add(Command("camera", "camera front|rear FILE | camera none", 2, &Driver::Camera));
-  c.Add(Command("permission", "permission camera granted|denied", 3, &Driver::Permission));
-}
 
 void Driver::Camera(const ScriptWords& t) {
   if (t[1] == "none") {
