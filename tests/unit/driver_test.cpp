@@ -113,7 +113,8 @@ TEST(DriverTest, RunStopsAtTheFirstFailingLineAndNamesIt) {
 TEST(DriverCommandTest, ARegisteredCommandRunsWithItsUsage) {
   RegisterDriverCommand({"bump", "bump Controller.field [BY]", 2, [](Driver& d, const ScriptWords& w) {
                            ScriptTarget target = ResolveReference(d.app(), w[1]);
-                           if (!target.field || !target.value.is_number()) throw ScriptFailure("bump: " + w[1] + " is not a number");
+                           if (!target.field || !target.value.is_number())
+                             throw ScriptFailure("bump: " + w[1] + " is not a number");
                            const double by = w.size() > 2 ? ScriptNumber(w[2], "BY") : 1;
                            d.out() << "bumped\n";
                            const std::string err = target.field->set(target.value.get<double>() + by);
@@ -123,7 +124,8 @@ TEST(DriverCommandTest, ARegisteredCommandRunsWithItsUsage) {
   EXPECT_EQ(t.Run({"start", "bump MainMenuManager.lastButtonClicked", "bump MainMenuManager.lastButtonClicked 2"}), "");
   EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "3");
   EXPECT_EQ(t.Run({"bump"}), "bump: usage: bump Controller.field [BY]");
-  EXPECT_EQ(t.Run({"bump MainMenuManager.arrows[0]"}), "bump MainMenuManager.arrows[0]: bump: MainMenuManager.arrows[0] is not a number");
+  EXPECT_EQ(t.Run({"bump MainMenuManager.arrows[0]"}),
+            "bump MainMenuManager.arrows[0]: bump: MainMenuManager.arrows[0] is not a number");
 
   // A reserved command is taken over by the set that provides it.
   EXPECT_EQ(t.Run({"network off"}), "network off: network: this build has no such device or service yet");

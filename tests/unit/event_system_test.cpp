@@ -42,8 +42,10 @@ const char* kScene = R"json({
                         "components": [{"type": "Image"}, {"type": "Button"}]}]}]},
       {"name": "Hidden", "active": false, "rect": {"pos": [0, -400], "size": [300, 300]},
        "components": [{"type": "Image"}]},
-      {"name": "Aside", "rect": {"pos": [700, 0], "size": [200, 200]}, "components": [{"type": "Image"}, {"type": "Button"}]},
-      {"name": "Modal", "active": false, "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": "#00000080"}],
+      {"name": "Aside", "rect": {"pos": [700, 0], "size": [200, 200]},
+       "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "Modal", "active": false, "rect": {"anchor": "stretch"},
+       "components": [{"type": "Image", "color": "#00000080"}],
        "children": [{"name": "Close", "rect": {"pos": [0, -300], "size": [300, 120]},
                      "components": [{"type": "Image"}, {"type": "Button"}]}]}
     ]
@@ -215,7 +217,8 @@ TEST_F(DriverPressTest, ATapReachesOnlyAButtonTheUserCouldTouch) {
        {"Card", "Card", "Close"}},
       {"drag /Canvas/List by -320 0 in 0.3", "", {"Card", "Card", "Close"}},
       {"press /Canvas/List/Content/Far", "", {"Card", "Card", "Close", "Far"}},
-      {"press /Canvas/Aside", "press /Canvas/Aside: its centre (620, 480) is outside the screen", {"Card", "Card", "Close", "Far"}},
+      {"press /Canvas/Aside", "press /Canvas/Aside: its centre (620, 480) is outside the screen",
+       {"Card", "Card", "Close", "Far"}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.line);

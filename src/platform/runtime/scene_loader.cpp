@@ -135,7 +135,8 @@ bool ReadMemberReference(std::string_view text, size_t& pos, MemberReference& ou
   if (form.maxIndexDigits > 0 && p < text.size() && text[p] == '[') {
     size_t q = p + 1;
     index = 0;
-    while (q < text.size() && std::isdigit(static_cast<unsigned char>(text[q])) && q - p <= static_cast<size_t>(form.maxIndexDigits))
+    const size_t maxEnd = q + static_cast<size_t>(form.maxIndexDigits);
+    while (q < text.size() && q < maxEnd && std::isdigit(static_cast<unsigned char>(text[q])))
       index = index * 10 + (text[q++] - '0');
     if (q == p + 1 || q >= text.size() || text[q] != ']') return false;
     p = q + 1;
@@ -343,7 +344,9 @@ class SceneLoader::Context : public ComponentContext {
  public:
   Context(SceneLoader& loader, Node& n, const std::string& file) : ComponentContext(n), loader_(loader), file_(file) {}
   SpriteRef FindSprite(const std::string& name) const override { return loader_.app_.sprites().Find(name); }
-  void Later(std::function<std::string()> step) override { loader_.pending_.push_back({file_, &node, std::move(step)}); }
+  void Later(std::function<std::string()> step) override {
+    loader_.pending_.push_back({file_, &node, std::move(step)});
+  }
   void BindOperation(const char* key, const std::string& text, std::function<void(BoundOperation)> assign) override {
     App& app = loader_.app_;
     const std::string name = key;

@@ -409,188 +409,164 @@ using namespace scenevalue;
 
 json Vec(Vec2 v) { return {v.x, v.y}; }
 
-void RegisterImage(ComponentRegistry& r) {
-  r.Add<Image>("Image", {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale"},
-               [](Image& img, ComponentContext& ctx, const json& c) {
-                 if (c.contains("sprite")) {
-                   const std::string s = String(c["sprite"], "sprite");
-                   img.sprite = ctx.FindSprite(s);
-                   if (!img.sprite) throw SceneError{"unknown picture \"" + s + "\""};
-                 }
-                 if (c.contains("color")) img.color = ParseColor(c["color"]);
-                 if (c.contains("raycast")) img.raycastTarget = Bool(c["raycast"], "raycast");
-                 if (c.contains("preserveAspect")) img.preserveAspect = Bool(c["preserveAspect"], "preserveAspect");
-                 if (c.contains("slice")) img.slice = static_cast<int>(Number(c["slice"], "slice"));
-                 if (c.contains("sliceScale")) img.sliceScale = Number(c["sliceScale"], "sliceScale");
-               })
-      .Expose<Image>("sprite",
-                     [](const Image& img, json& out) {
-                       if (img.raw)
-                         out = "<picture " + std::to_string(img.raw->width) + "x" + std::to_string(img.raw->height) + ">";
-                       else
-                         out = img.sprite ? json(img.sprite->name()) : json(nullptr);
-                     })
-      .Expose<Image>("color", [](const Image& img, json& out) { out = ColorJson(img.color); }, "has no colour");
+void LoadImage(Image& img, ComponentContext& ctx, const json& c) {
+  if (c.contains("sprite")) {
+    const std::string s = String(c["sprite"], "sprite");
+    img.sprite = ctx.FindSprite(s);
+    if (!img.sprite) throw SceneError{"unknown picture \"" + s + "\""};
+  }
+  if (c.contains("color")) img.color = ParseColor(c["color"]);
+  if (c.contains("raycast")) img.raycastTarget = Bool(c["raycast"], "raycast");
+  if (c.contains("preserveAspect")) img.preserveAspect = Bool(c["preserveAspect"], "preserveAspect");
+  if (c.contains("slice")) img.slice = static_cast<int>(Number(c["slice"], "slice"));
+  if (c.contains("sliceScale")) img.sliceScale = Number(c["sliceScale"], "sliceScale");
 }
 
-void RegisterLabel(ComponentRegistry& r) {
-  r.Add<Label>("Label", {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "raycast"},
-               [](Label& l, ComponentContext&, const json& c) {
-                 if (c.contains("text")) l.text = String(c["text"], "text");
-                 if (c.contains("fontSize")) l.fontSize = Number(c["fontSize"], "fontSize");
-                 if (c.contains("color")) l.color = ParseColor(c["color"]);
-                 if (c.contains("align")) {
-                   const std::string a = String(c["align"], "align");
-                   if (a != "left" && a != "center" && a != "right") throw SceneError{"align must be left, center or right"};
-                   l.hAlign = a == "left" ? HAlign::Left : a == "right" ? HAlign::Right : HAlign::Center;
-                 }
-                 if (c.contains("valign")) {
-                   const std::string a = String(c["valign"], "valign");
-                   if (a != "top" && a != "middle" && a != "bottom") throw SceneError{"valign must be top, middle or bottom"};
-                   l.vAlign = a == "top" ? VAlign::Top : a == "bottom" ? VAlign::Bottom : VAlign::Middle;
-                 }
-                 if (c.contains("wrap")) l.wrap = Bool(c["wrap"], "wrap");
-                 if (c.contains("bold")) l.bold = Bool(c["bold"], "bold");
-                 if (c.contains("serif")) l.serif = Bool(c["serif"], "serif");
-                 if (c.contains("shrink")) l.shrinkToFit = Bool(c["shrink"], "shrink");
-                 if (c.contains("raycast")) l.raycastTarget = Bool(c["raycast"], "raycast");
-               })
-      .Expose<Label>("text", [](const Label& l, json& out) { out = l.text; }, "has no label")
-      .Expose<Label>("color", [](const Label& l, json& out) { out = ColorJson(l.color); }, "has no colour");
+void ImageSprite(const Image& img, json& out) {
+  if (img.raw)
+    out = "<picture " + std::to_string(img.raw->width) + "x" + std::to_string(img.raw->height) + ">";
+  else
+    out = img.sprite ? json(img.sprite->name()) : json(nullptr);
 }
 
-void RegisterScrollbar(ComponentRegistry& r) {
-  r.Add<Scrollbar>("Scrollbar", {"value"},
-                   [](Scrollbar& s, ComponentContext&, const json& c) {
-                     if (c.contains("value")) s.SetValueWithoutNotify(Number(c["value"], "value"));
-                   })
-      .Expose<Scrollbar>("value", [](const Scrollbar& s, json& out) { out = s.value(); }, "has no value");
+void LoadLabel(Label& l, ComponentContext&, const json& c) {
+  if (c.contains("text")) l.text = String(c["text"], "text");
+  if (c.contains("fontSize")) l.fontSize = Number(c["fontSize"], "fontSize");
+  if (c.contains("color")) l.color = ParseColor(c["color"]);
+  if (c.contains("align")) {
+    const std::string a = String(c["align"], "align");
+    if (a != "left" && a != "center" && a != "right") throw SceneError{"align must be left, center or right"};
+    l.hAlign = a == "left" ? HAlign::Left : a == "right" ? HAlign::Right : HAlign::Center;
+  }
+  if (c.contains("valign")) {
+    const std::string a = String(c["valign"], "valign");
+    if (a != "top" && a != "middle" && a != "bottom") throw SceneError{"valign must be top, middle or bottom"};
+    l.vAlign = a == "top" ? VAlign::Top : a == "bottom" ? VAlign::Bottom : VAlign::Middle;
+  }
+  if (c.contains("wrap")) l.wrap = Bool(c["wrap"], "wrap");
+  if (c.contains("bold")) l.bold = Bool(c["bold"], "bold");
+  if (c.contains("serif")) l.serif = Bool(c["serif"], "serif");
+  if (c.contains("shrink")) l.shrinkToFit = Bool(c["shrink"], "shrink");
+  if (c.contains("raycast")) l.raycastTarget = Bool(c["raycast"], "raycast");
 }
 
-void RegisterCanvasScaler(ComponentRegistry& r) {
-  r.Add<CanvasScaler>("CanvasScaler", {"referenceResolution", "match"},
-                      [](CanvasScaler& s, ComponentContext&, const json& c) {
-                        if (c.contains("referenceResolution"))
-                          s.referenceResolution = Pair(c["referenceResolution"], "referenceResolution");
-                        if (c.contains("match")) s.matchWidthOrHeight = Number(c["match"], "match");
-                      })
-      .Expose<CanvasScaler>("value", [](const CanvasScaler& s, json& out) { out = s.matchWidthOrHeight; }, "has no value");
+void LoadScrollbar(Scrollbar& s, ComponentContext&, const json& c) {
+  if (c.contains("value")) s.SetValueWithoutNotify(Number(c["value"], "value"));
 }
 
-void RegisterScrollView(ComponentRegistry& r) {
-  r.Add<ScrollView>("ScrollView",
-                    {"content", "horizontal", "vertical", "enabled", "inertia", "elastic", "decelerationRate",
-                     "horizontalScrollbar", "verticalScrollbar"},
-                    [](ScrollView& s, ComponentContext& ctx, const json& c) {
-                      if (c.contains("horizontal")) s.horizontal = Bool(c["horizontal"], "horizontal");
-                      if (c.contains("vertical")) s.vertical = Bool(c["vertical"], "vertical");
-                      if (c.contains("enabled")) s.enabled = Bool(c["enabled"], "enabled");
-                      if (c.contains("inertia")) s.inertia = Bool(c["inertia"], "inertia");
-                      if (c.contains("elastic")) s.elastic = Bool(c["elastic"], "elastic");
-                      if (c.contains("decelerationRate")) s.decelerationRate = Number(c["decelerationRate"], "decelerationRate");
-                      if (!c.contains("content")) throw SceneError{"ScrollView needs \"content\""};
-                      ScrollView* sv = &s;
-                      ctx.NodeReference(c, "content", [sv](Node* t) {
-                        sv->content = t;
-                        return std::string();
-                      });
-                      ctx.NodeReference(c, "horizontalScrollbar", [sv](Node* t) {
-                        sv->horizontalScrollbar = t->Get<Scrollbar>();
-                        return sv->horizontalScrollbar ? std::string() : std::string("horizontalScrollbar needs a Scrollbar");
-                      });
-                      ctx.NodeReference(c, "verticalScrollbar", [sv](Node* t) {
-                        sv->verticalScrollbar = t->Get<Scrollbar>();
-                        return sv->verticalScrollbar ? std::string() : std::string("verticalScrollbar needs a Scrollbar");
-                      });
-                      // After its references, so the scrollbars it wires are there.
-                      ctx.Later([sv] {
-                        sv->Connect();
-                        return std::string();
-                      });
-                    })
-      .Expose<ScrollView>("value", [](const ScrollView& s, json& out) { out = Vec(s.NormalizedPosition()); }, "has no value")
-      .Expose<ScrollView>("enabled", [](const ScrollView& s, json& out) { out = s.enabled; }, "has nothing to enable");
+void LoadCanvasScaler(CanvasScaler& s, ComponentContext&, const json& c) {
+  if (c.contains("referenceResolution")) s.referenceResolution = Pair(c["referenceResolution"], "referenceResolution");
+  if (c.contains("match")) s.matchWidthOrHeight = Number(c["match"], "match");
 }
 
-void RegisterButton(ComponentRegistry& r) {
-  r.Add<Button>("Button", {"onPress", "interactable"},
-                [](Button& b, ComponentContext& ctx, const json& c) {
-                  if (c.contains("interactable")) b.interactable = Bool(c["interactable"], "interactable");
-                  // An empty operation leaves the button unbound: its feature is not there yet.
-                  if (!c.contains("onPress")) return;
-                  const std::string text = String(c["onPress"], "onPress");
-                  if (text.empty()) return;
-                  Button* button = &b;
-                  ctx.BindOperation("onPress", text, [button](BoundOperation op) {
-                    button->operation = std::move(op.operation);
-                    button->arguments = std::move(op.arguments);
-                    button->onPress = std::move(op.invoke);
-                  });
-                })
-      .Expose<Button>("enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable");
-}
-
-void RegisterVerticalLayout(ComponentRegistry& r) {
-  r.Add<VerticalLayout>("VerticalLayout", {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit"},
-                        [](VerticalLayout& v, ComponentContext&, const json& c) {
-                          if (c.contains("spacing")) v.spacing = Number(c["spacing"], "spacing");
-                          if (c.contains("padding")) {
-                            const json& p = c["padding"];
-                            if (p.is_number()) {
-                              v.padLeft = v.padRight = v.padTop = v.padBottom = p.get<float>();
-                            } else {
-                              if (!p.is_array() || p.size() != 4)
-                                throw SceneError{"padding must be a number or [left, right, top, bottom]"};
-                              v.padLeft = Number(p[0], "padding");
-                              v.padRight = Number(p[1], "padding");
-                              v.padTop = Number(p[2], "padding");
-                              v.padBottom = Number(p[3], "padding");
-                            }
-                          }
-                          if (c.contains("fitHeight")) v.fitHeight = Bool(c["fitHeight"], "fitHeight");
-                          if (c.contains("controlChildWidth")) v.controlChildWidth = Bool(c["controlChildWidth"], "controlChildWidth");
-                          if (c.contains("scaleToFit")) v.scaleToFit = Bool(c["scaleToFit"], "scaleToFit");
-                        });
-}
-
-void RegisterAspectRatioFitter(ComponentRegistry& r) {
-  r.Add<AspectRatioFitter>("AspectRatioFitter", {"mode", "aspectRatio"},
-                           [](AspectRatioFitter& f, ComponentContext&, const json& c) {
-                             if (c.contains("aspectRatio")) f.aspectRatio = Number(c["aspectRatio"], "aspectRatio");
-                             if (!c.contains("mode")) return;
-                             const std::string m = String(c["mode"], "mode");
-                             using M = AspectRatioFitter::Mode;
-                             if (m == "widthControlsHeight") f.mode = M::WidthControlsHeight;
-                             else if (m == "heightControlsWidth") f.mode = M::HeightControlsWidth;
-                             else if (m == "fitInParent") f.mode = M::FitInParent;
-                             else if (m == "envelopeParent") f.mode = M::EnvelopeParent;
-                             else throw SceneError{"unknown AspectRatioFitter mode \"" + m + "\""};
-                           });
-}
-
-void RegisterTriggerArea(ComponentRegistry& r) {
-  r.Add<TriggerArea>("TriggerArea", {"sizeScale"}, [](TriggerArea& t, ComponentContext&, const json& c) {
-    if (c.contains("sizeScale")) t.sizeScale = Pair(c["sizeScale"], "sizeScale");
+void LoadScrollView(ScrollView& s, ComponentContext& ctx, const json& c) {
+  if (c.contains("horizontal")) s.horizontal = Bool(c["horizontal"], "horizontal");
+  if (c.contains("vertical")) s.vertical = Bool(c["vertical"], "vertical");
+  if (c.contains("enabled")) s.enabled = Bool(c["enabled"], "enabled");
+  if (c.contains("inertia")) s.inertia = Bool(c["inertia"], "inertia");
+  if (c.contains("elastic")) s.elastic = Bool(c["elastic"], "elastic");
+  if (c.contains("decelerationRate")) s.decelerationRate = Number(c["decelerationRate"], "decelerationRate");
+  if (!c.contains("content")) throw SceneError{"ScrollView needs \"content\""};
+  ScrollView* sv = &s;
+  ctx.NodeReference(c, "content", [sv](Node* t) {
+    sv->content = t;
+    return std::string();
+  });
+  ctx.NodeReference(c, "horizontalScrollbar", [sv](Node* t) {
+    sv->horizontalScrollbar = t->Get<Scrollbar>();
+    return sv->horizontalScrollbar ? std::string() : std::string("horizontalScrollbar needs a Scrollbar");
+  });
+  ctx.NodeReference(c, "verticalScrollbar", [sv](Node* t) {
+    sv->verticalScrollbar = t->Get<Scrollbar>();
+    return sv->verticalScrollbar ? std::string() : std::string("verticalScrollbar needs a Scrollbar");
+  });
+  // After its references, so the scrollbars it wires are there.
+  ctx.Later([sv] {
+    sv->Connect();
+    return std::string();
   });
 }
 
-void RegisterDraggable(ComponentRegistry& r) { r.Add<Draggable>("Draggable", {}, nullptr); }
+void LoadButton(Button& b, ComponentContext& ctx, const json& c) {
+  if (c.contains("interactable")) b.interactable = Bool(c["interactable"], "interactable");
+  // An empty operation leaves the button unbound: its feature is not there yet.
+  if (!c.contains("onPress")) return;
+  const std::string text = String(c["onPress"], "onPress");
+  if (text.empty()) return;
+  Button* button = &b;
+  ctx.BindOperation("onPress", text, [button](BoundOperation op) {
+    button->operation = std::move(op.operation);
+    button->arguments = std::move(op.arguments);
+    button->onPress = std::move(op.invoke);
+  });
+}
+
+void LoadVerticalLayout(VerticalLayout& v, ComponentContext&, const json& c) {
+  if (c.contains("spacing")) v.spacing = Number(c["spacing"], "spacing");
+  if (c.contains("padding")) {
+    const json& p = c["padding"];
+    if (p.is_number()) {
+      v.padLeft = v.padRight = v.padTop = v.padBottom = p.get<float>();
+    } else {
+      if (!p.is_array() || p.size() != 4) throw SceneError{"padding must be a number or [left, right, top, bottom]"};
+      v.padLeft = Number(p[0], "padding");
+      v.padRight = Number(p[1], "padding");
+      v.padTop = Number(p[2], "padding");
+      v.padBottom = Number(p[3], "padding");
+    }
+  }
+  if (c.contains("fitHeight")) v.fitHeight = Bool(c["fitHeight"], "fitHeight");
+  if (c.contains("controlChildWidth")) v.controlChildWidth = Bool(c["controlChildWidth"], "controlChildWidth");
+  if (c.contains("scaleToFit")) v.scaleToFit = Bool(c["scaleToFit"], "scaleToFit");
+}
+
+void LoadAspectRatioFitter(AspectRatioFitter& f, ComponentContext&, const json& c) {
+  if (c.contains("aspectRatio")) f.aspectRatio = Number(c["aspectRatio"], "aspectRatio");
+  if (!c.contains("mode")) return;
+  const std::string m = String(c["mode"], "mode");
+  using M = AspectRatioFitter::Mode;
+  if (m == "widthControlsHeight") f.mode = M::WidthControlsHeight;
+  else if (m == "heightControlsWidth") f.mode = M::HeightControlsWidth;
+  else if (m == "fitInParent") f.mode = M::FitInParent;
+  else if (m == "envelopeParent") f.mode = M::EnvelopeParent;
+  else throw SceneError{"unknown AspectRatioFitter mode \"" + m + "\""};
+}
+
+void LoadTriggerArea(TriggerArea& t, ComponentContext&, const json& c) {
+  if (c.contains("sizeScale")) t.sizeScale = Pair(c["sizeScale"], "sizeScale");
+}
 
 }  // namespace
 
 void RegisterBuiltinComponents(ComponentRegistry& r) {
   // The order decides which component a shared property reads first (an image's colour before a
-  // label's).
-  RegisterImage(r);
-  RegisterLabel(r);
-  RegisterScrollbar(r);
-  RegisterCanvasScaler(r);
-  RegisterScrollView(r);
-  RegisterButton(r);
-  RegisterVerticalLayout(r);
-  RegisterAspectRatioFitter(r);
-  RegisterTriggerArea(r);
-  RegisterDraggable(r);
+  // label's, a scroll view's enabled flag before a button's).
+  r.Add<Image>("Image", {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale"}, LoadImage)
+      .Expose<Image>("sprite", ImageSprite)
+      .Expose<Image>("color", [](const Image& i, json& out) { out = ColorJson(i.color); }, "has no colour");
+  r.Add<Label>("Label", {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "raycast"},
+               LoadLabel)
+      .Expose<Label>("text", [](const Label& l, json& out) { out = l.text; }, "has no label")
+      .Expose<Label>("color", [](const Label& l, json& out) { out = ColorJson(l.color); }, "has no colour");
+  r.Add<Scrollbar>("Scrollbar", {"value"}, LoadScrollbar)
+      .Expose<Scrollbar>("value", [](const Scrollbar& s, json& out) { out = s.value(); }, "has no value");
+  r.Add<CanvasScaler>("CanvasScaler", {"referenceResolution", "match"}, LoadCanvasScaler)
+      .Expose<CanvasScaler>(
+          "value", [](const CanvasScaler& s, json& out) { out = s.matchWidthOrHeight; }, "has no value");
+  r.Add<ScrollView>("ScrollView",
+                    {"content", "horizontal", "vertical", "enabled", "inertia", "elastic", "decelerationRate",
+                     "horizontalScrollbar", "verticalScrollbar"},
+                    LoadScrollView)
+      .Expose<ScrollView>(
+          "value", [](const ScrollView& s, json& out) { out = Vec(s.NormalizedPosition()); }, "has no value")
+      .Expose<ScrollView>("enabled", [](const ScrollView& s, json& out) { out = s.enabled; }, "has nothing to enable");
+  r.Add<Button>("Button", {"onPress", "interactable"}, LoadButton)
+      .Expose<Button>("enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable");
+  r.Add<VerticalLayout>("VerticalLayout", {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit"},
+                        LoadVerticalLayout);
+  r.Add<AspectRatioFitter>("AspectRatioFitter", {"mode", "aspectRatio"}, LoadAspectRatioFitter);
+  r.Add<TriggerArea>("TriggerArea", {"sizeScale"}, LoadTriggerArea);
+  r.Add<Draggable>("Draggable", {}, nullptr);
 }
 
 }  // namespace augur

@@ -262,9 +262,10 @@ struct ComponentType {
 
   // A driver property read from the component as T.
   template <class T>
-  ComponentType& Expose(std::string property, std::function<void(const T&, nlohmann::json&)> get, std::string missing = {}) {
-    properties.push_back({std::move(property), [get](const Component& c, nlohmann::json& out) { get(static_cast<const T&>(c), out); },
-                          std::move(missing)});
+  ComponentType& Expose(std::string property, std::function<void(const T&, nlohmann::json&)> get,
+                        std::string missing = {}) {
+    auto read = [get](const Component& c, nlohmann::json& out) { get(static_cast<const T&>(c), out); };
+    properties.push_back({std::move(property), std::move(read), std::move(missing)});
     return *this;
   }
 };
