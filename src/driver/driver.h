@@ -9,6 +9,9 @@
 
 namespace augur {
 
+class DriverCommands;
+using ScriptWords = std::vector<std::string>;
+
 class Driver {
  public:
   Driver(Host& host, std::ostream& out, std::ostream& err) : host_(host), out_(out), err_(err) {}
@@ -19,14 +22,39 @@ class Driver {
   // Files named in the script (camera photos) are found relative to this folder.
   void SetScriptFolder(std::filesystem::path folder) { scriptFolder_ = std::move(folder); }
 
+  // --- for command handlers (driver/driver_commands.h)
+  App& app();  // started first when needed
+  Host& host() { return host_; }
+  std::ostream& out() { return out_; }
+  void Frames(int n);  // n frames of the fixed frame time
+  const std::filesystem::path& scriptFolder() const { return scriptFolder_; }
+
+  // The commands every driver knows; command sets in files of their own add one line here.
+  static void AddBuiltinCommands(DriverCommands& commands);
+
  private:
-  struct Failure {
-    std::string message;
-  };
-  void Dispatch(std::vector<std::string>& t);
   void EnsureStarted();
-  void Frames(int n);
-  App& app();
+  // The built-in commands.
+  void Start(const ScriptWords& t);
+  void Restart(const ScriptWords& t);
+  void Quit(const ScriptWords& t);
+  void Focus(const ScriptWords& t);
+  void FramesCommand(const ScriptWords& t);
+  void Wait(const ScriptWords& t);
+  void Clock(const ScriptWords& t);
+  void Screen(const ScriptWords& t);
+  void Seed(const ScriptWords& t);
+  void Get(const ScriptWords& t);
+  void Set(const ScriptWords& t);
+  void Call(const ScriptWords& t);
+  void Press(const ScriptWords& t);
+  void Drag(const ScriptWords& t);
+  void Expect(const ScriptWords& t);
+  void Setting(const ScriptWords& t);
+  void Dump(const ScriptWords& t);
+  void Screenshot(const ScriptWords& t);
+  void Camera(const ScriptWords& t);
+  void Permission(const ScriptWords& t);
 
   Host& host_;
   std::ostream& out_;

@@ -6,7 +6,7 @@ augur=$1
 work=$2
 rm -rf "$work"
 mkdir -p "$work/data"
-printf 'start\npress DailyTarot.OpenDailyTarot\ncall DailyTarot.ReturntoMM\npress DailyTarot.OpenDailyTarot\nframes 2\n' |
+printf 'start\npress MainMenuManager.OnTarotClicked\npress DailyTarot.OpenDailyTarot\ncall DailyTarot.ReturntoMM\npress DailyTarot.OpenDailyTarot\nframes 2\n' |
   "$augur" --headless --data-dir "$work/data" --script -
 out=$("$augur" --analytics --data-dir "$work/data")
 echo "$out"

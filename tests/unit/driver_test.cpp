@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/driver_commands.h"
 #include "test_support.h"
 
 namespace augur {
@@ -53,6 +54,11 @@ TEST(DriverTest, FailuresNameWhatWasExpectedAndFound) {
       {"expect event DailyTarot DailyTarot 1 times 2", "count: expected 2, found 0"},
       {"get NoSuchController.field", "NoSuchController"},
       {"get MainMenuManager.noSuchField", "noSuchField"},
+      {"get MainMenuManager.arrows[x]", "malformed reference MainMenuManager.arrows[x]"},
+      {"get MainMenuManager.arrows[0].", "malformed reference MainMenuManager.arrows[0]."},
+      {"get /Canvas/MainMenu.nothing", "unknown property .nothing"},
+      {"get /Canvas/MainMenu/TabBar.text", "/Canvas/MainMenu/TabBar has no label"},
+      {"frames", "usage: frames N"},
       {"press MainMenuManager.NoSuchOperation", "NoSuchOperation"},
       {"call MainMenuManager.Selectedarrow", "Selectedarrow"},
       {"frames many", "frames must be a number, found many"},
@@ -101,6 +107,33 @@ TEST(DriverTest, RunStopsAtTheFirstFailingLineAndNamesIt) {
   EXPECT_EQ(driver.Run(script), 1);
   EXPECT_EQ(out.str(), "MainMenuManager.lastButtonClicked = 0\n");
   EXPECT_EQ(err.str().rfind("FAIL line 4: ", 0), 0u) << err.str();
+}
+
+// A command set of a feature, registered from outside the driver's own files.
+TEST(DriverCommandTest, ARegisteredCommandRunsWithItsUsage) {
+  RegisterDriverCommand({"bump", "bump Controller.field [BY]", 2, [](Driver& d, const ScriptWords& w) {
+                           ScriptTarget target = ResolveReference(d.app(), w[1]);
+                           if (!target.field || !target.value.is_number())
+                             throw ScriptFailure("bump: " + w[1] + " is not a number");
+                           const double by = w.size() > 2 ? ScriptNumber(w[2], "BY") : 1;
+                           d.out() << "bumped\n";
+                           const std::string err = target.field->set(target.value.get<double>() + by);
+                           if (!err.empty()) throw ScriptFailure(err);
+                         }});
+  TestApp t;
+  EXPECT_EQ(t.Run({"start", "bump MainMenuManager.lastButtonClicked", "bump MainMenuManager.lastButtonClicked 2"}), "");
+  EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "3");
+  EXPECT_EQ(t.Run({"bump"}), "bump: usage: bump Controller.field [BY]");
+  EXPECT_EQ(t.Run({"bump MainMenuManager.arrows[0]"}),
+            "bump MainMenuManager.arrows[0]: bump: MainMenuManager.arrows[0] is not a number");
+
+  // A reserved command is taken over by the set that provides it.
+  EXPECT_EQ(t.Run({"network off"}), "network off: network: this build has no such device or service yet");
+  const DriverCommand reserved = *ScriptCommands().Find("network");
+  RegisterDriverCommand({"network", "network off|on", 2, [](Driver&, const ScriptWords&) {}});
+  EXPECT_EQ(t.Run({"network off"}), "");
+  EXPECT_EQ(t.Run({"network"}), "network: usage: network off|on");
+  RegisterDriverCommand(reserved);
 }
 
 }  // namespace

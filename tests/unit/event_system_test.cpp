@@ -39,9 +39,15 @@ const char* kScene = R"json({
                         "components": [{"type": "Image"}, {"type": "Button"}]},
                        {"name": "Far", "rect": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
                                                 "pos": [350, 0], "size": [150, 150]},
-                        "components": [{"type": "Image"}]}]}]},
+                        "components": [{"type": "Image"}, {"type": "Button"}]}]}]},
       {"name": "Hidden", "active": false, "rect": {"pos": [0, -400], "size": [300, 300]},
-       "components": [{"type": "Image"}]}
+       "components": [{"type": "Image"}]},
+      {"name": "Aside", "rect": {"pos": [700, 0], "size": [200, 200]},
+       "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "Modal", "active": false, "rect": {"anchor": "stretch"},
+       "components": [{"type": "Image", "color": "#00000080"}],
+       "children": [{"name": "Close", "rect": {"pos": [0, -300], "size": [300, 120]},
+                     "components": [{"type": "Image"}, {"type": "Button"}]}]}
     ]
   }
 })json";
@@ -172,6 +178,62 @@ TEST_F(EventSystemTest, MovingPastTheDragThresholdScrollsAndCancelsThePress) {
     EXPECT_NEAR(content->anchoredPosition.x, c.contentShift, 0.01f);
   }
 }
+
+// The driver's press is a tap through the same hit testing.
+class DriverPressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(t_.Run({"start"}), "");
+    for (const char* path : {"Card", "List/Content/Far", "Aside", "Modal/Close"}) {
+      Button* b = t_.app().root()->FindPath(path)->Get<Button>();
+      b->onPress = [this, b] {
+        presses_.push_back(b->node()->name());
+        pressedInFrame_ = t_.app().frameCount();
+        selected_ = t_.app().events().selectedControl() == b;
+      };
+    }
+  }
+  TestApp t_{kScene};
+  std::vector<std::string> presses_;
+  std::uint64_t pressedInFrame_ = 0;
+  bool selected_ = false;
+};
+
+TEST_F(DriverPressTest, ATapReachesOnlyAButtonTheUserCouldTouch) {
+  struct Step {
+    const char* line;
+    std::string error;                 // "" when the line succeeds
+    std::vector<std::string> presses;  // all presses so far
+  } steps[] = {
+      {"press /Canvas/Card", "", {"Card"}},
+      // The tap lands at the centre: the picture covering the card's left end does not stand in the way.
+      {"press /Canvas/Card", "", {"Card", "Card"}},
+      {"set /Canvas/Modal.active true", "", {"Card", "Card"}},
+      {"press /Canvas/Card", "press /Canvas/Card: covered by /Canvas/Modal", {"Card", "Card"}},
+      {"press /Canvas/Modal/Close", "", {"Card", "Card", "Close"}},
+      {"set /Canvas/Modal.active false", "", {"Card", "Card", "Close"}},
+      {"press /Canvas/List/Content/Far",
+       "press /Canvas/List/Content/Far: scrolled out of view of /Canvas/List, covered by /Canvas/Back",
+       {"Card", "Card", "Close"}},
+      {"drag /Canvas/List by -320 0 in 0.3", "", {"Card", "Card", "Close"}},
+      {"press /Canvas/List/Content/Far", "", {"Card", "Card", "Close", "Far"}},
+      {"press /Canvas/Aside", "press /Canvas/Aside: its centre (620, 480) is outside the screen",
+       {"Card", "Card", "Close", "Far"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.line);
+    const size_t before = presses_.size();
+    const std::uint64_t frameBefore = t_.app().frameCount();
+    EXPECT_EQ(t_.Run({s.line}), s.error.empty() ? "" : std::string(s.line) + ": " + s.error);
+    EXPECT_EQ(presses_, s.presses);
+    if (presses_.size() > before) {
+      // Delivered by the event system in a frame's input phase, as the selected control.
+      EXPECT_GT(pressedInFrame_, frameBefore);
+      EXPECT_TRUE(selected_);
+    }
+  }
+}
+
 
 // Two trigger areas on a bare tree; the second one is moved along x.
 TEST(TriggerAreaTest, EnterAndExitAreReportedOnceToBothSides) {

@@ -279,6 +279,11 @@ TEST(SceneLoaderTest, OperationCallsParseOnlyWellFormedText) {
       {R"(Probe.Pair("open))", false, {}},
       {"Probe.Pick(x)", false, {}},
       {"1Probe.Hit", false, {}},
+      {"Probe.Pick (7)\n", true, {"7"}},
+      {"Probe.Pick(7) x", false, {}},
+      {"Probe.Pick(\n7)", false, {}},
+      {"Probe.Hit[0]", false, {}},
+      {"Probe.Hit.Now", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -288,6 +293,92 @@ TEST(SceneLoaderTest, OperationCallsParseOnlyWellFormedText) {
     EXPECT_EQ(call.controller, "Probe");
     EXPECT_EQ(call.args, c.args);
   }
+}
+
+TEST(SceneLoaderTest, MemberReferencesParseOnlyWellFormedText) {
+  constexpr MemberReferenceForm kBind{.maxIndexDigits = 5};
+  constexpr MemberReferenceForm kScript{.maxIndexDigits = 9, .property = true};
+  struct Case {
+    const char* text;
+    MemberReferenceForm form;
+    bool ok;
+    MemberReference want = {};
+  } cases[] = {
+      {"Probe.target", kBind, true, {"Probe", "target", -1, ""}},
+      {"_P1.slot_2[0]", kBind, true, {"_P1", "slot_2", 0, ""}},
+      {"Probe.slots[99999]", kBind, true, {"Probe", "slots", 99999, ""}},
+      {"Probe.slots[100000]", kBind, false},
+      {"Probe.slots[1].text", kBind, false},
+      {"Probe.slots[1].text", kScript, true, {"Probe", "slots", 1, "text"}},
+      {"Probe.target.worldPosition", kScript, true, {"Probe", "target", -1, "worldPosition"}},
+      {"Probe.slots[123456789]", kScript, true, {"Probe", "slots", 123456789, ""}},
+      {"Probe.slots[1234567890]", kScript, false},
+      {"Probe", kScript, false},
+      {"Probe.", kScript, false},
+      {".target", kScript, false},
+      {"1Probe.target", kScript, false},
+      {"Probe.1target", kScript, false},
+      {"Probe.slots[]", kScript, false},
+      {"Probe.slots[x]", kScript, false},
+      {"Probe.slots[-1]", kScript, false},
+      {"Probe.slots[1", kScript, false},
+      {"Probe.slots[1]x", kScript, false},
+      {"Probe.target.", kScript, false},
+      {"Probe.target.text.more", kScript, false},
+      {" Probe.target", kScript, false},
+      {"Probe.target ", kScript, false},
+      {"Pro be.target", kScript, false},
+      {"Probe.tärget", kScript, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    MemberReference got;
+    ASSERT_EQ(ParseMemberReference(c.text, got, c.form), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(got.controller, c.want.controller);
+    EXPECT_EQ(got.member, c.want.member);
+    EXPECT_EQ(got.index, c.want.index);
+    EXPECT_EQ(got.property, c.want.property);
+  }
+}
+
+// A component of a feature, registered from its own file: the scene builds it, checks its keys,
+// and the driver reads what it exposes.
+class Tally : public Component {
+ public:
+  std::string_view TypeName() const override { return "Tally"; }
+  int count = 0;
+};
+
+TEST(SceneLoaderTest, ARegisteredComponentIsBuiltCheckedAndRead) {
+  SceneComponents()
+      .Add<Tally>("Tally", {"count"},
+                  [](Tally& t, ComponentContext&, const json& spec) {
+                    if (spec.contains("count")) t.count = static_cast<int>(scenevalue::Number(spec["count"], "count"));
+                  })
+      .Expose<Tally>("value", [](const Tally& t, json& out) { out = t.count; });
+  json doc = ValidScene();
+  Child(doc, 0)["components"] = json::parse(R"([{"type": "Tally", "count": 4}])");
+  Scene scene;
+  ASSERT_EQ(scene.Load(doc), "");
+  Node* target = scene.Find("Target");
+  ASSERT_NE(target->Get<Tally>(), nullptr);
+  EXPECT_EQ(target->Get<Tally>()->count, 4);
+  json value;
+  ASSERT_TRUE(SceneComponents().Read(*target, "value", value));
+  EXPECT_EQ(value, 4);
+  // A built-in's property still comes first where both are on a node, and is refused by name
+  // where neither is.
+  ASSERT_TRUE(SceneComponents().Read(*scene.Find("List"), "value", value));
+  EXPECT_EQ(value, json::array({0.0, 0.0}));
+  EXPECT_THROW(SceneComponents().Read(*scene.Find("SlotA"), "text", value), std::runtime_error);
+  EXPECT_FALSE(SceneComponents().Read(*target, "nothing", value));
+
+  Child(doc, 0)["components"][0]["cuont"] = 1;
+  EXPECT_EQ(scene.Load(doc), R"(scene test.json, node /Canvas/Target: unknown property "cuont" of Tally)");
+  Child(doc, 0)["components"][0].erase("cuont");
+  Child(doc, 0)["components"][0]["count"] = "four";
+  EXPECT_EQ(scene.Load(doc), "scene test.json, node /Canvas/Target: count must be a number");
 }
 
 }  // namespace

@@ -121,7 +121,9 @@ TEST(DailyTarotTest, PickReversesOnAFourAndRedrawsRepeatsFromTheFirstThirteen) {
     for (int redraws = 1; redraws < DailyTarot::kMaxRedraws && card2 == card1; ++redraws) card2 = r.Range(0, 13);
 
     TestApp t;
-    ASSERT_EQ(t.Run({"start", "press DailyTarot.OpenDailyTarot", "seed " + std::to_string(seed)}), "");
+    ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot",
+                     "seed " + std::to_string(seed)}),
+              "");
     ASSERT_EQ(DrawOne(t, 0), "");
     ASSERT_EQ(t.Run({"press " + std::string(kBacks) + "Back1", "frames 2"}), "");
     EXPECT_EQ(t.Get("DailyTarot.selectedCards"), "[" + std::to_string(card1) + "," + std::to_string(card2) + ",0]");
@@ -142,8 +144,8 @@ TEST(DailyTarotTest, PickReversesOnAFourAndRedrawsRepeatsFromTheFirstThirteen) {
 
 TEST(DailyTarotTest, TapWithAllSlotsFilledDoesNothing) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "press DailyTarot.OpenDailyTarot", "set DailyTarot.cardSlotNext 4",
-                   "press " + std::string(kBacks) + "Back3", "frames 2"}),
+  ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot",
+                   "set DailyTarot.cardSlotNext 4", "press " + std::string(kBacks) + "Back3", "frames 2"}),
             "");
   EXPECT_EQ(t.Run({"expect DailyTarot.backTarots[3] shown", "expect DailyTarot.cardPanelContent hidden",
                    "expect setting TarotResult1 absent", "expect DailyTarot.selectedCards == [0, 0, 0]"}),
@@ -152,7 +154,7 @@ TEST(DailyTarotTest, TapWithAllSlotsFilledDoesNothing) {
 
 TEST(DailyTarotTest, CardsGlideIntoTheirSlotsAndTheThirdOpensTheReadings) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "press DailyTarot.OpenDailyTarot"}), "");
+  ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot"}), "");
   ASSERT_EQ(DrawOne(t, 4), "");
   EXPECT_EQ(t.Run({"expect DailyTarot.cardSlotNext == 2", "expect DailyTarot.tarotTargets[0].scale == [0.3939, 0.3939, 0.3939]",
                    "expect DailyTarot.tarotTargets[0].position == [-330, -200, 0]", "expect DailyTarot.cardPanelContent hidden"}),
@@ -175,7 +177,8 @@ TEST(DailyTarotTest, CardsGlideIntoTheirSlotsAndTheThirdOpensTheReadings) {
 
 TEST(DailyTarotTest, FinalLayoutRunsAfterTheFrameLimitEvenWithoutArrival) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "press DailyTarot.OpenDailyTarot", "set DailyTarot.targetPos [[-330, -200], [0, -200], [1e7, 0]]"}),
+  ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot",
+                   "set DailyTarot.targetPos [[-330, -200], [0, -200], [1e7, 0]]"}),
             "");
   ASSERT_EQ(DrawOne(t, 0), "");
   ASSERT_EQ(DrawOne(t, 1), "");
@@ -189,7 +192,8 @@ TEST(DailyTarotTest, FinalLayoutRunsAfterTheFrameLimitEvenWithoutArrival) {
 // A day's draw across starts
 
 std::string CompleteDraw(TestApp& t) {
-  for (const std::string& line : {std::string("start"), std::string("press DailyTarot.OpenDailyTarot")}) {
+  for (const std::string& line : {std::string("start"), std::string("press MainMenuManager.OnTarotClicked"),
+                                  std::string("press DailyTarot.OpenDailyTarot")}) {
     if (std::string e = t.Run({line}); !e.empty()) return e;
   }
   for (int back : {2, 7, 9})
@@ -214,8 +218,8 @@ TEST(DailyTarotTest, ARestartTheSameDayRestoresTheDraw) {
                    "expect log contains \"Card3 is " + std::to_string(cards[2]) + "\""}),
             "");
   // Reopening shows the readings again and counts another opening.
-  EXPECT_EQ(t.Run({"press DailyTarot.OpenDailyTarot", "expect DailyTarot.finalResultMaster shown",
-                   "expect event DailyTarot DailyTarot 1 times 2",
+  EXPECT_EQ(t.Run({"press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot",
+                   "expect DailyTarot.finalResultMaster shown", "expect event DailyTarot DailyTarot 1 times 2",
                    "expect DailyTarot.finalResults[0] == " + nlohmann::json(readings[0]).dump()}),
             "");
 }
@@ -236,7 +240,7 @@ TEST(DailyTarotTest, AnotherDateOffersAFreshSpread) {
     ASSERT_EQ(CompleteDraw(t), "") << c.what;
     for (const std::string& line : c.lines) ASSERT_EQ(t.Run({line}), "") << c.what;
     EXPECT_EQ(t.Run({"wait 1", "expect setting DailyTarot == 0", "expect DailyTarot.finalResultMaster hidden",
-                     "expect DailyTarot.cardSlotNext == 1", "press DailyTarot.OpenDailyTarot",
+                     "expect DailyTarot.cardSlotNext == 1", "call DailyTarot.OpenDailyTarot",
                      "expect DailyTarot.backTarotMaster shown", "expect DailyTarot.backTarots[2] shown",
                      "expect DailyTarot.tarotTargets[0] hidden",
                      "expect DailyTarot.tarotTargets[0].parent == \"/Canvas/DailyTarotScreen/Board/Cards\""}),

@@ -34,6 +34,8 @@ static Button* ButtonAbove(Node* n) {
   return nullptr;
 }
 
+Button* EventSystem::ButtonAt(Vec2 p) const { return ButtonAbove(HitTest(p)); }
+
 static bool HasDragHandler(const Node* n) {
   for (auto& c : n->components()) {
     if (auto* sv = dynamic_cast<ScrollView*>(c.get())) {

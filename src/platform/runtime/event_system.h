@@ -24,6 +24,8 @@ class EventSystem {
 
   // The topmost node that takes pointer input at p (an image or label marked as a target).
   Node* HitTest(Vec2 p) const;
+  // The button a tap at p would press: the nearest button above the hit node, when interactable.
+  Button* ButtonAt(Vec2 p) const;
   // Presses a button as a tap would: it becomes the selected control while its handler runs.
   void PressButton(Button& b);
 

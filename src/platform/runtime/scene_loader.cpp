@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -13,63 +12,15 @@ namespace augur {
 
 namespace {
 
-struct LoadError {
-  std::string message;
-};
+using LoadError = SceneError;
 
 using json = nlohmann::json;
+using scenevalue::Bool;
+using scenevalue::Number;
+using scenevalue::String;
 
 void Require(bool ok, const std::string& what) {
   if (!ok) throw LoadError{what};
-}
-
-float Num(const json& j, const char* what) {
-  Require(j.is_number(), std::string(what) + " must be a number");
-  return j.get<float>();
-}
-
-bool Bool(const json& j, const char* what) {
-  Require(j.is_boolean(), std::string(what) + " must be true or false");
-  return j.get<bool>();
-}
-
-std::string Str(const json& j, const char* what) {
-  Require(j.is_string(), std::string(what) + " must be a string");
-  return j.get<std::string>();
-}
-
-Vec2 V2(const json& j, const char* what) {
-  if (j.is_number()) return {j.get<float>(), j.get<float>()};
-  Require(j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number(), std::string(what) + " must be [x, y]");
-  return {j[0].get<float>(), j[1].get<float>()};
-}
-
-Vec3 V3(const json& j, const char* what, float zDefault) {
-  if (j.is_number()) return {j.get<float>(), j.get<float>(), zDefault};
-  Require(j.is_array() && (j.size() == 2 || j.size() == 3), std::string(what) + " must be [x, y] or [x, y, z]");
-  for (auto& e : j) Require(e.is_number(), std::string(what) + " must hold numbers");
-  return {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : zDefault};
-}
-
-Color ParseColor(const json& j) {
-  if (j.is_array()) {
-    Require((j.size() == 3 || j.size() == 4), "color must be [r, g, b(, a)] or \"#rrggbb(aa)\"");
-    for (auto& e : j) Require(e.is_number(), "color entries must be numbers 0..1");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
-  }
-  const std::string s = Str(j, "color");
-  Require((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-              s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos,
-          "color must be \"#rrggbb\" or \"#rrggbbaa\"");
-  auto hex = [&](int i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
-  return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-}
-
-// Checks that a component spec names only known properties, so typos stop the start.
-void OnlyKeys(const json& spec, std::initializer_list<const char*> keys) {
-  std::set<std::string> allowed{"type"};
-  for (auto k : keys) allowed.insert(k);
-  for (auto& [k, v] : spec.items()) Require(allowed.count(k) > 0, "unknown property \"" + k + "\" of " + spec["type"].get<std::string>());
 }
 
 void ApplyAnchorPreset(Node& n, const std::string& preset) {
@@ -105,20 +56,20 @@ void ApplyRect(Node& n, const json& r) {
                                             "offsetMin", "offsetMax", "z", "rotation", "scale"};
     Require(keys.count(k) > 0, "unknown rect property \"" + k + "\"");
   }
-  if (r.contains("anchor")) ApplyAnchorPreset(n, Str(r["anchor"], "anchor"));
-  if (r.contains("anchorMin")) n.anchorMin = V2(r["anchorMin"], "anchorMin");
-  if (r.contains("anchorMax")) n.anchorMax = V2(r["anchorMax"], "anchorMax");
-  if (r.contains("pivot")) n.pivot = V2(r["pivot"], "pivot");
-  if (r.contains("size")) n.sizeDelta = V2(r["size"], "size");
-  if (r.contains("pos")) n.anchoredPosition = V2(r["pos"], "pos");
-  if (r.contains("offsetMin")) n.SetOffsetMin(V2(r["offsetMin"], "offsetMin"));
-  if (r.contains("offsetMax")) n.SetOffsetMax(V2(r["offsetMax"], "offsetMax"));
-  if (r.contains("z")) n.z = Num(r["z"], "z");
+  if (r.contains("anchor")) ApplyAnchorPreset(n, String(r["anchor"], "anchor"));
+  if (r.contains("anchorMin")) n.anchorMin = scenevalue::Pair(r["anchorMin"], "anchorMin");
+  if (r.contains("anchorMax")) n.anchorMax = scenevalue::Pair(r["anchorMax"], "anchorMax");
+  if (r.contains("pivot")) n.pivot = scenevalue::Pair(r["pivot"], "pivot");
+  if (r.contains("size")) n.sizeDelta = scenevalue::Pair(r["size"], "size");
+  if (r.contains("pos")) n.anchoredPosition = scenevalue::Pair(r["pos"], "pos");
+  if (r.contains("offsetMin")) n.SetOffsetMin(scenevalue::Pair(r["offsetMin"], "offsetMin"));
+  if (r.contains("offsetMax")) n.SetOffsetMax(scenevalue::Pair(r["offsetMax"], "offsetMax"));
+  if (r.contains("z")) n.z = Number(r["z"], "z");
   if (r.contains("rotation")) {
     if (r["rotation"].is_number()) n.rotation = {0, 0, r["rotation"].get<float>()};
-    else n.rotation = V3(r["rotation"], "rotation", 0);
+    else n.rotation = scenevalue::Triple(r["rotation"], "rotation", 0);
   }
-  if (r.contains("scale")) n.scale = V3(r["scale"], "scale", 1);
+  if (r.contains("scale")) n.scale = scenevalue::Triple(r["scale"], "scale", 1);
 }
 
 // Replaces "$key" in every string with the template argument.
@@ -156,28 +107,83 @@ json Substitute(const json& j, const json& with) {
   return j;
 }
 
-// "Controller.field" or "Controller.field[3]".
-bool ParseBinding(const std::string& text, std::string& controller, std::string& field, int& index) {
-  static const std::regex re(R"(^([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)(?:\[(\d{1,5})\])?$)");
-  std::smatch m;
-  if (!std::regex_match(text, m, re)) return false;
-  controller = m[1];
-  field = m[2];
-  index = m[3].matched ? std::stoi(m[3]) : -1;
-  return true;
+bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// A name from text[pos] on; empty when none starts there.
+std::string_view ReadName(std::string_view text, size_t& pos) {
+  if (pos >= text.size() || !IsNameStart(text[pos])) return {};
+  const size_t start = pos;
+  while (pos < text.size() && IsNameChar(text[pos])) ++pos;
+  return text.substr(start, pos - start);
+}
+
+void SkipSpace(std::string_view text, size_t& pos) {
+  while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
 }
 
 }  // namespace
 
+bool ReadMemberReference(std::string_view text, size_t& pos, MemberReference& out, MemberReferenceForm form) {
+  size_t p = pos;
+  const std::string_view controller = ReadName(text, p);
+  if (controller.empty() || p >= text.size() || text[p] != '.') return false;
+  ++p;
+  const std::string_view member = ReadName(text, p);
+  if (member.empty()) return false;
+  int index = -1;
+  if (form.maxIndexDigits > 0 && p < text.size() && text[p] == '[') {
+    size_t q = p + 1;
+    index = 0;
+    const size_t maxEnd = q + static_cast<size_t>(form.maxIndexDigits);
+    while (q < text.size() && q < maxEnd && std::isdigit(static_cast<unsigned char>(text[q])))
+      index = index * 10 + (text[q++] - '0');
+    if (q == p + 1 || q >= text.size() || text[q] != ']') return false;
+    p = q + 1;
+  }
+  std::string_view property;
+  if (form.property && p < text.size() && text[p] == '.') {
+    ++p;
+    property = ReadName(text, p);
+    if (property.empty()) return false;
+  }
+  out.controller = controller;
+  out.member = member;
+  out.index = index;
+  out.property = property;
+  pos = p;
+  return true;
+}
+
+bool ParseMemberReference(std::string_view text, MemberReference& out, MemberReferenceForm form) {
+  size_t pos = 0;
+  MemberReference ref;
+  if (!ReadMemberReference(text, pos, ref, form) || pos != text.size()) return false;
+  out = std::move(ref);
+  return true;
+}
+
 bool ParseOperationCall(const std::string& text, OperationCall& out) {
-  static const std::regex head(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\s*(?:\((.*)\))?\s*$)");
-  std::smatch m;
-  if (!std::regex_match(text, m, head)) return false;
-  out.controller = m[1];
-  out.operation = m[2];
+  size_t pos = 0;
+  SkipSpace(text, pos);
+  MemberReference ref;
+  if (!ReadMemberReference(text, pos, ref, {.maxIndexDigits = 0})) return false;
+  SkipSpace(text, pos);
+  std::string args;
+  bool hasArgs = false;
+  if (pos < text.size()) {
+    // "(...)" up to the last ')', with nothing but spaces after it; one line only.
+    size_t end = text.size();
+    while (end > pos && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    if (text[pos] != '(' || end - pos < 2 || text[end - 1] != ')') return false;
+    args = text.substr(pos + 1, end - pos - 2);
+    if (args.find_first_of("\n\r") != std::string::npos) return false;
+    hasArgs = true;
+  }
+  out.controller = ref.controller;
+  out.operation = ref.member;
   out.args.clear();
-  if (!m[3].matched) return true;
-  const std::string args = m[3];
+  if (!hasArgs) return true;
   size_t i = 0;
   auto skip = [&] {
     while (i < args.size() && std::isspace(static_cast<unsigned char>(args[i]))) ++i;
@@ -302,14 +308,17 @@ std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, cons
     if (spec.contains("bind")) {
       std::vector<std::string> binds;
       if (spec["bind"].is_array())
-        for (auto& b : spec["bind"]) binds.push_back(Str(b, "bind"));
+        for (auto& b : spec["bind"]) binds.push_back(String(b, "bind"));
       else
-        binds.push_back(Str(spec["bind"], "bind"));
+        binds.push_back(String(spec["bind"], "bind"));
       for (auto& b : binds) {
         pending_.push_back({file, n, [this, n, b]() -> std::string {
-                              std::string ctl, field;
-                              int index = -1;
-                              if (!ParseBinding(b, ctl, field, index)) return "malformed bind \"" + b + "\"";
+                              MemberReference ref;
+                              if (!ParseMemberReference(b, ref, {.maxIndexDigits = 5}))
+                                return "malformed bind \"" + b + "\"";
+                              const std::string& ctl = ref.controller;
+                              const std::string& field = ref.member;
+                              const int index = ref.index;
                               ControllerEntry* c = app_.FindController(ctl);
                               if (!c) return "bind to unknown controller " + ctl;
                               const FieldInfo* f = c->FindField(field);
@@ -330,169 +339,59 @@ std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, cons
   return parent ? nullptr : std::move(node);
 }
 
+// What a component's loader asks of the loader: pictures, and steps once the scene is built.
+class SceneLoader::Context : public ComponentContext {
+ public:
+  Context(SceneLoader& loader, Node& n, const std::string& file) : ComponentContext(n), loader_(loader), file_(file) {}
+  SpriteRef FindSprite(const std::string& name) const override { return loader_.app_.sprites().Find(name); }
+  void Later(std::function<std::string()> step) override {
+    loader_.pending_.push_back({file_, &node, std::move(step)});
+  }
+  void BindOperation(const char* key, const std::string& text, std::function<void(BoundOperation)> assign) override {
+    App& app = loader_.app_;
+    const std::string name = key;
+    Later([&app, name, text, assign = std::move(assign)]() -> std::string {
+      OperationCall call;
+      if (!ParseOperationCall(text, call)) return "malformed " + name + " \"" + text + "\"";
+      std::function<void()> invoke;
+      const std::string err = ResolveOperation(app, call, invoke);
+      if (!err.empty()) return name + ": " + err;
+      assign({call.controller + "." + call.operation, call.args, std::move(invoke)});
+      return "";
+    });
+  }
+
+ private:
+  SceneLoader& loader_;
+  std::string file_;
+};
+
 void SceneLoader::AddComponent(Node& n, const json& c, const std::string& file) {
   Require(c.is_object() && c.contains("type") && c["type"].is_string(), "a component needs a \"type\"");
   const std::string type = c["type"];
-  auto pathRef = [&](const char* key, auto assign) {
-    if (!c.contains(key)) return;
-    const std::string path = Str(c[key], key);
-    pending_.push_back({file, &n, [&n, path, assign, key]() -> std::string {
-                          Node* target = path.starts_with("/") ? nullptr : n.FindPath(path);
-                          if (path.starts_with("/")) {
-                            Node* root = &n;
-                            while (root->parent()) root = root->parent();
-                            // The first part must name the root itself.
-                            const std::string head = "/" + root->name();
-                            if (path == head) target = root;
-                            else if (path.starts_with(head + "/"))
-                              target = root->FindPath(path.substr(head.size() + 1));
-                          }
-                          if (!target) return std::string(key) + ": no node at \"" + path + "\"";
-                          return assign(target);
-                        }});
-  };
-  if (type == "Image") {
-    OnlyKeys(c, {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale"});
-    auto* img = n.Add<Image>();
-    if (c.contains("sprite")) {
-      const std::string s = Str(c["sprite"], "sprite");
-      img->sprite = app_.sprites().Find(s);
-      Require(img->sprite != nullptr, "unknown picture \"" + s + "\"");
-    }
-    if (c.contains("color")) img->color = ParseColor(c["color"]);
-    if (c.contains("raycast")) img->raycastTarget = Bool(c["raycast"], "raycast");
-    if (c.contains("preserveAspect")) img->preserveAspect = Bool(c["preserveAspect"], "preserveAspect");
-    if (c.contains("slice")) img->slice = static_cast<int>(Num(c["slice"], "slice"));
-    if (c.contains("sliceScale")) img->sliceScale = Num(c["sliceScale"], "sliceScale");
-  } else if (type == "Label") {
-    OnlyKeys(c, {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "raycast"});
-    auto* l = n.Add<Label>();
-    if (c.contains("text")) l->text = Str(c["text"], "text");
-    if (c.contains("fontSize")) l->fontSize = Num(c["fontSize"], "fontSize");
-    if (c.contains("color")) l->color = ParseColor(c["color"]);
-    if (c.contains("align")) {
-      const std::string a = Str(c["align"], "align");
-      Require(a == "left" || a == "center" || a == "right", "align must be left, center or right");
-      l->hAlign = a == "left" ? HAlign::Left : a == "right" ? HAlign::Right : HAlign::Center;
-    }
-    if (c.contains("valign")) {
-      const std::string a = Str(c["valign"], "valign");
-      Require(a == "top" || a == "middle" || a == "bottom", "valign must be top, middle or bottom");
-      l->vAlign = a == "top" ? VAlign::Top : a == "bottom" ? VAlign::Bottom : VAlign::Middle;
-    }
-    if (c.contains("wrap")) l->wrap = Bool(c["wrap"], "wrap");
-    if (c.contains("bold")) l->bold = Bool(c["bold"], "bold");
-    if (c.contains("serif")) l->serif = Bool(c["serif"], "serif");
-    if (c.contains("shrink")) l->shrinkToFit = Bool(c["shrink"], "shrink");
-    if (c.contains("raycast")) l->raycastTarget = Bool(c["raycast"], "raycast");
-  } else if (type == "Button") {
-    OnlyKeys(c, {"onPress", "interactable"});
-    auto* b = n.Add<Button>();
-    if (c.contains("interactable")) b->interactable = Bool(c["interactable"], "interactable");
-    // An empty operation leaves the button unbound: its feature is not there yet.
-    if (c.contains("onPress") && !Str(c["onPress"], "onPress").empty()) {
-      const std::string text = Str(c["onPress"], "onPress");
-      pending_.push_back({file, &n, [this, b, text]() -> std::string {
-                            OperationCall call;
-                            if (!ParseOperationCall(text, call)) return "malformed onPress \"" + text + "\"";
-                            std::function<void()> invoke;
-                            const std::string err = ResolveOperation(app_, call, invoke);
-                            if (!err.empty()) return "onPress: " + err;
-                            b->operation = call.controller + "." + call.operation;
-                            b->arguments = call.args;
-                            b->onPress = invoke;
-                            return "";
-                          }});
-    }
-  } else if (type == "Scrollbar") {
-    OnlyKeys(c, {"value"});
-    auto* s = n.Add<Scrollbar>();
-    if (c.contains("value")) s->SetValueWithoutNotify(Num(c["value"], "value"));
-  } else if (type == "ScrollView") {
-    OnlyKeys(c, {"content", "horizontal", "vertical", "enabled", "inertia", "elastic", "decelerationRate",
-                 "horizontalScrollbar", "verticalScrollbar"});
-    auto* s = n.Add<ScrollView>();
-    if (c.contains("horizontal")) s->horizontal = Bool(c["horizontal"], "horizontal");
-    if (c.contains("vertical")) s->vertical = Bool(c["vertical"], "vertical");
-    if (c.contains("enabled")) s->enabled = Bool(c["enabled"], "enabled");
-    if (c.contains("inertia")) s->inertia = Bool(c["inertia"], "inertia");
-    if (c.contains("elastic")) s->elastic = Bool(c["elastic"], "elastic");
-    if (c.contains("decelerationRate")) s->decelerationRate = Num(c["decelerationRate"], "decelerationRate");
-    Require(c.contains("content"), "ScrollView needs \"content\"");
-    pathRef("content", [s](Node* t) { s->content = t; return std::string(); });
-    pathRef("horizontalScrollbar", [s](Node* t) {
-      s->horizontalScrollbar = t->Get<Scrollbar>();
-      return s->horizontalScrollbar ? std::string() : std::string("horizontalScrollbar needs a Scrollbar");
-    });
-    pathRef("verticalScrollbar", [s](Node* t) {
-      s->verticalScrollbar = t->Get<Scrollbar>();
-      return s->verticalScrollbar ? std::string() : std::string("verticalScrollbar needs a Scrollbar");
-    });
-  } else if (type == "VerticalLayout") {
-    OnlyKeys(c, {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit"});
-    auto* v = n.Add<VerticalLayout>();
-    if (c.contains("spacing")) v->spacing = Num(c["spacing"], "spacing");
-    if (c.contains("padding")) {
-      const json& p = c["padding"];
-      if (p.is_number()) {
-        v->padLeft = v->padRight = v->padTop = v->padBottom = p.get<float>();
-      } else {
-        Require(p.is_array() && p.size() == 4, "padding must be a number or [left, right, top, bottom]");
-        v->padLeft = Num(p[0], "padding");
-        v->padRight = Num(p[1], "padding");
-        v->padTop = Num(p[2], "padding");
-        v->padBottom = Num(p[3], "padding");
-      }
-    }
-    if (c.contains("fitHeight")) v->fitHeight = Bool(c["fitHeight"], "fitHeight");
-    if (c.contains("controlChildWidth")) v->controlChildWidth = Bool(c["controlChildWidth"], "controlChildWidth");
-    if (c.contains("scaleToFit")) v->scaleToFit = Bool(c["scaleToFit"], "scaleToFit");
-  } else if (type == "CanvasScaler") {
-    OnlyKeys(c, {"referenceResolution", "match"});
-    auto* s = n.Add<CanvasScaler>();
-    if (c.contains("referenceResolution")) s->referenceResolution = V2(c["referenceResolution"], "referenceResolution");
-    if (c.contains("match")) s->matchWidthOrHeight = Num(c["match"], "match");
-  } else if (type == "AspectRatioFitter") {
-    OnlyKeys(c, {"mode", "aspectRatio"});
-    auto* f = n.Add<AspectRatioFitter>();
-    if (c.contains("aspectRatio")) f->aspectRatio = Num(c["aspectRatio"], "aspectRatio");
-    if (c.contains("mode")) {
-      const std::string m = Str(c["mode"], "mode");
-      using M = AspectRatioFitter::Mode;
-      if (m == "widthControlsHeight") f->mode = M::WidthControlsHeight;
-      else if (m == "heightControlsWidth") f->mode = M::HeightControlsWidth;
-      else if (m == "fitInParent") f->mode = M::FitInParent;
-      else if (m == "envelopeParent") f->mode = M::EnvelopeParent;
-      else throw LoadError{"unknown AspectRatioFitter mode \"" + m + "\""};
-    }
-  } else if (type == "TriggerArea") {
-    OnlyKeys(c, {"sizeScale"});
-    auto* t = n.Add<TriggerArea>();
-    if (c.contains("sizeScale")) t->sizeScale = V2(c["sizeScale"], "sizeScale");
-  } else if (type == "Draggable") {
-    OnlyKeys(c, {});
-    n.Add<Draggable>();
-  } else {
-    OnlyKeys(c, {"as", "set", "enabled"});
-    auto b = app_.factory().Make(type);
-    Require(b != nullptr, "unknown component or controller \"" + type + "\"");
-    const std::string name = c.contains("as") ? Str(c["as"], "as") : type;
-    Require(!app_.FindController(name), "a second controller named " + name + " (give it \"as\")");
-    Behaviour* raw = b.get();
-    n.AddComponent(std::move(b));
-    ControllerEntry& e = app_.Register(raw, name);
-    e.reflector.findSprite = [this](const std::string& s) { return app_.sprites().Find(s); };
-    raw->Reflect(e.reflector);
-    if (c.contains("enabled")) raw->enabled = Bool(c["enabled"], "enabled");
-    if (c.contains("set")) {
-      Require(c["set"].is_object(), "set must be an object of field values");
-      for (auto& [field, value] : c["set"].items()) {
-        const FieldInfo* f = e.FindField(field);
-        Require(f != nullptr, "unknown field " + name + "." + field);
-        Require(static_cast<bool>(f->set), name + "." + field + " is a scene reference; bind it from its node");
-        const std::string err = f->set(value);
-        Require(err.empty(), name + "." + field + ": " + err);
-      }
+  Context context(*this, n, file);
+  if (SceneComponents().Load(context, c)) return;
+  // Otherwise a controller.
+  for (auto& [k, v] : c.items())
+    Require(k == "type" || k == "as" || k == "set" || k == "enabled", "unknown property \"" + k + "\" of " + type);
+  auto b = app_.factory().Make(type);
+  Require(b != nullptr, "unknown component or controller \"" + type + "\"");
+  const std::string name = c.contains("as") ? String(c["as"], "as") : type;
+  Require(!app_.FindController(name), "a second controller named " + name + " (give it \"as\")");
+  Behaviour* raw = b.get();
+  n.AddComponent(std::move(b));
+  ControllerEntry& e = app_.Register(raw, name);
+  e.reflector.findSprite = [this](const std::string& s) { return app_.sprites().Find(s); };
+  raw->Reflect(e.reflector);
+  if (c.contains("enabled")) raw->enabled = Bool(c["enabled"], "enabled");
+  if (c.contains("set")) {
+    Require(c["set"].is_object(), "set must be an object of field values");
+    for (auto& [field, value] : c["set"].items()) {
+      const FieldInfo* f = e.FindField(field);
+      Require(f != nullptr, "unknown field " + name + "." + field);
+      Require(static_cast<bool>(f->set), name + "." + field + " is a scene reference; bind it from its node");
+      const std::string err = f->set(value);
+      Require(err.empty(), name + "." + field + ": " + err);
     }
   }
 }
@@ -545,9 +444,6 @@ bool SceneLoader::Load(const std::string& file, std::string& error) {
       if (!err.empty()) Fail(p.file, p.node, err);
     }
     Validate();
-    VisitNodes(app_.root(), [](Node* n) {
-      if (auto* sv = n->Get<ScrollView>()) sv->Connect();
-    });
     return true;
   } catch (const LoadError& e) {
     error = e.message;

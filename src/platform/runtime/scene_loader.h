@@ -5,6 +5,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/node.h"
@@ -13,6 +14,23 @@ namespace augur {
 
 class App;
 class Button;
+
+// `Controller.member`, `Controller.member[i]` and, where a property may follow,
+// `Controller.member[i].property`: the one way scene binds, operation calls and driver
+// references name a controller's member. Names are letters, digits and '_', not starting with a digit.
+struct MemberReference {
+  std::string controller, member;
+  int index = -1;        // -1 without "[i]"
+  std::string property;  // "" without ".property"
+};
+struct MemberReferenceForm {
+  int maxIndexDigits = 9;  // 0: no "[i]"
+  bool property = false;   // a trailing ".property" is allowed
+};
+// Reads a reference from text[pos] on and advances `pos` past it; false when there is none there.
+bool ReadMemberReference(std::string_view text, size_t& pos, MemberReference& out, MemberReferenceForm form);
+// The whole of `text` is one reference.
+bool ParseMemberReference(std::string_view text, MemberReference& out, MemberReferenceForm form);
 
 // "Controller.Operation(args)" as written in a scene or script.
 struct OperationCall {
@@ -37,6 +55,7 @@ class SceneLoader {
     std::function<std::string()> resolve;
   };
   std::unique_ptr<Node> Build(const nlohmann::json& spec, Node* parent, const std::string& file);
+  class Context;
   void AddComponent(Node& n, const nlohmann::json& spec, const std::string& file);
   nlohmann::json Expand(const nlohmann::json& spec, const std::string& file);
   nlohmann::json ReadDocument(const std::string& file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace augur {
 
@@ -268,5 +269,304 @@ Rect TriggerArea::WorldArea() const {
 }
 
 void Draggable::Describe(nlohmann::json& out) const { out["draggable"] = true; }
+
+}  // namespace augur
+
+// ---------------------------------------------------------------- registry
+
+namespace augur {
+
+using nlohmann::json;
+
+namespace scenevalue {
+
+static void Require(bool ok, const std::string& what) {
+  if (!ok) throw SceneError{what};
+}
+
+float Number(const json& j, const char* what) {
+  Require(j.is_number(), std::string(what) + " must be a number");
+  return j.get<float>();
+}
+
+bool Bool(const json& j, const char* what) {
+  Require(j.is_boolean(), std::string(what) + " must be true or false");
+  return j.get<bool>();
+}
+
+std::string String(const json& j, const char* what) {
+  Require(j.is_string(), std::string(what) + " must be a string");
+  return j.get<std::string>();
+}
+
+Vec2 Pair(const json& j, const char* what) {
+  if (j.is_number()) return {j.get<float>(), j.get<float>()};
+  Require(j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number(), std::string(what) + " must be [x, y]");
+  return {j[0].get<float>(), j[1].get<float>()};
+}
+
+Vec3 Triple(const json& j, const char* what, float zDefault) {
+  if (j.is_number()) return {j.get<float>(), j.get<float>(), zDefault};
+  Require(j.is_array() && (j.size() == 2 || j.size() == 3), std::string(what) + " must be [x, y] or [x, y, z]");
+  for (auto& e : j) Require(e.is_number(), std::string(what) + " must hold numbers");
+  return {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : zDefault};
+}
+
+Color ParseColor(const json& j) {
+  if (j.is_array()) {
+    Require((j.size() == 3 || j.size() == 4), "color must be [r, g, b(, a)] or \"#rrggbb(aa)\"");
+    for (auto& e : j) Require(e.is_number(), "color entries must be numbers 0..1");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+  }
+  const std::string s = String(j, "color");
+  Require((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+              s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos,
+          "color must be \"#rrggbb\" or \"#rrggbbaa\"");
+  auto hex = [&](int i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+  return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+}
+
+}  // namespace scenevalue
+
+void ComponentContext::NodeReference(const json& spec, const char* key, std::function<std::string(Node*)> assign) {
+  if (!spec.contains(key)) return;
+  const std::string path = scenevalue::String(spec[key], key);
+  Node* from = &node;
+  Later([from, path, key, assign = std::move(assign)]() -> std::string {
+    Node* target = nullptr;
+    if (path.starts_with("/")) {
+      Node* root = from;
+      while (root->parent()) root = root->parent();
+      // The first part must name the root itself.
+      const std::string head = "/" + root->name();
+      if (path == head) target = root;
+      else if (path.starts_with(head + "/")) target = root->FindPath(path.substr(head.size() + 1));
+    } else {
+      target = from->FindPath(path);
+    }
+    if (!target) return std::string(key) + ": no node at \"" + path + "\"";
+    return assign(target);
+  });
+}
+
+ComponentType& ComponentRegistry::Add(ComponentType type) {
+  for (auto& t : types_)
+    if (t.name == type.name) return t = std::move(type);
+  types_.push_back(std::move(type));
+  return types_.back();
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+  for (auto& t : types_)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+bool ComponentRegistry::Load(ComponentContext& ctx, const json& spec) const {
+  const std::string name = spec.at("type").get<std::string>();
+  const ComponentType* type = Find(name);
+  if (!type) return false;
+  // Only known keys, so typos stop the start.
+  for (auto& [k, v] : spec.items())
+    if (k != "type" && std::find(type->keys.begin(), type->keys.end(), k) == type->keys.end())
+      throw SceneError{"unknown property \"" + k + "\" of " + name};
+  type->load(ctx, spec);
+  return true;
+}
+
+bool ComponentRegistry::Read(const Node& n, const std::string& property, json& out) const {
+  const ComponentType::Property* first = nullptr;
+  for (auto& t : types_) {
+    for (auto& p : t.properties) {
+      if (p.name != property) continue;
+      if (!first) first = &p;
+      if (Component* c = t.find(n)) {
+        p.get(*c, out);
+        return true;
+      }
+    }
+  }
+  if (!first) return false;
+  if (!first->missing.empty()) throw std::runtime_error(n.Path() + " " + first->missing);
+  out = nullptr;
+  return true;
+}
+
+ComponentRegistry& SceneComponents() {
+  static ComponentRegistry registry = [] {
+    ComponentRegistry r;
+    RegisterBuiltinComponents(r);
+    return r;
+  }();
+  return registry;
+}
+
+// ---------------------------------------------------------------- the built-in components
+
+namespace {
+
+using namespace scenevalue;
+
+json Vec(Vec2 v) { return {v.x, v.y}; }
+
+void LoadImage(Image& img, ComponentContext& ctx, const json& c) {
+  if (c.contains("sprite")) {
+    const std::string s = String(c["sprite"], "sprite");
+    img.sprite = ctx.FindSprite(s);
+    if (!img.sprite) throw SceneError{"unknown picture \"" + s + "\""};
+  }
+  if (c.contains("color")) img.color = ParseColor(c["color"]);
+  if (c.contains("raycast")) img.raycastTarget = Bool(c["raycast"], "raycast");
+  if (c.contains("preserveAspect")) img.preserveAspect = Bool(c["preserveAspect"], "preserveAspect");
+  if (c.contains("slice")) img.slice = static_cast<int>(Number(c["slice"], "slice"));
+  if (c.contains("sliceScale")) img.sliceScale = Number(c["sliceScale"], "sliceScale");
+}
+
+void ImageSprite(const Image& img, json& out) {
+  if (img.raw)
+    out = "<picture " + std::to_string(img.raw->width) + "x" + std::to_string(img.raw->height) + ">";
+  else
+    out = img.sprite ? json(img.sprite->name()) : json(nullptr);
+}
+
+void LoadLabel(Label& l, ComponentContext&, const json& c) {
+  if (c.contains("text")) l.text = String(c["text"], "text");
+  if (c.contains("fontSize")) l.fontSize = Number(c["fontSize"], "fontSize");
+  if (c.contains("color")) l.color = ParseColor(c["color"]);
+  if (c.contains("align")) {
+    const std::string a = String(c["align"], "align");
+    if (a != "left" && a != "center" && a != "right") throw SceneError{"align must be left, center or right"};
+    l.hAlign = a == "left" ? HAlign::Left : a == "right" ? HAlign::Right : HAlign::Center;
+  }
+  if (c.contains("valign")) {
+    const std::string a = String(c["valign"], "valign");
+    if (a != "top" && a != "middle" && a != "bottom") throw SceneError{"valign must be top, middle or bottom"};
+    l.vAlign = a == "top" ? VAlign::Top : a == "bottom" ? VAlign::Bottom : VAlign::Middle;
+  }
+  if (c.contains("wrap")) l.wrap = Bool(c["wrap"], "wrap");
+  if (c.contains("bold")) l.bold = Bool(c["bold"], "bold");
+  if (c.contains("serif")) l.serif = Bool(c["serif"], "serif");
+  if (c.contains("shrink")) l.shrinkToFit = Bool(c["shrink"], "shrink");
+  if (c.contains("raycast")) l.raycastTarget = Bool(c["raycast"], "raycast");
+}
+
+void LoadScrollbar(Scrollbar& s, ComponentContext&, const json& c) {
+  if (c.contains("value")) s.SetValueWithoutNotify(Number(c["value"], "value"));
+}
+
+void LoadCanvasScaler(CanvasScaler& s, ComponentContext&, const json& c) {
+  if (c.contains("referenceResolution")) s.referenceResolution = Pair(c["referenceResolution"], "referenceResolution");
+  if (c.contains("match")) s.matchWidthOrHeight = Number(c["match"], "match");
+}
+
+void LoadScrollView(ScrollView& s, ComponentContext& ctx, const json& c) {
+  if (c.contains("horizontal")) s.horizontal = Bool(c["horizontal"], "horizontal");
+  if (c.contains("vertical")) s.vertical = Bool(c["vertical"], "vertical");
+  if (c.contains("enabled")) s.enabled = Bool(c["enabled"], "enabled");
+  if (c.contains("inertia")) s.inertia = Bool(c["inertia"], "inertia");
+  if (c.contains("elastic")) s.elastic = Bool(c["elastic"], "elastic");
+  if (c.contains("decelerationRate")) s.decelerationRate = Number(c["decelerationRate"], "decelerationRate");
+  if (!c.contains("content")) throw SceneError{"ScrollView needs \"content\""};
+  ScrollView* sv = &s;
+  ctx.NodeReference(c, "content", [sv](Node* t) {
+    sv->content = t;
+    return std::string();
+  });
+  ctx.NodeReference(c, "horizontalScrollbar", [sv](Node* t) {
+    sv->horizontalScrollbar = t->Get<Scrollbar>();
+    return sv->horizontalScrollbar ? std::string() : std::string("horizontalScrollbar needs a Scrollbar");
+  });
+  ctx.NodeReference(c, "verticalScrollbar", [sv](Node* t) {
+    sv->verticalScrollbar = t->Get<Scrollbar>();
+    return sv->verticalScrollbar ? std::string() : std::string("verticalScrollbar needs a Scrollbar");
+  });
+  // After its references, so the scrollbars it wires are there.
+  ctx.Later([sv] {
+    sv->Connect();
+    return std::string();
+  });
+}
+
+void LoadButton(Button& b, ComponentContext& ctx, const json& c) {
+  if (c.contains("interactable")) b.interactable = Bool(c["interactable"], "interactable");
+  // An empty operation leaves the button unbound: its feature is not there yet.
+  if (!c.contains("onPress")) return;
+  const std::string text = String(c["onPress"], "onPress");
+  if (text.empty()) return;
+  Button* button = &b;
+  ctx.BindOperation("onPress", text, [button](BoundOperation op) {
+    button->operation = std::move(op.operation);
+    button->arguments = std::move(op.arguments);
+    button->onPress = std::move(op.invoke);
+  });
+}
+
+void LoadVerticalLayout(VerticalLayout& v, ComponentContext&, const json& c) {
+  if (c.contains("spacing")) v.spacing = Number(c["spacing"], "spacing");
+  if (c.contains("padding")) {
+    const json& p = c["padding"];
+    if (p.is_number()) {
+      v.padLeft = v.padRight = v.padTop = v.padBottom = p.get<float>();
+    } else {
+      if (!p.is_array() || p.size() != 4) throw SceneError{"padding must be a number or [left, right, top, bottom]"};
+      v.padLeft = Number(p[0], "padding");
+      v.padRight = Number(p[1], "padding");
+      v.padTop = Number(p[2], "padding");
+      v.padBottom = Number(p[3], "padding");
+    }
+  }
+  if (c.contains("fitHeight")) v.fitHeight = Bool(c["fitHeight"], "fitHeight");
+  if (c.contains("controlChildWidth")) v.controlChildWidth = Bool(c["controlChildWidth"], "controlChildWidth");
+  if (c.contains("scaleToFit")) v.scaleToFit = Bool(c["scaleToFit"], "scaleToFit");
+}
+
+void LoadAspectRatioFitter(AspectRatioFitter& f, ComponentContext&, const json& c) {
+  if (c.contains("aspectRatio")) f.aspectRatio = Number(c["aspectRatio"], "aspectRatio");
+  if (!c.contains("mode")) return;
+  const std::string m = String(c["mode"], "mode");
+  using M = AspectRatioFitter::Mode;
+  if (m == "widthControlsHeight") f.mode = M::WidthControlsHeight;
+  else if (m == "heightControlsWidth") f.mode = M::HeightControlsWidth;
+  else if (m == "fitInParent") f.mode = M::FitInParent;
+  else if (m == "envelopeParent") f.mode = M::EnvelopeParent;
+  else throw SceneError{"unknown AspectRatioFitter mode \"" + m + "\""};
+}
+
+void LoadTriggerArea(TriggerArea& t, ComponentContext&, const json& c) {
+  if (c.contains("sizeScale")) t.sizeScale = Pair(c["sizeScale"], "sizeScale");
+}
+
+}  // namespace
+
+void RegisterBuiltinComponents(ComponentRegistry& r) {
+  // The order decides which component a shared property reads first (an image's colour before a
+  // label's, a scroll view's enabled flag before a button's).
+  r.Add<Image>("Image", {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale"}, LoadImage)
+      .Expose<Image>("sprite", ImageSprite)
+      .Expose<Image>("color", [](const Image& i, json& out) { out = ColorJson(i.color); }, "has no colour");
+  r.Add<Label>("Label", {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "raycast"},
+               LoadLabel)
+      .Expose<Label>("text", [](const Label& l, json& out) { out = l.text; }, "has no label")
+      .Expose<Label>("color", [](const Label& l, json& out) { out = ColorJson(l.color); }, "has no colour");
+  r.Add<Scrollbar>("Scrollbar", {"value"}, LoadScrollbar)
+      .Expose<Scrollbar>("value", [](const Scrollbar& s, json& out) { out = s.value(); }, "has no value");
+  r.Add<CanvasScaler>("CanvasScaler", {"referenceResolution", "match"}, LoadCanvasScaler)
+      .Expose<CanvasScaler>(
+          "value", [](const CanvasScaler& s, json& out) { out = s.matchWidthOrHeight; }, "has no value");
+  r.Add<ScrollView>("ScrollView",
+                    {"content", "horizontal", "vertical", "enabled", "inertia", "elastic", "decelerationRate",
+                     "horizontalScrollbar", "verticalScrollbar"},
+                    LoadScrollView)
+      .Expose<ScrollView>(
+          "value", [](const ScrollView& s, json& out) { out = Vec(s.NormalizedPosition()); }, "has no value")
+      .Expose<ScrollView>("enabled", [](const ScrollView& s, json& out) { out = s.enabled; }, "has nothing to enable");
+  r.Add<Button>("Button", {"onPress", "interactable"}, LoadButton)
+      .Expose<Button>("enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable");
+  r.Add<VerticalLayout>("VerticalLayout", {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit"},
+                        LoadVerticalLayout);
+  r.Add<AspectRatioFitter>("AspectRatioFitter", {"mode", "aspectRatio"}, LoadAspectRatioFitter);
+  r.Add<TriggerArea>("TriggerArea", {"sizeScale"}, LoadTriggerArea);
+  r.Add<Draggable>("Draggable", {}, nullptr);
+}
 
 }  // namespace augur

@@ -1,10 +1,13 @@
 #pragma once
-// The built-in components of scene nodes.
+// The built-in components of scene nodes, and the registry through which scene documents
+// build them and the driver reads them.
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/picture.h"
@@ -198,5 +201,111 @@ class Draggable : public Component, public Inspectable, public DragHandler {
   }
   std::function<void(const PointerEvent&)> onBegin, onMove, onEnd;
 };
+
+// ---------------------------------------------------------------- registry
+
+// A mistake in a component's description; the scene loader adds the file and node.
+struct SceneError {
+  std::string message;
+};
+
+// Checked values of a scene document; each throws SceneError naming `what`.
+namespace scenevalue {
+float Number(const nlohmann::json& j, const char* what);
+bool Bool(const nlohmann::json& j, const char* what);
+std::string String(const nlohmann::json& j, const char* what);
+Vec2 Pair(const nlohmann::json& j, const char* what);                    // [x, y], or one number for both
+Vec3 Triple(const nlohmann::json& j, const char* what, float zDefault);  // [x, y(, z)], or one number
+Color ParseColor(const nlohmann::json& j);                               // [r, g, b(, a)] or "#rrggbb(aa)"
+}  // namespace scenevalue
+
+// An operation a scene bound to a control: "Controller.Operation" and its arguments as text.
+struct BoundOperation {
+  std::string operation;
+  std::vector<std::string> arguments;
+  std::function<void()> invoke;
+};
+
+// What a component's loader may ask of the scene loader while a document is read.
+class ComponentContext {
+ public:
+  explicit ComponentContext(Node& n) : node(n) {}
+  virtual ~ComponentContext() = default;
+  virtual SpriteRef FindSprite(const std::string& name) const = 0;
+  // Runs `step` once the whole scene is built; a non-empty result is the error that stops the start.
+  virtual void Later(std::function<std::string()> step) = 0;
+  // "Controller.Operation(args)" written under `key`: checked against the controllers once the
+  // scene is built, then handed to `assign`.
+  virtual void BindOperation(const char* key, const std::string& text, std::function<void(BoundOperation)> assign) = 0;
+  // The node whose path is written under `key` (from the root when it starts with '/', else below
+  // this node), handed to `assign` once the scene is built; nothing when the key is absent.
+  void NodeReference(const nlohmann::json& spec, const char* key, std::function<std::string(Node*)> assign);
+
+  Node& node;  // the node the component goes on
+};
+
+// One kind of component: how a scene document writes it, how the driver dumps and reads it.
+struct ComponentType {
+  struct Property {
+    std::string name;
+    std::function<void(const Component&, nlohmann::json& out)> get;
+    // Said of the node when no component on it has the property ("has no label"); empty: the
+    // value is null instead.
+    std::string missing;
+  };
+  std::string name;               // the "type" in scene documents, and the component's TypeName()
+  std::vector<std::string> keys;  // allowed besides "type"
+  std::function<void(ComponentContext&, const nlohmann::json& spec)> load;
+  std::function<Component*(const Node&)> find;  // this kind of component on a node, or nullptr
+  std::function<void(const Component&, nlohmann::json& out)> describe;
+  std::vector<Property> properties;  // what the driver reads as REF.name
+
+  // A driver property read from the component as T.
+  template <class T>
+  ComponentType& Expose(std::string property, std::function<void(const T&, nlohmann::json&)> get,
+                        std::string missing = {}) {
+    auto read = [get](const Component& c, nlohmann::json& out) { get(static_cast<const T&>(c), out); };
+    properties.push_back({std::move(property), std::move(read), std::move(missing)});
+    return *this;
+  }
+};
+
+class ComponentRegistry {
+ public:
+  // Adds T under `name` with the keys its loader reads; `load` fills the new component from its
+  // description. A second registration of a name replaces the first.
+  template <class T>
+  ComponentType& Add(std::string name, std::vector<std::string> keys,
+                     std::function<void(T&, ComponentContext&, const nlohmann::json&)> load) {
+    ComponentType t;
+    t.name = std::move(name);
+    t.keys = std::move(keys);
+    t.load = [load](ComponentContext& ctx, const nlohmann::json& spec) {
+      T* c = ctx.node.Add<T>();
+      if (load) load(*c, ctx, spec);
+    };
+    t.find = [](const Node& n) -> Component* { return n.Get<T>(); };
+    t.describe = [](const Component& c, nlohmann::json& out) {
+      if (auto* i = dynamic_cast<const Inspectable*>(&c)) i->Describe(out);
+    };
+    return Add(std::move(t));
+  }
+  ComponentType& Add(ComponentType type);
+  const ComponentType* Find(std::string_view name) const;
+  // Builds the component described by `spec` on ctx.node after checking its keys. False when
+  // no component has that type name (it may name a controller).
+  bool Load(ComponentContext& ctx, const nlohmann::json& spec) const;
+  // Reads `.property` of n from the first registered kind on n that has it. False when no kind
+  // has such a property; throws std::runtime_error when none on n has it and it may not be null.
+  bool Read(const Node& n, const std::string& property, nlohmann::json& out) const;
+
+ private:
+  std::deque<ComponentType> types_;  // in registration order, which decides Read's preference
+};
+
+// The registry scene documents and the driver use: the built-in components, then whatever a
+// feature registers. A new component adds one Register line in RegisterBuiltinComponents.
+ComponentRegistry& SceneComponents();
+void RegisterBuiltinComponents(ComponentRegistry& registry);
 
 }  // namespace augur
