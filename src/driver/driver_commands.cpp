@@ -166,7 +166,8 @@ void Driver::Call(const ScriptWords& t) {
   std::function<void()> invoke;
   const std::string err = ResolveOperation(app(), call, invoke);
   if (!err.empty()) throw Failure("call: " + err);
-  invoke();
+  // Through the app's barrier, as a tap would: a throwing operation is logged and the run goes on.
+  app().Invoke(t[1], invoke);
 }
 
 namespace {

@@ -91,9 +91,10 @@ TEST(BarrierTest, TheDriverPressesAndCallsThroughTheBarrier) {
   QuietLog quiet;
   TestApp t = MakeApp();
   EXPECT_EQ(t.Run({"start", "press /Canvas/Boom", "frames 1", "press Faulty.Count", "frames 1",
-                   "expect Faulty.presses == 1"}),
+                   "expect Faulty.presses == 1", "call Faulty.Explode", "call Faulty.Count",
+                   "expect Faulty.presses == 2"}),
             "");
-  EXPECT_EQ(LinesContaining("Faulty.Explode failed: boom"), 1);
+  EXPECT_EQ(LinesContaining("Faulty.Explode failed: boom"), 2);
 }
 
 }  // namespace
