@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "driver/consent_commands.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_loader.h"
 #include "platform/services/log.h"
@@ -559,6 +560,7 @@ void Driver::Dispatch(std::vector<std::string>& t) {
     if (t[2] == "granted") host_.cameraPermission().Set(CameraPermission::State::Granted);
     else if (t[2] == "denied") host_.cameraPermission().Set(CameraPermission::State::Denied);
     else throw Failure{"permission camera: expected granted or denied, found " + t[2]};
+  } else if (RunConsentCommand(host_, t)) {
   } else if (cmd == "network" || cmd == "http") {
     throw Failure{cmd + ": this build has no such device or service yet"};
   } else {

@@ -44,6 +44,9 @@ Host::Host(HostOptions options, const ControllerFactory& factory) : options_(std
   cameraPermission_ = std::make_unique<StoredCameraPermission>(
       options_.askCameraPermission ? StoredCameraPermission::Prompt(AskCameraPermissionInMessageBox)
                                    : StoredCameraPermission::Prompt());
+  consent_ = std::make_unique<StoredConsent>(options_.userServices ? ConsentStatus::Unknown : ConsentStatus::Granted);
+  ads_ = std::make_unique<HouseAds>(options_.ads, options_.userServices ? AdReadiness::After(1.0) : AdReadiness::Never());
+  urlOpener_ = std::make_unique<XdgUrlOpener>(options_.userServices, options_.assetDir);
 }
 
 Host::~Host() { Stop(); }
@@ -61,6 +64,9 @@ bool Host::Start(std::string& error) {
   s.analytics = analytics_.get();
   s.camera = camera_.get();
   s.cameraPermission = cameraPermission_.get();
+  s.consent = consent_.get();
+  s.ads = ads_.get();
+  s.urlOpener = urlOpener_.get();
   s.screen = options_.screen;
   app_ = std::make_unique<App>(s, options_.assetDir, factory_);
   if (!app_->Load(options_.sceneFile, error)) {
@@ -68,6 +74,8 @@ bool Host::Start(std::string& error) {
     app_.reset();
     return false;
   }
+  consent_->Attach(&app_->scheduler(), settings_.get());
+  ads_->Attach(&app_->scheduler(), clock_.get());
   app_->StartUp();
   return true;
 }
@@ -82,6 +90,8 @@ void Host::Stop() {
     app_->Quit();
     app_.reset();
   }
+  consent_->Attach(nullptr, nullptr);
+  ads_->Attach(nullptr, nullptr);
   analytics_.reset();
   cameraPermission_->UseStore(nullptr);
   settings_.reset();

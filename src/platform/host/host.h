@@ -6,13 +6,16 @@
 #include <string>
 
 #include "platform/runtime/app.h"
+#include "platform/services/ads.h"
 #include "platform/services/analytics_client.h"
 #include "platform/services/camera.h"
 #include "platform/services/clock.h"
+#include "platform/services/consent.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/random.h"
 #include "platform/services/screen.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/url_opener.h"
 
 namespace augur {
 
@@ -26,6 +29,8 @@ struct HostOptions {
   std::string sceneFile = "main.json";
   bool realCameras = false;          // the machine's cameras after the samples (the window)
   bool askCameraPermission = false;  // the platform's prompt; else the driver's answer
+  bool userServices = false;  // the window: consent starts unknown, adverts load, links open
+  bool ads = true;            // --no-ads switches the advertising service off
 };
 
 // Where the scene documents, pictures and fonts are: next to the program, else the build tree.
@@ -54,6 +59,8 @@ class Host {
   AnalyticsClient& analytics() { return *analytics_; }
   CameraService& camera() { return *camera_; }
   StoredCameraPermission& cameraPermission() { return *cameraPermission_; }
+  StoredConsent& consent() { return *consent_; }
+  HouseAds& ads() { return *ads_; }
 
  private:
   HostOptions options_;
@@ -64,6 +71,9 @@ class Host {
   std::unique_ptr<Random> random_;
   std::unique_ptr<CameraService> camera_;
   std::unique_ptr<StoredCameraPermission> cameraPermission_;
+  std::unique_ptr<StoredConsent> consent_;
+  std::unique_ptr<HouseAds> ads_;
+  std::unique_ptr<XdgUrlOpener> urlOpener_;
   std::unique_ptr<AnalyticsClient> analytics_;
   std::unique_ptr<App> app_;
 };

@@ -24,6 +24,9 @@ class Random;
 class AnalyticsClient;
 class CameraService;
 class CameraPermission;
+class ConsentService;
+class AdsService;
+class UrlOpener;
 
 // The services an instance runs on; owned by the host, which outlives instances.
 struct Services {
@@ -34,6 +37,9 @@ struct Services {
   AnalyticsClient* analytics = nullptr;
   CameraService* camera = nullptr;
   CameraPermission* cameraPermission = nullptr;
+  ConsentService* consent = nullptr;
+  AdsService* ads = nullptr;
+  UrlOpener* urlOpener = nullptr;
   ScreenMetrics screen;
 };
 
