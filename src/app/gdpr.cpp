@@ -26,6 +26,8 @@ void GDPR::CheckIfInEEA() {
 }
 
 void GDPR::CheckEEARegionCallBack(EeaRegion result) {
+  // Consent given while the question was out (CheckIfInEEA is button-callable): nothing to ask.
+  if (app().services().consent->Status() != ConsentStatus::Unknown) return;
   if (result == EeaRegion::InEea)
     gdprConsentUI->SetActive(true);
   else
