@@ -1,6 +1,8 @@
 #include "controllers.h"
 
+#include "app/ad_manager.h"
 #include "app/analytics_script.h"
+#include "app/gdpr.h"
 #include "app/main_menu_manager.h"
 #include "app/scroll_snap_rect.h"
 #include "app/tablet_phone_checker.h"
@@ -21,6 +23,8 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<MainMenuManager>(factory);
   Add<AnalyticsScript>(factory);
   Add<ScrollSnapRect>(factory);
+  Add<GDPR>(factory);
+  Add<AdManager>(factory);
   Add<DailyTarot>(factory);
   Add<PhoneCamera>(factory);
   Add<FaceProcesses>(factory);

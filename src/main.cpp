@@ -32,6 +32,7 @@ struct Options {
   std::optional<float> dpi;
   std::optional<PlatformKind> platform;
   std::string photo;
+  bool noAds = false;
 };
 
 const char* kUsage =
@@ -45,7 +46,8 @@ const char* kUsage =
     "  --screen WxH               screen size in pixels (window: its initial size)\n"
     "  --dpi D                    screen density\n"
     "  --platform android|ios|other\n"
-    "  --photo FILE               the face photo the sample front camera films (PNG or JPEG)\n";
+    "  --photo FILE               the face photo the sample front camera films (PNG or JPEG)\n"
+    "  --no-ads                   no launch advert: the advertising service stays off\n";
 
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -119,6 +121,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       auto v = value("--photo");
       if (!v) return false;
       o.photo = *v;
+    } else if (a == "--no-ads") {
+      o.noAds = true;
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       std::exit(0);
@@ -142,6 +146,7 @@ HostOptions MakeHostOptions(const Options& o) {
   }
   if (o.dpi) h.screen.dpi = *o.dpi;
   if (o.platform) h.screen.platform = *o.platform;
+  h.ads = !o.noAds;
   return h;
 }
 
@@ -245,6 +250,7 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
   HostOptions hostOptions = MakeHostOptions(o);
   hostOptions.realCameras = true;
   hostOptions.askCameraPermission = true;
+  hostOptions.userServices = true;
   auto measure = [&] {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(sdl, &pw, &ph);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "driver/consent_commands.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_loader.h"
 #include "platform/services/log.h"
@@ -73,6 +74,7 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
                   }});
   }
   // Command sets in files of their own: one line each.
+  AddConsentCommands(commands);
 }
 
 // ---------------------------------------------------------------- lifecycle and time

@@ -23,5 +23,6 @@ void addTarot(Jobs& jobs);    // card faces and back
 void addFaces(Jobs& jobs);    // face reading overlays, masks and sample photos
 void addCameraUi(Jobs& jobs);  // camera guides and buttons
 void addPsychology(Jobs& jobs);  // quiz pictures and the question strip
+void addConsent(Jobs& jobs);   // the advert's close control
 
 }  // namespace art

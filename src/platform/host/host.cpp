@@ -47,6 +47,7 @@ bool Host::Start(std::string& error) {
     app_.reset();
     return false;
   }
+  AttachInstanceServices(services_, *app_);
   app_->StartUp();
   return true;
 }

@@ -37,6 +37,8 @@ class Host {
   CameraService& camera() { return *services_.camera; }
   StoredCameraPermission& cameraPermission() { return *services_.cameraPermission; }
   WorkerPool& workers() { return *services_.workers; }
+  StoredConsent& consent() { return *services_.consent; }
+  HouseAds& ads() { return *services_.ads; }
 
  private:
   HostOptions options_;

@@ -21,6 +21,9 @@ ServiceSet MakeServices(const HostOptions& o) {
   s.cameraPermission = std::make_unique<StoredCameraPermission>(
       o.askCameraPermission ? StoredCameraPermission::Prompt(AskCameraPermissionInMessageBox)
                             : StoredCameraPermission::Prompt());
+  s.consent = std::make_unique<StoredConsent>(o.userServices ? ConsentStatus::Unknown : ConsentStatus::Granted);
+  s.ads = std::make_unique<HouseAds>(o.ads, o.userServices ? AdReadiness::After(1.0) : AdReadiness::Never());
+  s.urlOpener = std::make_unique<XdgUrlOpener>(o.userServices, o.assetDir);
   return s;
 }
 
@@ -30,7 +33,14 @@ void OpenInstanceServices(ServiceSet& s, const HostOptions& o) {
   s.cameraPermission->UseStore(s.settings.get());
 }
 
+void AttachInstanceServices(ServiceSet& s, App& app) {
+  s.consent->Attach(&app.scheduler(), s.settings.get());
+  s.ads->Attach(&app.scheduler(), s.clock.get());
+}
+
 void CloseInstanceServices(ServiceSet& s) {
+  s.consent->Attach(nullptr, nullptr);
+  s.ads->Attach(nullptr, nullptr);
   s.analytics.reset();
   s.cameraPermission->UseStore(nullptr);
   s.settings.reset();
@@ -46,6 +56,9 @@ Services ViewOf(const ServiceSet& set, const HostOptions& o) {
   s.camera = set.camera.get();
   s.cameraPermission = set.cameraPermission.get();
   s.workers = set.workers.get();
+  s.consent = set.consent.get();
+  s.ads = set.ads.get();
+  s.urlOpener = set.urlOpener.get();
   s.settleWorkEachFrame = o.settleWorkEachFrame;
   s.screen = o.screen;
   return s;

@@ -8,13 +8,16 @@
 
 #include "platform/runtime/app.h"
 #include "platform/runtime/worker_pool.h"
+#include "platform/services/ads.h"
 #include "platform/services/analytics_client.h"
 #include "platform/services/camera.h"
 #include "platform/services/clock.h"
+#include "platform/services/consent.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/random.h"
 #include "platform/services/screen.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/url_opener.h"
 
 namespace augur {
 
@@ -29,6 +32,8 @@ struct HostOptions {
   bool realCameras = false;          // the machine's cameras after the samples (the window)
   bool askCameraPermission = false;  // the platform's prompt; else the driver's answer
   bool settleWorkEachFrame = false;  // the driver: off-thread work completes in the frame it began
+  bool userServices = false;  // the window: consent starts unknown, adverts load, links open
+  bool ads = true;            // --no-ads switches the advertising service off
 };
 
 // Every service of a host. The first group lives as long as the host; settings and analytics
@@ -39,6 +44,9 @@ struct ServiceSet {
   std::unique_ptr<Random> random;
   std::unique_ptr<CameraService> camera;
   std::unique_ptr<StoredCameraPermission> cameraPermission;
+  std::unique_ptr<StoredConsent> consent;
+  std::unique_ptr<HouseAds> ads;
+  std::unique_ptr<XdgUrlOpener> urlOpener;
 
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<AnalyticsClient> analytics;
@@ -49,6 +57,8 @@ struct ServiceSet {
 // `options` has its folders filled in (see Host).
 ServiceSet MakeServices(const HostOptions& options);
 void OpenInstanceServices(ServiceSet& set, const HostOptions& options);
+// Once the instance's scene is loaded: the services that answer on its frames.
+void AttachInstanceServices(ServiceSet& set, App& app);
 void CloseInstanceServices(ServiceSet& set);
 // What an instance's controllers see of the set.
 Services ViewOf(const ServiceSet& set, const HostOptions& options);

@@ -24,6 +24,9 @@ class Random;
 class AnalyticsClient;
 class CameraService;
 class CameraPermission;
+class ConsentService;
+class AdsService;
+class UrlOpener;
 
 // The services an instance runs on; owned by the host, which outlives instances.
 struct Services {
@@ -35,6 +38,9 @@ struct Services {
   CameraService* camera = nullptr;
   CameraPermission* cameraPermission = nullptr;
   WorkerPool* workers = nullptr;
+  ConsentService* consent = nullptr;
+  AdsService* ads = nullptr;
+  UrlOpener* urlOpener = nullptr;
   ScreenMetrics screen;
   // Headless runs: every frame waits for the off-thread work already started before it resumes
   // the routines waiting on it, so a script sees the same frames on any machine.

@@ -1,0 +1,60 @@
+#include "driver/consent_commands.h"
+
+#include <stdexcept>
+
+#include "driver/driver.h"
+
+namespace augur {
+
+namespace {
+
+[[noreturn]] void Usage(const std::string& usage, const std::string& found) {
+  throw std::runtime_error(usage + (found.empty() ? "" : ", found " + found));
+}
+
+}  // namespace
+
+bool RunConsentCommand(Host& host, const std::vector<std::string>& t) {
+  if (t.empty() || (t[0] != "consent" && t[0] != "ads")) return false;
+  const std::string what = t.size() > 1 ? t[1] : "";
+  const std::string value = t.size() > 2 ? t[2] : "";
+  if (t[0] == "consent" && what == "region") {
+    if (value == "eea") host.consent().SetRegionOverride(EeaRegion::InEea);
+    else if (value == "outside") host.consent().SetRegionOverride(EeaRegion::NotInEea);
+    else if (value == "undetermined") host.consent().SetRegionOverride(EeaRegion::Undetermined);
+    else Usage("consent region: expected eea, outside or undetermined", value);
+  } else if (t[0] == "consent" && what == "status") {
+    if (value == "unknown") host.consent().SetStatusForNextStart(ConsentStatus::Unknown);
+    else if (value == "granted") host.consent().SetStatusForNextStart(ConsentStatus::Granted);
+    else if (value == "revoked") host.consent().SetStatusForNextStart(ConsentStatus::Revoked);
+    else Usage("consent status: expected unknown, granted or revoked", value);
+  } else if (t[0] == "consent") {
+    Usage("usage: consent region eea|outside|undetermined | consent status unknown|granted|revoked", what);
+  } else if (what == "ready" && value == "now") {
+    host.ads().SetReadiness(AdReadiness::Now());
+  } else if (what == "ready" && value == "never") {
+    host.ads().SetReadiness(AdReadiness::Never());
+  } else if (what == "ready" && value == "after") {
+    double seconds = -1;
+    try {
+      size_t used = 0;
+      seconds = t.size() > 3 ? std::stod(t[3], &used) : -1;
+      if (used != t[3].size()) seconds = -1;
+    } catch (const std::exception&) {
+      seconds = -1;
+    }
+    if (!(seconds >= 0 && seconds <= 3600)) Usage("ads ready after: expected 0 to 3600 seconds", t.size() > 3 ? t[3] : "");
+    host.ads().SetReadiness(AdReadiness::After(seconds));
+  } else {
+    Usage("usage: ads ready now|never|after S", what + (value.empty() ? "" : " " + value));
+  }
+  return true;
+}
+
+void AddConsentCommands(DriverCommands& commands) {
+  auto run = [](Driver& d, const ScriptWords& t) { RunConsentCommand(d.host(), t); };
+  commands.Add({"consent", "consent region eea|outside|undetermined | consent status unknown|granted|revoked", 3, run});
+  commands.Add({"ads", "ads ready now|never|after S", 3, run});
+}
+
+}  // namespace augur

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The real window under a virtual X server with a German locale: the consent prompt is shown,
+# its link runs xdg-open (a stand-in that records its arguments) with the bundled policy, the
+# accept button closes it; the second launch shows the house advert, which the close control
+# closes. Window pixels are compared with headless renders of the same screens.
+# usage: consent_window.sh AUGUR WORKDIR
+set -euo pipefail
+augur=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work/data" "$work/bin"
+cd "$work"
+
+cat > refs.augur <<'SCRIPT'
+screen 540x960
+start
+screenshot menu.png
+consent status unknown
+consent region eea
+ads ready now
+restart
+wait 1
+screenshot prompt.png
+restart
+wait 1
+call GDPR.ConsentGiven
+frames 2
+screenshot advert.png
+SCRIPT
+"$augur" --headless --script refs.augur
+
+cat > bin/xdg-open <<SCRIPT
+#!/bin/sh
+{ echo "\$#"; for a in "\$@"; do echo "\$a"; done; } > "$work/xdg-open.txt"
+SCRIPT
+chmod +x bin/xdg-open
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 540x960x24 -nolisten tcp >xvfb.log 2>&1 &
+xvfb=$!
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
+
+launch() {
+  PATH="$work/bin:$PATH" LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8 "$augur" --data-dir "$work/data" "$@" >>app.log 2>&1 &
+  app=$!
+  win=$(xdotool search --sync --onlyvisible --name '^Augur$' | head -1)
+  xdotool windowmove "$win" 0 0
+}
+stop() {
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
+}
+diff_to() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed -E 's/^([0-9.]+).*/\1/'; }
+# Passes when the window is at least three times closer to `want` than to `other`.
+closer() {
+  local w o
+  w=$(diff_to "$1" "$2")
+  o=$(diff_to "$1" "$3")
+  echo "$1: difference to $2: $w, to $3: $o"
+  awk -v w="$w" -v o="$o" 'BEGIN { exit !(w * 3 < o) }' || { echo "$1 does not show $2" >&2; exit 1; }
+}
+
+# First launch in Germany: the prompt.
+launch
+sleep 2
+import -window "$win" window-prompt.png
+closer window-prompt.png prompt.png menu.png
+# The privacy-policy link, then the accept button (centres from the 540x960 layout).
+xdotool mousemove --window "$win" 270 736 click 1
+sleep 1
+grep -q '^1$' xdg-open.txt || { echo "xdg-open did not get exactly one argument" >&2; exit 1; }
+grep -q '^file://.*/privacy/privacy-policy.html$' xdg-open.txt || { echo "the bundled policy was not opened" >&2; exit 1; }
+xdotool mousemove --window "$win" 270 664 click 1
+sleep 1
+import -window "$win" window-accepted.png
+closer window-accepted.png menu.png prompt.png
+stop
+
+# Second launch: the advert, loaded a second after the first request, shows at about 4 s.
+launch
+sleep 6
+import -window "$win" window-advert.png
+closer window-advert.png advert.png menu.png
+# Its close control, in the card's top right corner.
+xdotool mousemove --window "$win" 462 215 click 1
+sleep 1
+import -window "$win" window-closed.png
+closer window-closed.png menu.png advert.png
+stop
+
+# --no-ads: no advert on a later launch.
+launch --no-ads
+sleep 6
+import -window "$win" window-no-ads.png
+closer window-no-ads.png menu.png advert.png
+stop
+echo "Consent prompt and advert in the window"
