@@ -246,6 +246,9 @@ void RomanHoroscopeIcons::BringToFront() {
 
 void RomanHoroscopeIcons::Start() {
   colliderSelf = node()->Get<TriggerArea>();
+  // An earlier start step may have changed the canvas (the tablet classification); the home
+  // position is where the icon is drawn, so lay out first.
+  app().Layout(true);
   originalPos = node()->WorldPosition();
 }
 
