@@ -24,5 +24,6 @@ void addFaces(Jobs& jobs);    // face reading overlays, masks and sample photos
 void addCameraUi(Jobs& jobs);  // camera guides and buttons
 void addPsychology(Jobs& jobs);  // quiz pictures and the question strip
 void addConsent(Jobs& jobs);   // the advert's close control
+void addLoveHoroscope(Jobs& jobs);  // sign medallions, love bar and heart of the love horoscope
 
 }  // namespace art

@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   art::addUi(jobs);
   art::addCameraUi(jobs);
   art::addConsent(jobs);
+  art::addLoveHoroscope(jobs);
 
   // Our own threads do the parallel work; OpenCV's pool would only compete.
   cv::setNumThreads(1);

@@ -1,0 +1,275 @@
+#include "horoscope/roman_horoscope.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+
+#include "horoscope/roman_horoscope_table.h"
+#include "platform/runtime/app.h"
+#include "platform/services/log.h"
+
+namespace augur {
+
+// ---------------------------------------------------------------------------------------------
+// RomanHoroscope
+
+void RomanHoroscope::Reflect(Reflector& r) {
+  r.Sprites("signsSymbols", signsSymbols, Count::Exactly(love::kSigns));
+  r.Refs("selectedPair", selectedPair, Count::Exactly(2));
+  r.Field("spritesOriginalPositions", spritesOriginalPositions);
+  r.Field("destinationForIcons", destinationForIcons);
+  r.Ref("loveBar", loveBar);
+  r.Ref("percentageCalculator", percentageCalculator);
+  r.Ref("resultScreen", resultScreen);
+  r.Ref("masterScreen", masterScreen);
+  r.Ref("selectionScreen", selectionScreen);
+  r.Ref("mainMenuScreen", mainMenuScreen, true);
+  r.Field("matchPercentage", matchPercentage);
+  r.Field("finalIconPosition", finalIconPosition, Count::Exactly(3));
+  r.Refs("signText", signText, Count::Exactly(2));
+  r.Ref("scrollContentArea", scrollContentArea);
+  r.Ref("overview", overview);
+  r.Ref("thePros", thePros);
+  r.Ref("theCons", theCons);
+  r.Ref("proHeader", proHeader);
+  r.Ref("conHeader", conHeader);
+  r.Ref("verticalLayout", verticalLayout);
+  r.Ref("bestMatch1", bestMatch1);
+  r.Ref("bestMatch2", bestMatch2);
+  r.Ref("bestMatchName1", bestMatchName1);
+  r.Ref("bestMatchName2", bestMatchName2);
+  r.Ref("bestMatchHeader1", bestMatchHeader1);
+  r.Ref("bestMatchHeader2", bestMatchHeader2);
+  r.Ref("resultTextHolder", resultTextHolder);
+  r.Operation("OpenRomanceHoroscope", [this] { OpenRomanceHoroscope(); });
+  r.Operation("ReturnToMM", [this] { ReturnToMM(); });
+  r.Operation("ProcessSelection", std::function<void(std::string, std::string)>(
+                                      [this](std::string a, std::string b) { ProcessSelection(a, b); }));
+  r.Operation("ResetEverything", [this] { ResetEverything(); });
+  r.Operation("ProcessAnimation", [this] { StartRoutine(ProcessAnimation(), "ProcessAnimation"); });
+}
+
+Vec2 RomanHoroscope::Pos(const Node* n) { return n->LocalPosition().xy(); }
+void RomanHoroscope::SetPos(Node* n, Vec2 p) { n->SetLocalPosition({p.x, p.y, 0}); }
+
+void RomanHoroscope::Start() {
+  // The scene's positions now are the resting positions.
+  destinationForIcons = {Pos(selectedPair[0]->node()), Pos(selectedPair[1]->node())};
+  spritesOriginalPositions = {Pos(selectedPair[0]->node()), Pos(selectedPair[1]->node()), Pos(loveBar->node())};
+  if (!mainMenuScreen) mainMenuScreen = app().navigator().menu();
+}
+
+void RomanHoroscope::OpenRomanceHoroscope() {
+  if (mainMenuScreen) mainMenuScreen->SetActive(false);
+  masterScreen->SetActive(true);
+  selectionScreen->SetActive(true);
+}
+
+void RomanHoroscope::ReturnToMM() {
+  // A running animation would go on moving and showing things on the hidden screen and then
+  // spoil the reset the next pairing starts from.
+  StopAllRoutines();
+  selectionScreen->SetActive(false);
+  resultScreen->SetActive(false);
+  masterScreen->SetActive(false);
+  ResetEverything();
+  if (mainMenuScreen) mainMenuScreen->SetActive(true);
+}
+
+void RomanHoroscope::ProcessSelection(const std::string& const1, const std::string& const2) {
+  const love::PairRow* row = love::FindRow(const1, const2);
+  if (!row) {
+    // Showing the result screen here would show the previous pairing's row as this one's.
+    log::Warning("RomanHoroscope: no pairing for \"" + const1 + "\" and \"" + const2 + "\"");
+    return;
+  }
+  const love::SignEntry& lower = *love::Sign(row->lower);
+  const love::SignEntry& higher = *love::Sign(row->higher);
+  selectedPair[0]->sprite = signsSymbols[row->lower];
+  selectedPair[1]->sprite = signsSymbols[row->higher];
+  selectedPair[0]->node()->SetActive(true);
+  selectedPair[1]->node()->SetActive(true);
+  matchPercentage = static_cast<float>(row->percentage);
+  // Crossed on purpose: the symbols change places in the slide, so label 0 stands under symbol 1.
+  signText[0]->text = std::string(love::kSignNames[row->higher]);
+  signText[1]->text = std::string(love::kSignNames[row->lower]);
+  overview->text = row->overview;
+  thePros->text = row->pros;
+  theCons->text = row->cons;
+  bestMatchName1->text = std::string(love::kSignNames[lower.bestMatch]);
+  bestMatchName2->text = std::string(love::kSignNames[higher.bestMatch]);
+  bestMatchHeader1->text = row->lowerHeader;
+  bestMatchHeader2->text = row->higherHeader;
+  bestMatch1->sprite = signsSymbols[lower.bestMatch];
+  bestMatch2->sprite = signsSymbols[higher.bestMatch];
+
+  selectionScreen->SetActive(false);
+  resultScreen->SetActive(true);
+  StartRoutine(ProcessAnimation(), "ProcessAnimation");
+}
+
+void RomanHoroscope::ResetEverything() {
+  if (spritesOriginalPositions.size() == 3) {
+    SetPos(selectedPair[0]->node(), spritesOriginalPositions[0]);
+    SetPos(selectedPair[1]->node(), spritesOriginalPositions[1]);
+    SetPos(loveBar->node(), spritesOriginalPositions[2]);
+  }
+  selectedPair[0]->node()->SetActive(false);
+  selectedPair[1]->node()->SetActive(false);
+  loveBar->node()->SetActive(false);
+  resultTextHolder->SetActive(false);
+  signText[0]->node()->SetActive(false);
+  signText[1]->node()->SetActive(false);
+}
+
+std::string RomanHoroscope::ShortestNumber(float v) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+Vec2 RomanHoroscope::StepToward(Vec2 from, Vec2 target, float maxStep) {
+  const Vec2 toGo = target - from;
+  const float distance = toGo.Length();
+  if (distance <= maxStep || distance == 0) return target;
+  return from + toGo * (maxStep / distance);
+}
+
+void RomanHoroscope::MoveToward(Node* n, Vec2 target) {
+  SetPos(n, StepToward(Pos(n), target, kSpeed * DeltaTime()));
+}
+
+Routine RomanHoroscope::ProcessAnimation() {
+  Node* first = selectedPair[0]->node();
+  Node* second = selectedPair[1]->node();
+  Node* bar = loveBar->node();
+  co_await EndOfFrame{};
+
+  // Slide: the symbols cross and change places; only the first one's arrival is watched.
+  const Vec2 slideFirst = destinationForIcons[1], slideSecond = destinationForIcons[0];
+  for (int i = 0; i < kMaxFrames; ++i) {
+    if ((Pos(first) - slideFirst).Length() <= 0.01f) break;
+    MoveToward(first, slideFirst);
+    MoveToward(second, slideSecond);
+    co_await EndOfFrame{};
+  }
+
+  // Counter: 0.45 per frame, not per second, up to the pair's value written exactly.
+  bar->SetActive(true);
+  float progress = kCounterStep;
+  for (int i = 0;;) {
+    percentageCalculator->text = std::to_string(static_cast<int>(progress)) + "%";
+    if (matchPercentage <= progress) {
+      i = kMaxFrames;
+      percentageCalculator->text = ShortestNumber(matchPercentage) + "%";
+    }
+    co_await EndOfFrame{};
+    if (++i >= kMaxFrames) break;
+    progress += kCounterStep;
+  }
+
+  // Glide to the final places; the first symbol's arrival ends it for all three.
+  const Vec2 glideFirst = finalIconPosition[0], glideSecond = finalIconPosition[1], glideBar = finalIconPosition[2];
+  for (int i = 0; i < kMaxFrames; ++i) {
+    if ((Pos(first) - glideFirst).Length() <= 0.01f) break;
+    MoveToward(first, glideFirst);
+    MoveToward(second, glideSecond);
+    MoveToward(bar, glideBar);
+    co_await EndOfFrame{};
+  }
+
+  signText[0]->node()->SetActive(true);
+  signText[1]->node()->SetActive(true);
+  co_await WaitSeconds{0.3};
+  resultTextHolder->SetActive(true);
+  // Measured and stacked now, so the texts never show one frame unlaid.
+  verticalLayout->RebuildNow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// RomanHoroscopeIcons
+
+void RomanHoroscopeIcons::Reflect(Reflector& r) {
+  r.Ref("romanMainScript", romanMainScript);
+  r.Ref("colliderSelf", colliderSelf, true);
+  r.Field("selection2", selection2);
+  r.Field("hasIconBeenTouched", hasIconBeenTouched);
+  r.Custom(
+      "originalPos", [this] { return nlohmann::json::array({originalPos.x, originalPos.y, originalPos.z}); },
+      [this](const nlohmann::json& v) -> std::string {
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+          return "needs [x, y, z]";
+        originalPos = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        return "";
+      });
+  r.Operation("Drag", [this] { Drag(); });
+  r.Operation("OnStopDragged", [this] { OnStopDragged(); });
+  r.Operation("EnableMove", [this] { EnableMove(); });
+  r.Operation("DisableMove", [this] { DisableMove(); });
+}
+
+void RomanHoroscopeIcons::Awake() {
+  // The icon's drag events and overlap reports come to this controller.
+  if (auto* d = node()->Get<Draggable>()) {
+    d->onBegin = [this](const PointerEvent& e) {
+      pointer_ = e.position;
+      BringToFront();
+    };
+    d->onMove = [this](const PointerEvent& e) {
+      pointer_ = e.position;
+      Drag();
+    };
+    d->onEnd = [this](const PointerEvent&) { OnStopDragged(); };
+  } else {
+    log::Warning("RomanHoroscopeIcons on " + node()->Path() + " has no Draggable");
+  }
+  if (auto* t = node()->Get<TriggerArea>()) {
+    t->onEnter = [this](TriggerArea& other) { OverlapBegan(*other.node()); };
+    t->onExit = [this](TriggerArea&) { OverlapEnded(); };
+  }
+}
+
+// Drawn last among its siblings, so the dragged icon passes over the others: out to the
+// grandparent and back in appends it last, keeping where it is on screen.
+void RomanHoroscopeIcons::BringToFront() {
+  Node* n = node();
+  Node* parent = n->parent();
+  Node* outer = parent ? parent->parent() : nullptr;
+  if (!outer) return;
+  const Vec3 scale = n->scale, rotation = n->rotation;
+  const Vec3 at = n->WorldPosition();
+  n->SetParent(outer, true);
+  n->SetParent(parent, true);
+  n->scale = scale;
+  n->rotation = rotation;
+  n->SetWorldPosition(at);
+}
+
+void RomanHoroscopeIcons::Start() {
+  colliderSelf = node()->Get<TriggerArea>();
+  // An earlier start step may have changed the canvas (the tablet classification); the home
+  // position is where the icon is drawn, so lay out first.
+  app().Layout(true);
+  originalPos = node()->WorldPosition();
+}
+
+void RomanHoroscopeIcons::Drag() {
+  // World units are screen pixels at every canvas scale, so the icon stays under the finger.
+  node()->SetWorldPosition({pointer_.x, pointer_.y, 0});
+}
+
+void RomanHoroscopeIcons::OnStopDragged() {
+  if (hasIconBeenTouched && romanMainScript) romanMainScript->ProcessSelection(node()->name(), selection2);
+  node()->SetWorldPosition(originalPos);
+}
+
+void RomanHoroscopeIcons::OverlapBegan(const Node& other) {
+  selection2 = other.name();
+  hasIconBeenTouched = true;
+}
+
+// No count of overlaps: leaving any one area clears the flag.
+void RomanHoroscopeIcons::OverlapEnded() { hasIconBeenTouched = false; }
+
+}  // namespace augur

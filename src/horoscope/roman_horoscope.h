@@ -1,0 +1,99 @@
+#pragma once
+// The love horoscope: drop one sign icon onto another and the pair's row of the sign-pair
+// table is revealed by a short animation (the symbols change places, a percentage counter
+// counts up, everything glides into place, then the names and the texts appear).
+#include <string>
+#include <vector>
+
+#include "platform/runtime/behaviour.h"
+
+namespace augur {
+
+class RomanHoroscope : public Behaviour {
+ public:
+  std::string_view TypeName() const override { return "RomanHoroscope"; }
+  void Reflect(Reflector& r) override;
+  void Start() override;
+
+  void OpenRomanceHoroscope();
+  void ReturnToMM();
+  void ProcessSelection(const std::string& const1, const std::string& const2);
+  void ResetEverything();
+
+  static constexpr float kSpeed = 450;      // units per second of every move
+  static constexpr float kCounterStep = 0.45f;  // percent per frame
+  static constexpr int kMaxFrames = 3000;
+
+  // Set in the scene.
+  std::vector<SpriteRef> signsSymbols;
+  std::vector<Image*> selectedPair;
+  Image* loveBar = nullptr;
+  Label* percentageCalculator = nullptr;
+  Node* resultScreen = nullptr;
+  Node* masterScreen = nullptr;
+  Node* selectionScreen = nullptr;
+  Node* mainMenuScreen = nullptr;  // the navigator's menu when the scene leaves it out
+  std::vector<Vec2> finalIconPosition;
+  std::vector<Label*> signText;
+  Node* scrollContentArea = nullptr;
+  Label* overview = nullptr;
+  Label* thePros = nullptr;
+  Label* theCons = nullptr;
+  Label* proHeader = nullptr;
+  Label* conHeader = nullptr;
+  VerticalLayout* verticalLayout = nullptr;
+  Image* bestMatch1 = nullptr;
+  Image* bestMatch2 = nullptr;
+  Label* bestMatchName1 = nullptr;
+  Label* bestMatchName2 = nullptr;
+  Label* bestMatchHeader1 = nullptr;
+  Label* bestMatchHeader2 = nullptr;
+  Node* resultTextHolder = nullptr;
+
+  // Taken at start.
+  std::vector<Vec2> spritesOriginalPositions;
+  std::vector<Vec2> destinationForIcons;
+  // Written by the pairing.
+  float matchPercentage = 0;
+
+  // "60" for 60, "72.5" for 72.5: the shortest decimal form that reads back as the value.
+  static std::string ShortestNumber(float v);
+  // One step toward `target` of at most `maxStep`, landing exactly on it when that close.
+  static Vec2 StepToward(Vec2 from, Vec2 target, float maxStep);
+
+ private:
+  Routine ProcessAnimation();
+  void MoveToward(Node* n, Vec2 target);
+  static Vec2 Pos(const Node* n);
+  static void SetPos(Node* n, Vec2 p);
+};
+
+// One on each sign icon of the selection screen: the icon follows the pointer while dragged,
+// remembers what it lies over, pairs on release and springs back home.
+class RomanHoroscopeIcons : public Behaviour {
+ public:
+  std::string_view TypeName() const override { return "RomanHoroscopeIcons"; }
+  void Reflect(Reflector& r) override;
+  void Awake() override;
+  void Start() override;
+
+  void Drag();
+  void OnStopDragged();
+  void EnableMove() { hasIconBeenTouched = true; }
+  void DisableMove() { hasIconBeenTouched = false; }
+  // Overlap reports of the icon's trigger area.
+  void OverlapBegan(const Node& other);
+  void OverlapEnded();
+
+  RomanHoroscope* romanMainScript = nullptr;
+  TriggerArea* colliderSelf = nullptr;
+  std::string selection2;
+  bool hasIconBeenTouched = false;
+  Vec3 originalPos;
+
+ private:
+  void BringToFront();
+  Vec2 pointer_;  // the latest pointer position of the drag, in screen pixels
+};
+
+}  // namespace augur

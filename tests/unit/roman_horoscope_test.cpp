@@ -1,0 +1,489 @@
+// The love horoscope: the sign-pair table, the pairing through ProcessSelection, dragging the
+// sign icons with real pointer input at every screen size, and the pairing animation.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "horoscope/roman_horoscope.h"
+#include "horoscope/roman_horoscope_table.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using testing::TestApp;
+using love::kSigns;
+
+const char* const kNames[kSigns] = {"Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo",
+                                    "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+
+// The compatibility matrix as published with the love horoscope (0 on the diagonal).
+const int kMatrix[kSigns][kSigns] = {
+    {0, 60, 100, 55, 85, 35, 90, 83, 88, 62, 91, 71},   {60, 0, 42, 95, 82, 68, 78, 59, 52, 100, 71, 87},
+    {100, 42, 0, 48, 92, 55, 85, 57, 81, 39, 79, 70},   {55, 95, 48, 0, 80, 100, 86, 76, 50, 85, 78, 90},
+    {85, 82, 92, 80, 0, 68, 92, 40, 100, 70, 85, 89},   {35, 68, 55, 100, 68, 0, 70, 80, 65, 90, 65, 92},
+    {90, 78, 85, 86, 92, 70, 0, 70, 95, 50, 100, 81},   {83, 59, 57, 76, 40, 80, 70, 0, 90, 85, 45, 100},
+    {88, 52, 81, 50, 100, 65, 95, 90, 0, 40, 92, 87},   {62, 100, 39, 85, 70, 90, 50, 85, 40, 0, 51, 59},
+    {91, 71, 79, 78, 85, 65, 100, 45, 92, 51, 0, 76},   {71, 87, 70, 90, 89, 92, 81, 100, 87, 59, 76, 0}};
+const int kBest[kSigns] = {2, 9, 0, 5, 8, 3, 10, 11, 4, 1, 6, 7};
+const char* const kHeaders[kSigns] = {
+    "Aries' best match constellation",     "Taurus' best match constellation",   "Gemini's best match constellation",
+    "Cancer's best match constellation",   "Leo's best match constellation",     "Virgo's best match constellation",
+    "Libra's best match constellation",    "Scorpio's best match constellation", "Sagittarius' best match constellation",
+    "Capricorn's best match constellation", "Aquarius' best match constellation", "Pisces' best match constellation"};
+const char* const kElement[kSigns] = {"Fire", "Earth", "Air", "Water", "Fire", "Earth",
+                                      "Air",  "Water", "Fire", "Earth", "Air",  "Water"};
+const char* const kQuality[kSigns] = {"Cardinal", "Fixed", "Mutable", "Cardinal", "Fixed", "Mutable",
+                                      "Cardinal", "Fixed", "Mutable", "Cardinal", "Fixed", "Mutable"};
+const char* const kPlanet[kSigns] = {"Mars", "Venus", "Mercury", "Moon", "Sun", "Mercury",
+                                     "Venus", "Pluto", "Jupiter", "Saturn", "Uranus", "Neptune"};
+
+std::string Header(int sign, int lower, int higher) {
+  const bool odd = sign == 8 && higher == 8 && (lower == 2 || lower == 5);  // Gemini and Virgo with Sagittarius
+  return odd ? "Sagittarius's best match constellation" : kHeaders[sign];
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table
+
+TEST(LoveTableTest, EveryUnorderedPairOnceWithItsPercentage) {
+  ASSERT_TRUE(love::TableLoaded());
+  std::set<const love::PairRow*> rows;
+  int hundreds = 0, lowest = 101;
+  for (int a = 0; a < kSigns; ++a) {
+    EXPECT_EQ(love::Row(a, a), nullptr) << kNames[a];
+    for (int b = a + 1; b < kSigns; ++b) {
+      const love::PairRow* row = love::Row(a, b);
+      ASSERT_NE(row, nullptr) << kNames[a] << "-" << kNames[b];
+      EXPECT_EQ(love::Row(b, a), row);
+      EXPECT_EQ(row->lower, a);
+      EXPECT_EQ(row->higher, b);
+      EXPECT_EQ(row->percentage, kMatrix[a][b]) << kNames[a] << "-" << kNames[b];
+      EXPECT_EQ(kMatrix[a][b], kMatrix[b][a]);
+      rows.insert(row);
+      if (row->percentage == 100) {
+        ++hundreds;
+        EXPECT_TRUE(kBest[a] == b && kBest[b] == a) << kNames[a] << "-" << kNames[b] << " scores 100";
+      }
+      lowest = std::min(lowest, row->percentage);
+    }
+  }
+  EXPECT_EQ(rows.size(), 66u);
+  EXPECT_EQ(hundreds, 6);
+  EXPECT_EQ(lowest, 35);
+  EXPECT_EQ(love::Row(0, 5)->percentage, 35);
+  EXPECT_EQ(love::Row(-1, 3), nullptr);
+  EXPECT_EQ(love::Row(0, 12), nullptr);
+}
+
+TEST(LoveTableTest, BestMatchesAndHeaders) {
+  for (int s = 0; s < kSigns; ++s) {
+    const love::SignEntry* e = love::Sign(s);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->bestMatch, kBest[s]) << kNames[s];
+    EXPECT_EQ(kBest[kBest[s]], s) << "best matches are mutual";
+    EXPECT_EQ(e->header, kHeaders[s]);
+    EXPECT_EQ(e->element, kElement[s]);
+    EXPECT_EQ(e->quality, kQuality[s]);
+    EXPECT_EQ(love::Row(s, kBest[s])->percentage, 100);
+  }
+  for (int a = 0; a < kSigns; ++a)
+    for (int b = a + 1; b < kSigns; ++b) {
+      EXPECT_EQ(love::Row(a, b)->lowerHeader, Header(a, a, b)) << kNames[a] << "-" << kNames[b];
+      EXPECT_EQ(love::Row(a, b)->higherHeader, Header(b, a, b)) << kNames[a] << "-" << kNames[b];
+    }
+  EXPECT_EQ(love::Row(2, 8)->higherHeader, "Sagittarius's best match constellation");
+  EXPECT_EQ(love::Row(4, 8)->higherHeader, "Sagittarius' best match constellation");
+}
+
+// The capitalised element and quality words a text uses; a wrong one means it misdescribes a sign.
+std::set<std::string> WordsOf(const std::string& text, const std::regex& words) {
+  std::set<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), words); it != std::sregex_iterator(); ++it)
+    found.insert((*it)[1]);
+  return found;
+}
+
+bool Has(const std::string& text, const std::string& word) {
+  return std::regex_search(text, std::regex("\\b" + word + "\\b"));
+}
+
+TEST(LoveTableTest, TextsAreDistinctParagraphsOnBothSignsAndTheirElements) {
+  const std::regex elements(R"(\b(Fire|Earth|Air|Water)\b)");
+  std::set<std::string> seen;
+  for (int a = 0; a < kSigns; ++a)
+    for (int b = a + 1; b < kSigns; ++b) {
+      const love::PairRow& row = *love::Row(a, b);
+      const std::set<std::string> pairElements{kElement[a], kElement[b]};
+      const std::string where = std::string(kNames[a]) + "-" + kNames[b];
+      for (const std::string* text : {&row.overview, &row.pros, &row.cons}) {
+        EXPECT_GE(text->size(), 500u) << where;
+        EXPECT_LE(text->size(), 1270u) << where;
+        EXPECT_EQ(text->find_first_of("\r\n"), std::string::npos) << where;
+        EXPECT_TRUE(seen.insert(*text).second) << where << " repeats a text";
+        EXPECT_TRUE(Has(*text, kNames[a]) && Has(*text, kNames[b])) << where << ": " << *text;
+        EXPECT_EQ(WordsOf(*text, elements), pairElements) << where << ": " << *text;
+      }
+      // The overview introduces each sign by quality, element and ruling planet.
+      for (int s : {a, b}) {
+        const std::string intro = std::string(kQuality[s]) + " " + kElement[s] + " Sign of " + kNames[s];
+        EXPECT_NE(row.overview.find(intro), std::string::npos) << where << " lacks \"" << intro << "\"";
+        EXPECT_TRUE(Has(row.overview, kPlanet[s])) << where << " lacks " << kPlanet[s];
+      }
+    }
+  EXPECT_EQ(seen.size(), 198u);
+  EXPECT_EQ(love::Row(0, 1)->overview.rfind("In an Aries and Taurus match, we have the Cardinal Fire Sign of Aries", 0), 0u);
+}
+
+TEST(LoveTableTest, LookupIgnoresOrderAndFindsNothingForOtherNames) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int lower, higher;  // -1: no row
+  } cases[] = {
+      {"Aries", "Taurus", 0, 1},    {"Taurus", "Aries", 0, 1},     {"Pisces", "Aries", 0, 11},
+      {"Libra", "Virgo", 5, 6},     {"Aries", "Aries", -1, -1},    {"Aries", "aries", -1, -1},
+      {"Aries", "Ophiuchus", -1, -1}, {"", "Leo", -1, -1},         {"Leo ", "Virgo", -1, -1},
+  };
+  for (const Case& c : cases) {
+    const love::PairRow* row = love::FindRow(c.a, c.b);
+    if (c.lower < 0) {
+      EXPECT_EQ(row, nullptr) << c.a << "/" << c.b;
+      continue;
+    }
+    ASSERT_NE(row, nullptr) << c.a << "/" << c.b;
+    EXPECT_EQ(row->lower, c.lower);
+    EXPECT_EQ(row->higher, c.higher);
+  }
+}
+
+TEST(LoveNumberTest, ShortestFormAndExactLanding) {
+  EXPECT_EQ(RomanHoroscope::ShortestNumber(60), "60");
+  EXPECT_EQ(RomanHoroscope::ShortestNumber(100), "100");
+  EXPECT_EQ(RomanHoroscope::ShortestNumber(72.5f), "72.5");
+  EXPECT_EQ(RomanHoroscope::ShortestNumber(0.45f), "0.45");
+  // Within one step it lands on the target itself, not on the float sum of steps.
+  const Vec2 near = RomanHoroscope::StepToward({0.1f, 0.2f}, {3.3f, -4.1f}, 7.5f);
+  EXPECT_EQ(near.x, 3.3f);
+  EXPECT_EQ(near.y, -4.1f);
+  const Vec2 far = RomanHoroscope::StepToward({0, 0}, {300, 400}, 7.5f);
+  EXPECT_FLOAT_EQ(far.x, 4.5f);
+  EXPECT_FLOAT_EQ(far.y, 6.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pairing through the app's own scene
+
+class LoveHoroscopeTest : public ::testing::Test {
+ protected:
+  explicit LoveHoroscopeTest(ScreenMetrics screen = {}) : t({}, screen) {}
+  void SetUp() override {
+    ASSERT_EQ(t.Run({"start", "call RomanHoroscope.OpenRomanceHoroscope", "frames 1"}), "");
+    love_ = t.app().Controller<RomanHoroscope>();
+    ASSERT_NE(love_, nullptr);
+  }
+  std::string Text(const std::string& ref) {
+    const std::string v = t.Get(ref);
+    return v.size() >= 2 && v[0] == '"' ? nlohmann::json::parse(v).get<std::string>() : v;
+  }
+  Node* Icon(const std::string& sign) { return t.app().root()->FindPath("LoveHoroscopeScreen/Selection/GridArea/Grid/" + sign); }
+  RomanHoroscopeIcons* IconController(const std::string& sign) { return Icon(sign)->Get<RomanHoroscopeIcons>(); }
+  Vec2 Centre(const std::string& sign) { return Icon(sign)->WorldRect().Center(); }
+  void Frame(std::function<void(EventSystem&)> queue = {}) {
+    if (queue) queue(t.app().events());
+    ASSERT_EQ(t.Run({"frames 1"}), "");
+  }
+  bool Selecting() { return love_->selectionScreen->ActiveInHierarchy(); }
+  bool ShowingResult() { return love_->resultScreen->ActiveInHierarchy(); }
+
+  TestApp t;
+  RomanHoroscope* love_ = nullptr;
+};
+
+TEST_F(LoveHoroscopeTest, EveryPairInEitherOrderWritesItsRow) {
+  for (int a = 0; a < kSigns; ++a)
+    for (int b = 0; b < kSigns; ++b) {
+      if (a == b) continue;
+      const int lo = std::min(a, b), hi = std::max(a, b);
+      const std::string where = std::string(kNames[a]) + " dropped on " + kNames[b];
+      ASSERT_EQ(t.Run({"call RomanHoroscope.OpenRomanceHoroscope",
+                       std::string("call RomanHoroscope.ProcessSelection \"") + kNames[a] + "\" \"" + kNames[b] + "\""}),
+                "");
+      EXPECT_TRUE(ShowingResult()) << where;
+      EXPECT_FALSE(Selecting()) << where;
+      EXPECT_EQ(t.Number("RomanHoroscope.matchPercentage"), kMatrix[a][b]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.selectedPair[0].sprite"), std::string("LoveSign") + kNames[lo]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.selectedPair[1].sprite"), std::string("LoveSign") + kNames[hi]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.signText[0]"), kNames[hi]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.signText[1]"), kNames[lo]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.bestMatchName1"), kNames[kBest[lo]]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.bestMatchName2"), kNames[kBest[hi]]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.bestMatch1.sprite"), std::string("LoveSign") + kNames[kBest[lo]]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.bestMatch2.sprite"), std::string("LoveSign") + kNames[kBest[hi]]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.bestMatchHeader1"), Header(lo, lo, hi)) << where;
+      EXPECT_EQ(Text("RomanHoroscope.bestMatchHeader2"), Header(hi, lo, hi)) << where;
+      EXPECT_EQ(Text("RomanHoroscope.overview"), love::Row(lo, hi)->overview) << where;
+      EXPECT_EQ(Text("RomanHoroscope.thePros"), love::Row(lo, hi)->pros) << where;
+      EXPECT_EQ(Text("RomanHoroscope.theCons"), love::Row(lo, hi)->cons) << where;
+      EXPECT_EQ(t.Get("RomanHoroscope.selectedPair[0].shown"), "true") << where;
+      ASSERT_EQ(t.Run({"call RomanHoroscope.ReturnToMM"}), "");
+      EXPECT_EQ(t.Get("RomanHoroscope.selectedPair[0].shown"), "false") << where;
+    }
+}
+
+TEST_F(LoveHoroscopeTest, APairWithoutARowLeavesTheSelectionAndThePreviousResult) {
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ProcessSelection \"Leo\" \"Libra\"", "call RomanHoroscope.ReturnToMM",
+                   "call RomanHoroscope.OpenRomanceHoroscope"}),
+            "");
+  for (const char* args : {"\"Aries\" \"Aries\"", "\"Aries\" \"Ophiuchus\"", "\"aries\" \"Taurus\""}) {
+    ASSERT_EQ(t.Run({std::string("call RomanHoroscope.ProcessSelection ") + args, "frames 5"}), "");
+    EXPECT_TRUE(Selecting()) << args;
+    EXPECT_FALSE(ShowingResult()) << args;
+    EXPECT_EQ(t.app().scheduler().CountOf(love_), 0) << args << " started the animation";
+    EXPECT_EQ(t.Number("RomanHoroscope.matchPercentage"), 92) << args;
+    EXPECT_EQ(Text("RomanHoroscope.signText[0]"), "Libra") << args;
+    EXPECT_EQ(t.Get("RomanHoroscope.selectedPair[0].shown"), "false") << args;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dragging with pointer input, on every screen the app supports
+
+class LoveDragTest : public LoveHoroscopeTest, public ::testing::WithParamInterface<ScreenMetrics> {
+ protected:
+  LoveDragTest() : LoveHoroscopeTest(GetParam()) {}
+  // A press on `from`, moves in steps of at most `step` pixels through `via`, and a release.
+  void DragThrough(std::vector<Vec2> points, float step = 4) {
+    Frame([&](EventSystem& e) { e.QueuePointerDown(points[0]); });
+    for (size_t k = 1; k < points.size(); ++k) {
+      const Vec2 a = points[k - 1], b = points[k];
+      const int n = std::max(1, static_cast<int>(std::ceil((b - a).Length() / step)));
+      for (int i = 1; i <= n; ++i) {
+        const Vec2 p = a + (b - a) * (static_cast<float>(i) / n);
+        Frame([&](EventSystem& e) { e.QueuePointerMove(p); });
+        if ((p - points[0]).Length() > 12) ExpectUnderPointer(dragged_, p);
+      }
+    }
+    Frame([&](EventSystem& e) { e.QueuePointerUp(points.back()); });
+  }
+  void ExpectAt(const std::string& sign, Vec3 w) {
+    const Vec3 at = Icon(sign)->WorldPosition();
+    EXPECT_NEAR(at.x, w.x, 1e-3) << sign;
+    EXPECT_NEAR(at.y, w.y, 1e-3) << sign;
+    EXPECT_EQ(at.z, w.z) << sign;
+  }
+  void ExpectUnderPointer(const std::string& sign, Vec2 p) {
+    const Vec3 w = Icon(sign)->WorldPosition();
+    ASSERT_NEAR(w.x, p.x, 1e-3) << sign;
+    ASSERT_NEAR(w.y, p.y, 1e-3) << sign;
+  }
+  std::string dragged_ = "Aries";
+};
+
+TEST_P(LoveDragTest, IconsRestApartInsideTheScreen) {
+  const ScreenMetrics s = GetParam();
+  for (int a = 0; a < kSigns; ++a) {
+    const Rect r = Icon(kNames[a])->WorldRect();
+    EXPECT_GE(r.x, 0) << kNames[a];
+    EXPECT_GE(r.y, 0) << kNames[a];
+    EXPECT_LE(r.x + r.w, s.width) << kNames[a];
+    EXPECT_LE(r.y + r.h, s.height) << kNames[a];
+    EXPECT_GT(r.w, 40) << kNames[a] << " is too small to drag";
+    for (int b = a + 1; b < kSigns; ++b)
+      EXPECT_FALSE(r.Overlaps(Icon(kNames[b])->WorldRect())) << kNames[a] << " overlaps " << kNames[b];
+  }
+  for (const char* n : kNames) EXPECT_FALSE(IconController(n)->hasIconBeenTouched) << n;
+}
+
+TEST_P(LoveDragTest, TheIconFollowsThePointerAndADropOnNothingSpringsBack) {
+  const Vec3 home = Icon("Aries")->WorldPosition();
+  EXPECT_EQ(IconController("Aries")->originalPos, home);
+  const Vec2 from = Centre("Aries");
+  // Up into the hint area, where no icon lies.
+  const Vec2 empty{from.x + 30, Icon("Aries")->WorldRect().Max().y + 60 * t.app().canvasScale()};
+  DragThrough({from, empty});
+  ExpectAt("Aries", home);
+  EXPECT_TRUE(Selecting());
+  EXPECT_FALSE(ShowingResult());
+  EXPECT_FALSE(IconController("Aries")->hasIconBeenTouched);
+}
+
+TEST_P(LoveDragTest, OverAndOffAgainPairsNothing) {
+  const Vec2 from = Centre("Aries");
+  const Rect taurus = Icon("Taurus")->WorldRect();
+  const Vec2 above{taurus.Center().x, taurus.Max().y + taurus.h / 2 + 10};
+  DragThrough({from, Centre("Taurus"), above});
+  EXPECT_EQ(IconController("Aries")->selection2, "Taurus");
+  EXPECT_FALSE(IconController("Aries")->hasIconBeenTouched);
+  EXPECT_TRUE(Selecting());
+  EXPECT_FALSE(ShowingResult());
+}
+
+TEST_P(LoveDragTest, ADropOnAnotherIconPairsThemAndSpringsBack) {
+  const Vec3 home = Icon("Aries")->WorldPosition();
+  DragThrough({Centre("Aries"), Centre("Taurus")});
+  EXPECT_TRUE(ShowingResult());
+  EXPECT_FALSE(Selecting());
+  EXPECT_EQ(love_->matchPercentage, 60);
+  ExpectAt("Aries", home);
+  // Hidden, both icons hear the overlap end, so no flag is left for the next visit.
+  Frame();
+  EXPECT_FALSE(IconController("Aries")->hasIconBeenTouched);
+  EXPECT_FALSE(IconController("Taurus")->hasIconBeenTouched);
+}
+
+TEST_P(LoveDragTest, PassingOverOneIconOntoASecond) {
+  // Sideways the icons lie close: the dragged one reaches Gemini before it leaves Taurus, and
+  // leaving Taurus clears the flag.
+  DragThrough({Centre("Aries"), Centre("Gemini")});
+  EXPECT_EQ(IconController("Aries")->selection2, "Gemini");
+  EXPECT_TRUE(Selecting()) << "left Taurus while over Gemini: nothing to pair";
+  // Downwards the rows lie further apart: it leaves Leo before it reaches Sagittarius.
+  DragThrough({Centre("Aries"), Centre("Sagittarius")});
+  EXPECT_TRUE(ShowingResult());
+  EXPECT_EQ(love_->matchPercentage, 88);
+  EXPECT_EQ(Text("RomanHoroscope.signText[0]"), "Sagittarius");
+}
+
+TEST_P(LoveDragTest, DroppedTheOtherWayRoundGivesTheSameScreen) {
+  DragThrough({Centre("Aries"), Centre("Taurus")});
+  const std::string texts = Text("RomanHoroscope.signText[0]") + Text("RomanHoroscope.signText[1]") +
+                            Text("RomanHoroscope.overview") + Text("RomanHoroscope.selectedPair[0].sprite");
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ReturnToMM", "call RomanHoroscope.OpenRomanceHoroscope", "frames 2"}), "");
+  dragged_ = "Taurus";
+  DragThrough({Centre("Taurus"), Centre("Aries")});
+  EXPECT_TRUE(ShowingResult());
+  EXPECT_EQ(Text("RomanHoroscope.signText[0]") + Text("RomanHoroscope.signText[1]") + Text("RomanHoroscope.overview") +
+                Text("RomanHoroscope.selectedPair[0].sprite"),
+            texts);
+}
+
+ScreenMetrics Screen(int w, int h) {
+  ScreenMetrics s;
+  s.width = w;
+  s.height = h;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LoveDragTest,
+                         ::testing::Values(Screen(540, 960), Screen(1080, 1920), Screen(1536, 2048), Screen(1125, 2436),
+                                           Screen(1280, 720)),
+                         [](const ::testing::TestParamInfo<ScreenMetrics>& p) {
+                           return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// The pairing animation, frame by frame
+
+class LoveAnimationTest : public LoveHoroscopeTest {
+ protected:
+  Node* First() { return love_->selectedPair[0]->node(); }
+  Node* Second() { return love_->selectedPair[1]->node(); }
+  Node* Bar() { return love_->loveBar->node(); }
+  static Vec2 Pos(Node* n) { return n->LocalPosition().xy(); }
+  // Frames until the first symbol stands still, returning how many it took.
+  int FramesWhileMoving(Node* n) {
+    int frames = 0;
+    for (Vec2 last = Pos(n);; last = Pos(n)) {
+      Frame();
+      if (Pos(n) == last) return frames;
+      ++frames;
+    }
+  }
+};
+
+TEST_F(LoveAnimationTest, SlideCountGlideNamesThenTexts) {
+  const Vec2 start0 = Pos(First()), start1 = Pos(Second()), bar0 = Pos(Bar());
+  EXPECT_EQ(love_->destinationForIcons, (std::vector<Vec2>{start0, start1}));
+  EXPECT_EQ(love_->spritesOriginalPositions, (std::vector<Vec2>{start0, start1, bar0}));
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ProcessSelection \"Taurus\" \"Aries\""}), "");
+  EXPECT_FALSE(Bar()->active());
+
+  // The slide: both change places at 450 units per second (7.5 per frame), landing exactly.
+  const int slideFrames = FramesWhileMoving(First());
+  EXPECT_EQ(slideFrames, static_cast<int>(std::ceil((start1 - start0).Length() / 7.5f)));
+  EXPECT_EQ(Pos(First()), start1);
+  EXPECT_EQ(Pos(Second()), start0);
+
+  // The counter: 0% on its first frame, then 0.45 more each frame, ending on the exact value.
+  EXPECT_TRUE(Bar()->active());
+  std::vector<std::string> shown;
+  while (shown.empty() || shown.back() != "60%") {
+    shown.push_back(love_->percentageCalculator->text);
+    if (shown.size() > 200) break;
+    Frame();
+  }
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "0%");
+  float progress = 0.45f;
+  for (size_t k = 0; k + 1 < shown.size(); ++k, progress += 0.45f)
+    EXPECT_EQ(shown[k], std::to_string(static_cast<int>(progress)) + "%") << "frame " << k;
+  EXPECT_EQ(shown.size(), 134u);  // 0.45 reaches 60 on the 134th frame
+  EXPECT_FALSE(love_->signText[0]->node()->active());
+
+  // The glide, then the names at once and the texts 0.3 s later.
+  FramesWhileMoving(First());
+  EXPECT_EQ(Pos(First()), love_->finalIconPosition[0]);
+  EXPECT_EQ(Pos(Second()), love_->finalIconPosition[1]);
+  EXPECT_EQ(Pos(Bar()), love_->finalIconPosition[2]);
+  EXPECT_TRUE(love_->signText[0]->node()->active());
+  EXPECT_TRUE(love_->signText[1]->node()->active());
+  EXPECT_FALSE(love_->resultTextHolder->active());
+  ASSERT_EQ(t.Run({"wait 0.25"}), "");
+  EXPECT_FALSE(love_->resultTextHolder->active());
+  ASSERT_EQ(t.Run({"wait 0.1"}), "");
+  EXPECT_TRUE(love_->resultTextHolder->active());
+  // Stacked: the pros start below the whole overview.
+  const Rect overview = love_->overview->node()->WorldRect(), pros = love_->thePros->node()->WorldRect();
+  EXPECT_GT(overview.h, 200 * t.app().canvasScale());
+  EXPECT_LT(pros.Max().y, overview.y);
+}
+
+TEST_F(LoveAnimationTest, TheFirstSymbolsArrivalEndsTheGlide) {
+  // The first symbol's glide is short, the second's and the bar's long.
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ProcessSelection \"Leo\" \"Sagittarius\"", "wait 8"}), "");
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ReturnToMM", "call RomanHoroscope.OpenRomanceHoroscope"}), "");
+  const Vec2 slid0 = love_->destinationForIcons[1], slid1 = love_->destinationForIcons[0];
+  const Vec2 far1 = slid1 + Vec2{-300, 0}, farBar = Pos(Bar()) + Vec2{0, 300};
+  love_->finalIconPosition = {slid0 + Vec2{0, 75}, far1, farBar};
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ProcessSelection \"Leo\" \"Sagittarius\"", "wait 8"}), "");
+  EXPECT_EQ(Pos(First()), love_->finalIconPosition[0]);
+  // Ten frames of 7.5 units each, then the glide stopped for all three.
+  EXPECT_NEAR((Pos(Second()) - slid1).Length(), 75, 1e-3);
+  EXPECT_NEAR((Pos(Bar()) - love_->spritesOriginalPositions[2]).Length(), 75, 1e-3);
+  EXPECT_TRUE(love_->resultTextHolder->active());
+}
+
+TEST_F(LoveAnimationTest, ReturningStopsTheAnimationAndTheNextPairingStartsFromRest) {
+  const Vec2 start0 = Pos(First()), start1 = Pos(Second()), bar0 = Pos(Bar());
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ProcessSelection \"Aries\" \"Gemini\"", "frames 70"}), "");
+  EXPECT_TRUE(Bar()->active()) << "counting";
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ReturnToMM"}), "");
+  EXPECT_EQ(t.app().scheduler().CountOf(love_), 0);
+  EXPECT_TRUE(t.app().navigator().menu()->active());
+  EXPECT_FALSE(love_->masterScreen->active());
+  ASSERT_EQ(t.Run({"wait 5"}), "");
+  for (Node* n : {First(), Second(), Bar(), love_->resultTextHolder, love_->signText[0]->node(), love_->signText[1]->node()})
+    EXPECT_FALSE(n->active()) << n->Path() << " came back on the hidden screen";
+  EXPECT_EQ(Pos(First()), start0);
+  EXPECT_EQ(Pos(Second()), start1);
+  EXPECT_EQ(Pos(Bar()), bar0);
+
+  ASSERT_EQ(t.Run({"call RomanHoroscope.OpenRomanceHoroscope", "call RomanHoroscope.ProcessSelection \"Cancer\" \"Virgo\"",
+                   "frames 2"}),
+            "");
+  EXPECT_NEAR((Pos(First()) - start0).Length(), 15, 1e-3);  // two frames from rest
+  EXPECT_FALSE(love_->signText[0]->node()->active());
+  EXPECT_FALSE(love_->resultTextHolder->active());
+  ASSERT_EQ(t.Run({"wait 8"}), "");
+  EXPECT_EQ(love_->percentageCalculator->text, "100%");
+  EXPECT_TRUE(love_->resultTextHolder->active());
+}
+
+}  // namespace
+}  // namespace augur
