@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "driver/http_commands.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_loader.h"
 #include "platform/services/log.h"
@@ -286,6 +287,7 @@ std::string Driver::Execute(const std::string& line) {
 }
 
 void Driver::Dispatch(std::vector<std::string>& t) {
+  if (RunHttpCommand(host_, t, {[this]() -> App& { return app(); }, [this](int n) { Frames(n); }})) return;
   const std::string& cmd = t[0];
   auto need = [&](size_t n, const char* usage) {
     if (t.size() < n) throw Failure{std::string("usage: ") + usage};

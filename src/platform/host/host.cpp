@@ -61,6 +61,7 @@ bool Host::Start(std::string& error) {
   s.analytics = analytics_.get();
   s.camera = camera_.get();
   s.cameraPermission = cameraPermission_.get();
+  s.http = http_.get();
   s.screen = options_.screen;
   app_ = std::make_unique<App>(s, options_.assetDir, factory_);
   if (!app_->Load(options_.sceneFile, error)) {

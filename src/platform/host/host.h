@@ -10,6 +10,7 @@
 #include "platform/services/camera.h"
 #include "platform/services/clock.h"
 #include "platform/services/data_folder.h"
+#include "platform/services/http.h"
 #include "platform/services/random.h"
 #include "platform/services/screen.h"
 #include "platform/services/settings_store.h"
@@ -54,6 +55,7 @@ class Host {
   AnalyticsClient& analytics() { return *analytics_; }
   CameraService& camera() { return *camera_; }
   StoredCameraPermission& cameraPermission() { return *cameraPermission_; }
+  SwitchableHttpClient& http() { return *http_; }
 
  private:
   HostOptions options_;
@@ -65,6 +67,7 @@ class Host {
   std::unique_ptr<CameraService> camera_;
   std::unique_ptr<StoredCameraPermission> cameraPermission_;
   std::unique_ptr<AnalyticsClient> analytics_;
+  std::unique_ptr<SwitchableHttpClient> http_ = std::make_unique<SwitchableHttpClient>(std::make_unique<CurlHttpClient>());
   std::unique_ptr<App> app_;
 };
 

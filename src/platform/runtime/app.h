@@ -24,6 +24,7 @@ class Random;
 class AnalyticsClient;
 class CameraService;
 class CameraPermission;
+class HttpClient;
 
 // The services an instance runs on; owned by the host, which outlives instances.
 struct Services {
@@ -34,6 +35,7 @@ struct Services {
   AnalyticsClient* analytics = nullptr;
   CameraService* camera = nullptr;
   CameraPermission* cameraPermission = nullptr;
+  HttpClient* http = nullptr;
   ScreenMetrics screen;
 };
 
