@@ -209,6 +209,8 @@ HoroscopeSource::HoroscopeSource(Options options) : impl_(std::make_unique<Impl>
     return;
   }
   impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+  // A stop before the loop runs would be missed and the join would wait for ever.
+  for (int i = 0; i < 2000 && !impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 HoroscopeSource::~HoroscopeSource() {

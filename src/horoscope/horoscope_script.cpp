@@ -182,11 +182,17 @@ Routine HoroscopeScript::GetText() {
   const std::string offline = horoscope::OfflineMessage();
   DataFolder* data = app().services().data;
   const std::string url = websiteWithTextUrl;
-  std::function<DailyReading(HttpResult)> read = [year = now.year, date, kept, unreadable, offline, data,
+  const bool nextYearToo = option && option->name != "Today" && now.month == 12 && now.day == 31;
+  std::function<DailyReading(HttpResult)> read = [year = now.year, nextYearToo, date, kept, unreadable, offline, data,
                                                   url](HttpResult r) {
     DailyReading out;
     if (!r.networkError && !r.httpError) {
       horoscope::CutResult cut = horoscope::CutHoroscopeText(r.body, year);
+      // On the last day of the year tomorrow's page and the week's may be dated in the next one.
+      if (!cut.text && nextYearToo) {
+        horoscope::CutResult next = horoscope::CutHoroscopeText(r.body, year + 1);
+        if (next.text) cut = std::move(next);
+      }
       if (cut.text) {
         out.kind = DailyReading::Kind::Fresh;
         out.text = std::move(*cut.text);
