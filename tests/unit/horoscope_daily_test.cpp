@@ -256,7 +256,10 @@ class DailyHoroscopeTest : public ::testing::Test {
       return v;
     }
   }
-  std::string Base(const std::string& fault = "") { return source.base() + (fault.empty() ? "" : "/fault/" + fault); }
+  // Pages of the test app's day, whatever the machine's date.
+  std::string Base(const std::string& fault = "", const std::string& day = "20261223") {
+    return source.base() + (fault.empty() ? "" : "/fault/" + fault) + "/on/" + day;
+  }
   // The test app's clock stands at 2026-12-23.
   std::string Expected(const char* option, int sign) { return horoscope::SourceText(option, sign, {2026, 12, 23}); }
   int Lit(const std::string& row) {
@@ -278,7 +281,7 @@ TEST_F(DailyHoroscopeTest, FirstVisitStoresTheSignAndFetchesTodaysPage) {
   ASSERT_EQ(t.Run({"press HoroscopeScript.SelectConstellation \"Leo\""}), "");
   EXPECT_EQ(t.host().settings().GetString("SelectedConstellation"), "Leo");
   EXPECT_EQ(Text("HoroscopeScript.websiteWithTextUrl"),
-            source.base() + "/us/horoscopes/general/horoscope-general-daily-today.aspx?sign=5");
+            source.base() + "/on/20261223/us/horoscopes/general/horoscope-general-daily-today.aspx?sign=5");
   EXPECT_EQ(t.Get("HoroscopeScript.horoscopeResultScreen.shown"), "false");  // only the container while loading
   EXPECT_EQ(t.Get("HoroscopeScript.horoscopeMaster.shown"), "true");
   ASSERT_EQ(Fetched(), "");
@@ -394,7 +397,7 @@ TEST_F(DailyHoroscopeTest, IconsAreLitByTheDrawBeforeEachIcon) {
 }
 
 TEST_F(DailyHoroscopeTest, OnNewYearsEveTomorrowIsDatedInTheNextYear) {
-  ASSERT_EQ(t.Run({"clock 2026-12-31 20:00", "http base \"" + Base() + "\"",
+  ASSERT_EQ(t.Run({"clock 2026-12-31 20:00", "http base \"" + Base("", "20261231") + "\"",
                    "call HoroscopeScript.SelectConstellation \"Aries\""}),
             "");
   ASSERT_EQ(Fetched(), "");
