@@ -57,8 +57,8 @@ TEST(DriverTest, FailuresNameWhatWasExpectedAndFound) {
       {"call MainMenuManager.Selectedarrow", "Selectedarrow"},
       {"frames many", "frames must be a number, found many"},
       {"clock 2026-13-01 10:00", "clock: expected YYYY-MM-DD HH:MM[:SS], found 2026-13-01 10:00"},
-      {"http get /", "http: this build has no such device or service yet"},
-      {"network off", "network: this build has no such device or service yet"},
+      {"http get /", "usage: http base URL"},
+      {"network sideways", "network: expected on or off, found sideways"},
       {"frobnicate", "unknown command frobnicate"},
   };
   for (const Case& c : cases) {
