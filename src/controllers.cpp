@@ -8,6 +8,7 @@
 #include "app/tablet_phone_checker.h"
 #include "camera/phone_camera.h"
 #include "face/face_processes.h"
+#include "horoscope/horoscope_script.h"
 #include "horoscope/roman_horoscope.h"
 #include "psychology/psychology_manager.h"
 #include "tarot/daily_tarot.h"
@@ -32,6 +33,7 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<PsychologyManager>(factory);
   Add<RomanHoroscope>(factory);
   Add<RomanHoroscopeIcons>(factory);
+  Add<HoroscopeScript>(factory);
 }
 
 }  // namespace augur

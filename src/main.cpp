@@ -12,9 +12,12 @@
 
 #include "controllers.h"
 #include "driver/driver.h"
+#include "driver/http_commands.h"
 #include "platform/host/host.h"
 #include "platform/render/renderer.h"
+#include "platform/services/http.h"
 #include "platform/services/log.h"
+#include "platform/services/sqlite_settings_store.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ struct Options {
   std::optional<PlatformKind> platform;
   std::string photo;
   bool noAds = false;
+  std::string horoscopeBase;
 };
 
 const char* kUsage =
@@ -47,7 +51,8 @@ const char* kUsage =
     "  --dpi D                    screen density\n"
     "  --platform android|ios|other\n"
     "  --photo FILE               the face photo the sample front camera films (PNG or JPEG)\n"
-    "  --no-ads                   no launch advert: the advertising service stays off\n";
+    "  --no-ads                   no launch advert: the advertising service stays off\n"
+    "  --horoscope-base URL       store URL (https, or http on loopback) as the horoscope site\n";
 
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -123,6 +128,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       o.photo = *v;
     } else if (a == "--no-ads") {
       o.noAds = true;
+    } else if (a == "--horoscope-base") {
+      auto v = value("--horoscope-base");
+      if (!v) return false;
+      o.horoscopeBase = *v;
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       std::exit(0);
@@ -171,6 +180,21 @@ void UseDroppedPhoto(Host& host, const std::string& file) {
   log::Info("Dropped photo " + file + " is now filmed by the " + camera);
 }
 
+// --horoscope-base: kept as the horoscope site's setting; an address that may not be fetched is
+// refused before anything starts.
+bool UseHoroscopeBase(const Options& o, Host& host, bool echo) {
+  if (o.horoscopeBase.empty()) return true;
+  std::string why;
+  if (!IsAllowedUrl(o.horoscopeBase + "/", &why)) {
+    const std::string line = "--horoscope-base " + o.horoscopeBase + " refused: " + why;
+    log::Error(line);
+    if (echo) std::cerr << line << "\n";
+    return false;
+  }
+  SqliteSettingsStore(host.options().configDir / "settings.db").SetString(kHoroscopeBaseSetting, o.horoscopeBase);
+  return true;
+}
+
 int RunAnalyticsReport(const Options& o) {
   const std::filesystem::path dir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
   SystemClock clock;
@@ -215,7 +239,7 @@ int RunHeadless(const Options& o, const ControllerFactory& factory) {
     Host host(h, factory);
     Driver driver(host, std::cout, std::cerr);
     if (o.script != "-") driver.SetScriptFolder(std::filesystem::absolute(o.script).parent_path());
-    rc = UsePhotoOption(o, host) ? driver.Run(*in) : 2;
+    rc = UsePhotoOption(o, host) && UseHoroscopeBase(o, host, true) ? driver.Run(*in) : 2;
   }
   log::SetFile({});
   if (!tempDir.empty()) {
@@ -265,7 +289,7 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
   {
     Host host(hostOptions, factory);
     std::string error;
-    if (!UsePhotoOption(o, host)) {
+    if (!UsePhotoOption(o, host) || !UseHoroscopeBase(o, host, false)) {
       rc = 2;
     } else if (!host.Start(error)) {
       std::cerr << error << "\n";

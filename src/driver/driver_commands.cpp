@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "driver/consent_commands.h"
+#include "driver/http_commands.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_loader.h"
 #include "platform/services/log.h"
@@ -67,14 +68,9 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
     // A member of the driver, so it reaches the host as the driver does.
     commands.Add({r.name, r.usage, r.minWords, [h = r.handler](Driver& d, const ScriptWords& t) { (d.*h)(t); }});
   }
-  // Reserved for the services of the features that need them; their command files replace these.
-  for (const char* name : {"network", "http"}) {
-    commands.Add({name, std::string(name) + " ...", 1, [](Driver&, const ScriptWords& t) {
-                    throw Failure(t[0] + ": this build has no such device or service yet");
-                  }});
-  }
   // Command sets in files of their own: one line each.
   AddConsentCommands(commands);
+  AddHttpCommands(commands);
 }
 
 // ---------------------------------------------------------------- lifecycle and time

@@ -63,8 +63,8 @@ TEST(DriverTest, FailuresNameWhatWasExpectedAndFound) {
       {"call MainMenuManager.Selectedarrow", "Selectedarrow"},
       {"frames many", "frames must be a number, found many"},
       {"clock 2026-13-01 10:00", "clock: expected YYYY-MM-DD HH:MM[:SS], found 2026-13-01 10:00"},
-      {"http get /", "http: this build has no such device or service yet"},
-      {"network off", "network: this build has no such device or service yet"},
+      {"http get /", "usage: http base URL"},
+      {"network sideways", "network: expected on or off, found sideways"},
       {"frobnicate", "unknown command frobnicate"},
   };
   for (const Case& c : cases) {
@@ -127,8 +127,8 @@ TEST(DriverCommandTest, ARegisteredCommandRunsWithItsUsage) {
   EXPECT_EQ(t.Run({"bump MainMenuManager.arrows[0]"}),
             "bump MainMenuManager.arrows[0]: bump: MainMenuManager.arrows[0] is not a number");
 
-  // A reserved command is taken over by the set that provides it.
-  EXPECT_EQ(t.Run({"network off"}), "network off: network: this build has no such device or service yet");
+  // A command of the table is taken over by a set registered later under the same name.
+  EXPECT_EQ(t.Run({"network off"}), "");
   const DriverCommand reserved = *ScriptCommands().Find("network");
   RegisterDriverCommand({"network", "network off|on", 2, [](Driver&, const ScriptWords&) {}});
   EXPECT_EQ(t.Run({"network off"}), "");

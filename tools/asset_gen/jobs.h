@@ -25,5 +25,6 @@ void addCameraUi(Jobs& jobs);  // camera guides and buttons
 void addPsychology(Jobs& jobs);  // quiz pictures and the question strip
 void addConsent(Jobs& jobs);   // the advert's close control
 void addLoveHoroscope(Jobs& jobs);  // sign medallions, love bar and heart of the love horoscope
+void addDailyHoroscope(Jobs& jobs);  // sign medallions, rating icons, day selector
 
 }  // namespace art

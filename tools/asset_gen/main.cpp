@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   art::addCameraUi(jobs);
   art::addConsent(jobs);
   art::addLoveHoroscope(jobs);
+  art::addDailyHoroscope(jobs);
 
   // Our own threads do the parallel work; OpenCV's pool would only compete.
   cv::setNumThreads(1);

@@ -39,6 +39,7 @@ class Host {
   WorkerPool& workers() { return *services_.workers; }
   StoredConsent& consent() { return *services_.consent; }
   HouseAds& ads() { return *services_.ads; }
+  SwitchableHttpClient& http() { return *services_.http; }
 
  private:
   HostOptions options_;

@@ -24,6 +24,7 @@ ServiceSet MakeServices(const HostOptions& o) {
   s.consent = std::make_unique<StoredConsent>(o.userServices ? ConsentStatus::Unknown : ConsentStatus::Granted);
   s.ads = std::make_unique<HouseAds>(o.ads, o.userServices ? AdReadiness::After(1.0) : AdReadiness::Never());
   s.urlOpener = std::make_unique<XdgUrlOpener>(o.userServices, o.assetDir);
+  s.http = std::make_unique<SwitchableHttpClient>(std::make_unique<CurlHttpClient>());
   return s;
 }
 
@@ -59,6 +60,7 @@ Services ViewOf(const ServiceSet& set, const HostOptions& o) {
   s.consent = set.consent.get();
   s.ads = set.ads.get();
   s.urlOpener = set.urlOpener.get();
+  s.http = set.http.get();
   s.settleWorkEachFrame = o.settleWorkEachFrame;
   s.screen = o.screen;
   return s;

@@ -14,6 +14,7 @@
 #include "platform/services/clock.h"
 #include "platform/services/consent.h"
 #include "platform/services/data_folder.h"
+#include "platform/services/http.h"
 #include "platform/services/random.h"
 #include "platform/services/screen.h"
 #include "platform/services/settings_store.h"
@@ -47,6 +48,7 @@ struct ServiceSet {
   std::unique_ptr<StoredConsent> consent;
   std::unique_ptr<HouseAds> ads;
   std::unique_ptr<XdgUrlOpener> urlOpener;
+  std::unique_ptr<SwitchableHttpClient> http;  // on libcurl; the driver can switch the network off
 
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<AnalyticsClient> analytics;

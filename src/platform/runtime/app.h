@@ -27,6 +27,7 @@ class CameraPermission;
 class ConsentService;
 class AdsService;
 class UrlOpener;
+class HttpClient;
 
 // The services an instance runs on; owned by the host, which outlives instances.
 struct Services {
@@ -41,6 +42,7 @@ struct Services {
   ConsentService* consent = nullptr;
   AdsService* ads = nullptr;
   UrlOpener* urlOpener = nullptr;
+  HttpClient* http = nullptr;
   ScreenMetrics screen;
   // Headless runs: every frame waits for the off-thread work already started before it resumes
   // the routines waiting on it, so a script sees the same frames on any machine.

@@ -38,10 +38,13 @@ class Scheduler;
 // Work done off the UI thread on the scheduler's pool; the routine resumes on the UI thread
 // with the result, or T{} when the work threw (the error is logged). `WorkerPool::Run` gives
 // the error too.
+// `pool` null: the scheduler's pool, which headless runs settle every frame; work that waits on
+// the outside world (network) brings its own pool so that frames go on meanwhile.
 template <class T>
 struct OffThread {
-  OffThread(std::function<T()> w) : work(std::move(w)) {}
+  OffThread(std::function<T()> w, WorkerPool* p = nullptr) : work(std::move(w)), pool(p) {}
   std::function<T()> work;
+  WorkerPool* pool;
 };
 
 enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, Until, OffThread };
@@ -80,6 +83,7 @@ class Routine {
     struct OffThreadAwaiter {
       promise_type* p;
       std::function<T()> work;
+      WorkerPool* pool = nullptr;
       std::shared_ptr<std::optional<T>> result = std::make_shared<std::optional<T>>();
       bool await_ready() const noexcept { return false; }
       void await_suspend(std::coroutine_handle<>);
@@ -88,7 +92,7 @@ class Routine {
     template <class T>
     OffThreadAwaiter<T> await_transform(OffThread<T> o) {
       wait = WaitKind::OffThread;
-      return OffThreadAwaiter<T>{this, std::move(o.work)};
+      return OffThreadAwaiter<T>{this, std::move(o.work), o.pool};
     }
 
     template <class T>
@@ -207,17 +211,20 @@ void Routine::promise_type::OffThreadAwaiter<T>::await_suspend(std::coroutine_ha
   auto res = result;
   auto job = std::move(work);
   std::string name = p->name;
-  s->RunOffThread(id, [res, job = std::move(job), name = std::move(name)]() mutable {
-    try {
-      *res = job();
-    } catch (const std::exception& e) {
-      LogOffThreadError(name, e.what());
-      *res = T{};
-    } catch (...) {
-      LogOffThreadError(name, "an unknown error");
-      *res = T{};
-    }
-  });
+  s->RunOffThread(
+      id,
+      [res, job = std::move(job), name = std::move(name)]() mutable {
+        try {
+          *res = job();
+        } catch (const std::exception& e) {
+          LogOffThreadError(name, e.what());
+          *res = T{};
+        } catch (...) {
+          LogOffThreadError(name, "an unknown error");
+          *res = T{};
+        }
+      },
+      pool);
 }
 
 template <class T>

@@ -1,0 +1,236 @@
+#include "horoscope/daily_source.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "horoscope/daily_text.h"
+#include "platform/services/content.h"
+#include "platform/services/log.h"
+
+namespace augur::horoscope {
+
+namespace {
+
+// Days since 1970-01-01 of a civil date, and back.
+long DayNumber(Day d) {
+  const int y = d.year - (d.month <= 2 ? 1 : 0);
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+Day FromDayNumber(long z) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0)), month, day};
+}
+
+long Modulo(long a, long n) { return ((a % n) + n) % n; }
+
+std::string DateLabel(Day d) {
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  return std::string(kMonths[(d.month - 1) % 12]) + " " + std::to_string(d.day) + ", " + std::to_string(d.year);
+}
+
+std::string Escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+std::string Pick(const nlohmann::json& list, long index) {
+  if (!list.is_array() || list.empty()) return "";
+  return list[static_cast<size_t>(Modulo(index, static_cast<long>(list.size())))].get<std::string>();
+}
+
+// Three sentences chosen by sign and day: the opener's index runs through all twelve signs on any
+// one day, so no two signs read the same.
+std::string Compose(const nlohmann::json& table, int sign, long n) {
+  try {
+    return Pick(table.at("openers"), sign + n) + " " + Pick(table.at("middles"), 5 * sign + 7 * n + 3) + " " +
+           Pick(table.at("closers"), 7 * sign + 5 * n + 1);
+  } catch (const nlohmann::json::exception& e) {
+    log::Error(std::string("horoscope_source table unreadable: ") + e.what());
+    return "";
+  }
+}
+
+std::string SignName(int sign) {
+  const auto& signs = Signs();
+  return sign >= 0 && sign < static_cast<int>(signs.size()) ? signs[sign].name : "Your sign";
+}
+
+Day Today() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+std::string Wrap(const std::string& sign, const std::string& dated) {
+  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + sign +
+         " horoscope</title></head>\n<body><main class=\"horoscope\"><h1>" + sign + "</h1>\n" + dated +
+         "\n<p class=\"note\">Readings from Augur's own sky, for entertainment.</p></main></body></html>\n";
+}
+
+}  // namespace
+
+std::string SourceText(const std::string& option, int signIndex, Day day) {
+  const nlohmann::json& table = content::Table("horoscope_source");
+  const long n = DayNumber(day);
+  if (option == "Future") return table.contains("weekly") ? Compose(table["weekly"], signIndex, (n + 3) / 7) : "";
+  return table.contains("daily") ? Compose(table["daily"], signIndex, option == "Tomorrow" ? n + 1 : n) : "";
+}
+
+std::string SourcePage(const std::string& option, int signIndex, Day day) {
+  const long n = DayNumber(day);
+  const std::string when = option == "Tomorrow" ? DateLabel(FromDayNumber(n + 1))
+                           : option == "Future" ? "Week of " + DateLabel(day)
+                                                : DateLabel(day);
+  return Wrap(SignName(signIndex),
+              "<p><strong>" + when + "</strong> - " + Escape(SourceText(option, signIndex, day)) + "</p>");
+}
+
+struct HoroscopeSource::Impl {
+  httplib::Server server;
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable stopping;
+  bool stop = false;
+};
+
+HoroscopeSource::HoroscopeSource(Options options) : impl_(std::make_unique<Impl>()) {
+  Impl* impl = impl_.get();
+  auto handler = [this, impl, options](const httplib::Request& req, httplib::Response& res) {
+    ++requests_;
+    const std::string fault = req.matches[2];
+    const std::string dayText = req.matches[4];
+    const std::string page = req.matches[5];
+    const std::string option = page == "daily-today" ? "Today" : page == "daily-tomorrow" ? "Tomorrow" : "Future";
+    Day day = Today();
+    if (!dayText.empty()) {
+      const int v = std::stoi(dayText);
+      day = {v / 10000, v / 100 % 100, v % 100};
+      if (day.month < 1 || day.month > 12 || day.day < 1 || day.day > 31) {
+        res.status = 404;
+        return;
+      }
+    }
+    int sign = -1;
+    if (req.has_param("sign")) sign = std::atoi(req.get_param_value("sign").c_str()) - 1;
+    if (sign < 0 || sign > 11) {
+      res.status = 404;
+      res.set_content("No such sign.", "text/plain");
+      return;
+    }
+    if (!fault.empty() && !options.faults) {
+      res.status = 404;
+      return;
+    }
+    const std::string ok = SourcePage(option, sign, day);
+    const std::string html = "text/html; charset=utf-8";
+    const std::string clean = std::string(req.path).substr(fault.empty() ? 0 : 7 + fault.size()) +
+                              "?sign=" + std::to_string(sign + 1);
+    if (fault.empty() || fault == "slowtoday") {
+      if (fault == "slowtoday" && option == "Today") {
+        std::unique_lock lock(impl->mutex);
+        impl->stopping.wait_for(lock, std::chrono::duration<double>(options.slowSeconds), [impl] { return impl->stop; });
+      }
+      res.set_content(ok, html);
+    } else if (fault == "notfound") {
+      res.status = 404;
+      res.set_content("Not found.", "text/plain");
+    } else if (fault == "servererror") {
+      res.status = 500;
+      res.set_content("Internal error.", "text/plain");
+    } else if (fault == "nomarker") {
+      res.set_content(Wrap(SignName(sign), "<p><b>" + DateLabel(day) + "</b> - " + SourceText(option, sign, day) + "</p>"), html);
+    } else if (fault == "short") {
+      res.set_content("<p><strong>" + DateLabel(day) + "</strong> - " + SourceText(option, sign, day), html);
+    } else if (fault == "tiny") {
+      res.set_content("<p><strong>" + DateLabel(day) + "</strong><p>", html);
+    } else if (fault == "empty") {
+      res.set_content("", html);
+    } else if (fault == "nonascii") {
+      res.set_content(Wrap(SignName(sign), "<p><strong>" + DateLabel(day) +
+                                               "</strong> - Ça va très bien — l&#39;été ☀ &amp; les étoiles ✨ brillent…</p>"),
+                      html);
+    } else if (fault == "hugelength") {
+      res.set_content(ok + std::string(2 * 1024 * 1024, ' '), html);
+    } else if (fault == "huge") {
+      // Chunked, so no length announces it: only counting the bytes as they come stops it.
+      auto sent = std::make_shared<size_t>(0);
+      res.set_chunked_content_provider(html, [ok, sent](size_t, httplib::DataSink& sink) {
+        const std::string block = *sent == 0 ? ok : std::string(64 * 1024, ' ');
+        if (*sent > 3 * 1024 * 1024 || !sink.write(block.data(), block.size())) {
+          sink.done();
+          return true;
+        }
+        *sent += block.size();
+        return true;
+      });
+    } else if (fault == "loop") {
+      res.set_redirect(std::string(req.path) + "?sign=" + std::to_string(sign + 1));
+    } else if (fault == "redirect") {
+      res.set_redirect(clean);
+    } else if (fault == "offsite") {
+      res.set_redirect("http://192.0.2.1" + clean);
+    } else {
+      res.status = 404;
+    }
+  };
+  impl->server.Get(R"((/fault/([a-z]+))?(/on/(\d{8}))?/us/horoscopes/general/horoscope-general-(daily-today|daily-tomorrow|weekly)\.aspx)",
+                   handler);
+  port_ = impl->server.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) {
+    port_ = 0;
+    log::Error("The built-in horoscope source could not open a loopback port");
+    return;
+  }
+  impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+  // A stop before the loop runs would be missed and the join would wait for ever.
+  for (int i = 0; i < 2000 && !impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+HoroscopeSource::~HoroscopeSource() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stop = true;
+  }
+  impl_->stopping.notify_all();
+  impl_->server.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::string HoroscopeSource::base() const { return running() ? "http://127.0.0.1:" + std::to_string(port_) : ""; }
+
+std::string BuiltInSourceBase(Day day) {
+  static HoroscopeSource source;
+  if (!source.running()) return "";
+  char ymd[16];
+  std::snprintf(ymd, sizeof ymd, "%04d%02d%02d", day.year % 10000, day.month % 100, day.day % 100);
+  return source.base() + "/on/" + ymd;
+}
+
+}  // namespace augur::horoscope

@@ -1,0 +1,170 @@
+#include "horoscope/daily_text.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "platform/services/content.h"
+#include "platform/services/log.h"
+
+namespace augur::horoscope {
+
+namespace {
+
+struct Tables {
+  std::vector<SignInfo> signs;
+  std::vector<DateOption> options;
+  std::string offline;
+};
+
+const Tables& Load() {
+  static const Tables tables = [] {
+    Tables t;
+    try {
+      const nlohmann::json& j = content::Table("horoscope_daily");
+      for (const auto& s : j.at("signs")) t.signs.push_back({s.at("name"), s.at("dates"), s.at("site")});
+      for (const auto& o : j.at("options"))
+        t.options.push_back({o.at("name"), o.at("button"), o.at("caption"), o.at("path"), o.at("unreadable")});
+      t.offline = j.at("offline");
+    } catch (const nlohmann::json::exception& e) {
+      log::Error(std::string("horoscope_daily table unreadable: ") + e.what());
+      t = {};
+    }
+    return t;
+  }();
+  return tables;
+}
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool IsBlank(std::string_view s) {
+  for (unsigned char c : s)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
+}
+
+}  // namespace
+
+const std::vector<SignInfo>& Signs() { return Load().signs; }
+const std::vector<DateOption>& DateOptions() { return Load().options; }
+const std::string& OfflineMessage() { return Load().offline; }
+
+const DateOption* FindOption(const std::string& name) {
+  for (const DateOption& o : DateOptions())
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+std::size_t Utf8Prefix(std::string_view s, std::size_t count) {
+  std::size_t i = 0, seen = 0;
+  while (i < s.size()) {
+    if (!IsContinuation(static_cast<unsigned char>(s[i]))) {
+      if (seen == count) return i;
+      ++seen;
+    }
+    ++i;
+  }
+  return s.size();
+}
+
+std::size_t Utf8Length(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += IsContinuation(c) ? 0 : 1;
+  return n;
+}
+
+std::string DecodeEntities(std::string_view text) {
+  static const std::pair<std::string_view, std::string_view> kNamed[] = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\u00A0"},
+      {"rsquo", "\u2019"}, {"lsquo", "\u2018"}, {"rdquo", "\u201D"}, {"ldquo", "\u201C"}, {"hellip", "\u2026"},
+      {"mdash", "\u2014"}, {"ndash", "\u2013"}};
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] != '&') {
+      out += text[i++];
+      continue;
+    }
+    const std::size_t semi = text.find(';', i + 1);
+    if (semi == std::string_view::npos || semi - i > 10) {
+      out += text[i++];
+      continue;
+    }
+    const std::string_view name = text.substr(i + 1, semi - i - 1);
+    bool done = false;
+    if (name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      const std::string_view digits = name.substr(hex ? 2 : 1);
+      std::uint32_t cp = 0;
+      bool ok = !digits.empty();
+      for (char c : digits) {
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0 || cp > 0x10FFFF) {
+          ok = false;
+          break;
+        }
+        cp = cp * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+      }
+      // No NUL, no surrogate halves, nothing past Unicode.
+      if (ok && cp != 0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+        AppendUtf8(out, cp);
+        done = true;
+      }
+    } else {
+      for (const auto& [n, v] : kNamed)
+        if (name == n) {
+          out += v;
+          done = true;
+          break;
+        }
+    }
+    if (done) {
+      i = semi + 1;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+CutResult CutHoroscopeText(std::string_view body, int year) {
+  const std::string marker = std::to_string(year) + "</strong>";
+  const std::size_t start = body.find(marker);
+  if (start == std::string_view::npos) return {std::nullopt, "no \"" + marker + "\" on the page"};
+  const std::string_view from = body.substr(start);
+  // Fewer characters than that after the marker is fine: what there is is taken.
+  const std::string_view window = from.substr(0, Utf8Prefix(from, kCutCharacters));
+  const std::size_t first = window.find('<');  // inside the marker, so always found
+  const std::size_t second = window.find('<', first + 1);
+  const std::string_view piece =
+      window.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+  const std::size_t length = Utf8Length(piece);
+  if (length < static_cast<std::size_t>(kCutPrefix))
+    return {std::nullopt, "the piece after the date is " + std::to_string(length) + " characters, under " +
+                              std::to_string(kCutPrefix)};
+  std::string text = DecodeEntities(piece.substr(Utf8Prefix(piece, kCutPrefix)));
+  if (IsBlank(text)) return {std::nullopt, "no text after the date"};
+  return {std::move(text), ""};
+}
+
+}  // namespace augur::horoscope

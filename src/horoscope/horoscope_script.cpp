@@ -1,0 +1,252 @@
+#include "horoscope/horoscope_script.h"
+
+#include <nlohmann/json.hpp>
+
+#include "horoscope/daily_source.h"
+#include "horoscope/daily_text.h"
+#include "platform/runtime/app.h"
+#include "platform/services/clock.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/http.h"
+#include "platform/services/log.h"
+#include "platform/services/random.h"
+#include "platform/services/settings_store.h"
+
+namespace augur {
+
+namespace {
+
+// What a fetch came to, worked out on the worker beside the request.
+struct DailyReading {
+  enum class Kind { Fresh, Kept, Offline, Unreadable };
+  Kind kind = Kind::Offline;
+  std::string text;
+  std::string logLine;  // why there is no fresh text
+};
+
+// The last text read per sign and option, so a dropped connection later that day still has it.
+std::string KeptFileName(int site, const std::string& option) {
+  return "/DailyHoroscope-" + std::to_string(site) + "-" + option + ".json";
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+}  // namespace
+
+void HoroscopeScript::Reflect(Reflector& r) {
+  r.Field("websiteWithTextUrl", websiteWithTextUrl);
+  r.Ref("webUrlText", webUrlText);
+  r.Field("selectedConstellation", selectedConstellation);
+  r.Ref("firstTimeText", firstTimeText);
+  r.Refs("loveIcon", loveIcon, Count::Exactly(5));
+  r.Refs("healthIcon", healthIcon, Count::Exactly(5));
+  r.Refs("wealthIcon", wealthIcon, Count::Exactly(5));
+  r.Refs("careerIcon", careerIcon, Count::Exactly(5));
+  r.Sprite("loveActive", loveActive);
+  r.Sprite("healthActive", healthActive);
+  r.Sprite("wealthActive", wealthActive);
+  r.Sprite("careerActive", careerActive);
+  r.Sprite("loveInactive", loveInactive);
+  r.Sprite("healthInactive", healthInactive);
+  r.Sprite("wealthInactive", wealthInactive);
+  r.Sprite("careerInactive", careerInactive);
+  r.Ref("mainMenuMaster", mainMenuMaster, true);
+  r.Ref("horoscopeMaster", horoscopeMaster);
+  r.Ref("horoscopeResultScreen", horoscopeResultScreen);
+  r.Ref("horoscopeSelectionScreen", horoscopeSelectionScreen);
+  r.Ref("activeConstellation", activeConstellation);
+  r.Sprites("constellationActiveSymbols", constellationActiveSymbols, Count::Exactly(12));
+  r.Field("urlConstellationID", urlConstellationID);
+  r.Ref("constName", constName);
+  r.Ref("constDates", constDates);
+  r.Field("optionDate", optionDate);
+  r.Refs("dateButtons", dateButtons, Count::Exactly(3));
+  r.Ref("dateTextString", dateTextString);
+  r.Operation("OpenHoroscope", [this] { OpenHoroscope(); });
+  r.Operation("SelectConstellation", std::function<void(std::string)>([this](std::string n) { SelectConstellation(n); }));
+  r.Operation("Today", [this] { Today(); });
+  r.Operation("Tomorrow", [this] { Tomorrow(); });
+  r.Operation("Future", [this] { Future(); });
+  r.Operation("ReselectConstellation", [this] { ReselectConstellation(); });
+  r.Operation("ReturnToMain", [this] { ReturnToMain(); });
+  r.Operation("GetText", [this] { StartRoutine(GetText(), "GetText"); });
+}
+
+void HoroscopeScript::ShowMainMenu(bool shown) {
+  if (mainMenuMaster)
+    mainMenuMaster->SetActive(shown);
+  else
+    app().navigator().ShowMenu(shown);
+}
+
+void HoroscopeScript::OpenHoroscope() {
+  ShowMainMenu(false);
+  SettingsStore& settings = *app().services().settings;
+  if (settings.HasKey(kSelectedKey)) {
+    selectedConstellation = settings.GetString(kSelectedKey);
+    optionDate = "Today";
+    Today();
+  } else {
+    optionDate = "Today";
+    horoscopeMaster->SetActive(true);
+    firstTimeText->SetActive(true);
+    horoscopeSelectionScreen->SetActive(true);
+  }
+  app().LogEvent("Horoscope", "Horoscope", 1);
+}
+
+void HoroscopeScript::SelectConstellation(const std::string& name) {
+  selectedConstellation = name;
+  app().services().settings->SetString(kSelectedKey, name);
+  horoscopeSelectionScreen->SetActive(false);
+  StartRoutine(GetText(), "GetText");
+}
+
+void HoroscopeScript::Today() { ChooseDate("Today"); }
+void HoroscopeScript::Tomorrow() { ChooseDate("Tomorrow"); }
+void HoroscopeScript::Future() { ChooseDate("Future"); }
+
+void HoroscopeScript::ChooseDate(const std::string& option) {
+  const horoscope::DateOption* o = horoscope::FindOption(option);
+  if (!o) return;
+  // Every button takes button 0's red, green and blue; only the opacity marks the chosen one.
+  const Color base = dateButtons[0]->color;
+  for (int i = 0; i < static_cast<int>(dateButtons.size()); ++i) {
+    Color c = base;
+    c.a = i == o->button ? 1.0f : kDimmedOpacity;
+    dateButtons[i]->color = c;
+  }
+  dateTextString->text = o->caption;
+  optionDate = option;
+  StartRoutine(GetText(), "GetText");
+}
+
+void HoroscopeScript::ReselectConstellation() {
+  optionDate = "Today";
+  ++latestRequest_;  // a reply still on its way must not cover the selection screen
+  horoscopeResultScreen->SetActive(false);
+  horoscopeSelectionScreen->SetActive(true);
+}
+
+void HoroscopeScript::ReturnToMain() {
+  ++latestRequest_;  // nor open the result screen over the menu
+  horoscopeResultScreen->SetActive(false);
+  horoscopeSelectionScreen->SetActive(false);
+  // The container covers the whole screen; left shown it would hide the menu.
+  horoscopeMaster->SetActive(false);
+  ShowMainMenu(true);
+}
+
+std::string HoroscopeScript::SiteBase() {
+  SettingsStore& settings = *app().services().settings;
+  std::string base = settings.GetString(kBaseKey);
+  if (!base.empty()) {
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string why;
+    if (IsAllowedUrl(base + "/", &why)) return base;
+    log::Error("HoroscopeScript: the site address \"" + base + "\" is refused (" + why +
+               "); using the built-in horoscope source");
+  }
+  const LocalTime now = app().services().clock->Now();
+  return horoscope::BuiltInSourceBase({now.year, now.month, now.day});
+}
+
+Routine HoroscopeScript::GetText() {
+  const std::vector<std::vector<Image*>*> rows = {&loveIcon, &healthIcon, &wealthIcon, &careerIcon};
+  const std::vector<SpriteRef> lit = {loveActive, healthActive, wealthActive, careerActive};
+  const std::vector<SpriteRef> unlit = {loveInactive, healthInactive, wealthInactive, careerInactive};
+  for (size_t row = 0; row < rows.size(); ++row)
+    for (int i = 3; i < 5; ++i) (*rows[row])[i]->sprite = unlit[row];
+
+  const auto& signs = horoscope::Signs();
+  bool known = false;
+  for (size_t k = 0; k < signs.size(); ++k) {
+    if (signs[k].name != selectedConstellation) continue;
+    activeConstellation->sprite = constellationActiveSymbols[k];
+    urlConstellationID = signs[k].site;
+    constName->text = signs[k].name;
+    constDates->text = signs[k].dates;
+    known = true;
+    break;
+  }
+  horoscopeMaster->SetActive(true);
+  const horoscope::DateOption* option = horoscope::FindOption(optionDate);
+  if (option) websiteWithTextUrl = SiteBase() + option->path + std::to_string(urlConstellationID);
+
+  const std::uint64_t request = ++latestRequest_;
+  const LocalTime now = app().services().clock->Now();
+  const int date = now.year * 10000 + now.month * 100 + now.day;
+  // Kept only for a sign of the table and a known option: the file name is built from them.
+  const std::string kept = known && option ? KeptFileName(urlConstellationID, option->name) : "";
+  const std::string unreadable = option ? option->unreadable : horoscope::FindOption("Today")->unreadable;
+  const std::string offline = horoscope::OfflineMessage();
+  DataFolder* data = app().services().data;
+  const std::string url = websiteWithTextUrl;
+  const bool nextYearToo = option && option->name != "Today" && now.month == 12 && now.day == 31;
+  std::function<DailyReading(HttpResult)> read = [year = now.year, nextYearToo, date, kept, unreadable, offline, data,
+                                                  url](HttpResult r) {
+    DailyReading out;
+    if (!r.networkError && !r.httpError) {
+      horoscope::CutResult cut = horoscope::CutHoroscopeText(r.body, year);
+      // On the last day of the year tomorrow's page and the week's may be dated in the next one.
+      if (!cut.text && nextYearToo) {
+        horoscope::CutResult next = horoscope::CutHoroscopeText(r.body, year + 1);
+        if (next.text) cut = std::move(next);
+      }
+      if (cut.text) {
+        out.kind = DailyReading::Kind::Fresh;
+        out.text = std::move(*cut.text);
+        if (!kept.empty()) {
+          const nlohmann::json j = {{"date", date}, {"url", url}, {"text", out.text}};
+          if (!data->WriteAll(kept, Bytes(j.dump())))
+            log::Warning("HoroscopeScript: could not keep the text in " + kept);
+        }
+        return out;
+      }
+      out.kind = DailyReading::Kind::Unreadable;
+      out.text = unreadable;
+      out.logLine = "HoroscopeScript: the page " + url + " could not be read: " + cut.why;
+    } else {
+      out.kind = DailyReading::Kind::Offline;
+      out.text = offline;
+      out.logLine = "HoroscopeScript: " + r.error;
+    }
+    if (!kept.empty()) {
+      if (auto bytes = data->ReadAll(kept)) {
+        try {
+          const auto j = nlohmann::json::parse(bytes->begin(), bytes->end());
+          if (j.at("date").get<int>() == date && !j.at("text").get<std::string>().empty()) {
+            out.kind = DailyReading::Kind::Kept;
+            out.text = j.at("text").get<std::string>();
+          }
+        } catch (const nlohmann::json::exception&) {
+          log::Warning("HoroscopeScript: the kept text " + kept + " is unreadable; ignored");
+        }
+      }
+    }
+    return out;
+  };
+  DailyReading reading = co_await app().services().http->Get<DailyReading>(websiteWithTextUrl, read);
+
+  if (request != latestRequest_) {
+    log::Info("HoroscopeScript: the reply from " + url + " came after a later request and is dropped");
+    co_return;
+  }
+  if (!reading.logLine.empty()) log::Error(reading.logLine);
+  if (reading.kind == DailyReading::Kind::Kept) log::Info("HoroscopeScript: showing the text kept earlier today");
+  webUrlText->text = reading.text;
+  co_await EndOfFrame{};
+
+  Random& random = *app().services().random;
+  for (size_t row = 0; row < rows.size(); ++row) {
+    auto& icons = *rows[row];
+    for (int position = 0; position < static_cast<int>(icons.size());) {
+      if (position >= random.Range(3, 6)) break;
+      icons[position]->sprite = lit[row];
+      ++position;
+    }
+  }
+  horoscopeResultScreen->SetActive(true);
+}
+
+}  // namespace augur
