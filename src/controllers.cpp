@@ -6,6 +6,7 @@
 #include "app/tablet_phone_checker.h"
 #include "camera/phone_camera.h"
 #include "face/face_processes.h"
+#include "palm/palm_processing.h"
 #include "tarot/daily_tarot.h"
 
 namespace augur {
@@ -23,6 +24,7 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<DailyTarot>(factory);
   Add<PhoneCamera>(factory);
   Add<FaceProcesses>(factory);
+  Add<PalmProcessing>(factory);
 }
 
 }  // namespace augur

@@ -1,11 +1,13 @@
 #include "driver/driver.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_loader.h"
@@ -105,7 +107,14 @@ void Driver::EnsureStarted() {
 
 void Driver::Frames(int n) {
   App& a = app();
-  for (int i = 0; i < n; ++i) a.Frame(kFrameTime);
+  for (int i = 0; i < n; ++i) {
+    // Work on the worker threads takes no frame time in scripts, so a script sees the same
+    // frames however fast the machine is.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (a.scheduler().OffThreadInFlight() > 0 && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    a.Frame(kFrameTime);
+  }
 }
 
 namespace {

@@ -22,5 +22,6 @@ void addEntries(Jobs& jobs);  // entry medallions and the app emblem
 void addTarot(Jobs& jobs);    // card faces and back
 void addFaces(Jobs& jobs);    // face reading overlays, masks and sample photos
 void addCameraUi(Jobs& jobs);  // camera guides and buttons
+void addPalm(Jobs& jobs);      // palm experts, line shapes and cards, scanning bar
 
 }  // namespace art

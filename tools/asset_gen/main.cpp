@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   art::addTabs(jobs);
   art::addUi(jobs);
   art::addCameraUi(jobs);
+  art::addPalm(jobs);
 
   // Our own threads do the parallel work; OpenCV's pool would only compete.
   cv::setNumThreads(1);

@@ -149,10 +149,12 @@ void Scheduler::RunEndOfFrame() {
 }
 
 void Scheduler::RunOffThread(std::uint64_t id, std::function<void()> job) {
+  completions_->inFlight.fetch_add(1);
   std::thread([queue = completions_, id, job = std::move(job)]() mutable {
     job();
     std::lock_guard lock(queue->mutex);
     queue->ids.push_back(id);
+    queue->inFlight.fetch_sub(1);
   }).detach();
 }
 

@@ -4,6 +4,7 @@
 //   Routine Blink() { co_await WaitSeconds{0.2}; ...; co_await EndOfFrame{}; }
 //
 // A routine runs at once when started, up to its first wait.
+#include <atomic>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -137,6 +138,8 @@ class Scheduler {
   // Runs `job` on a worker thread; when it returns, routine `id` resumes in the completion phase.
   // The worker keeps only the shared queue alive, so a scheduler may go away while work is out.
   void RunOffThread(std::uint64_t id, std::function<void()> job);
+  // Jobs handed to workers whose results have not been posted yet.
+  int OffThreadInFlight() const { return completions_->inFlight.load(); }
 
  private:
   struct Entry {
@@ -158,6 +161,7 @@ class Scheduler {
   struct Completions {
     std::mutex mutex;
     std::vector<std::uint64_t> ids;
+    std::atomic<int> inFlight{0};  // jobs still running on a worker
   };
   std::shared_ptr<Completions> completions_ = std::make_shared<Completions>();
 };
