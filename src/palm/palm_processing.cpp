@@ -381,7 +381,9 @@ void PalmProcessing::Expand(int palmID) {
 }
 
 void PalmProcessing::FitTextClip(int palmID) {
-  // The short form is cut off by a clipping frame around the text, which follows its height.
+  // The short form is cut off by a clipping frame around the text, which follows its height;
+  // it stops a little above the text's bottom so the short form shows whole lines only.
+  constexpr float kClipTrim = 14;
   Node* text = palmResultTexts[palmID]->node();
   Node* clip = text->parent();
   if (!clip || !clip->Get<ScrollView>()) return;
@@ -390,7 +392,7 @@ void PalmProcessing::FitTextClip(int palmID) {
   const float bottom = std::min(toClip.Apply({r.x, r.y}).y, toClip.Apply({r.x, r.y + r.h}).y);
   const Rect c = clip->LocalRect();
   const float top = c.y + c.h;
-  clip->SetSize({clip->Size().x, std::max(1.0f, top - bottom + 12)});
+  clip->SetSize({clip->Size().x, std::max(1.0f, top - bottom - kClipTrim)});
 }
 
 // ---------------------------------------------------------------------------------------------

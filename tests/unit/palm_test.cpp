@@ -547,5 +547,28 @@ TEST(PalmBlocksTest, TheScanningBarSweepsBetweenItsBounds) {
   EXPECT_EQ(palm->scanningLine->LocalPosition().y, stopped);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The line tests' recommendations
+
+TEST(PalmLineTestsTest, ARecommendationOpensItsTestAndAnyOtherPictureDoesNothing) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "call PalmProcessing.InitPalmPrint", "call PalmProcessing.OnSelectMainTest 4",
+                   "press /Canvas/PalmScreens/FateLineTest/Scroll/Choices/Choice0", "wait 1.05",
+                   "expect PalmProcessing.suggestions[3].sprite == \"MoneyLine\""}),
+            "");
+  PalmProcessing* palm = t.app().Controller<PalmProcessing>();
+  palm->suggestions[0]->sprite = palm->unselectedLine;
+  EXPECT_EQ(t.Run({"press /Canvas/PalmScreens/PalmLinesResult/Scroll/Body/Suggestions/Suggestion0",
+                   "expect PalmProcessing.palmPrintResultScreen shown", "expect PalmProcessing.currentTest == 4",
+                   "expect event PalmPrint PalmPrint 1 times 1", "call PalmProcessing.RecommendedButton",
+                   "expect PalmProcessing.palmPrintResultScreen shown",
+                   "press /Canvas/PalmScreens/PalmLinesResult/Scroll/Body/Suggestions/Suggestion2",
+                   "expect PalmProcessing.palmPrintResultScreen hidden", "expect PalmProcessing.currentTest == 2",
+                   "expect PalmProcessing.palmPrintTests[2] shown", "expect event PalmPrint PalmPrint 1 times 2",
+                   // Out of range opens nothing and keeps the test.
+                   "call PalmProcessing.OnSelectMainTest 5", "expect PalmProcessing.currentTest == 2"}),
+            "");
+}
+
 }  // namespace
 }  // namespace augur

@@ -227,7 +227,7 @@ cv::Mat lineShape(int test, int shape) {
   const int W = 412, H = 360;
   Canvas c(W, H, 3);
   // A close-up of the palm: the finger bases at the top, the wrist at the bottom.
-  const Xf xf = Xf::move(W / 2.0, H / 2.0) * Xf::scale(5.6) * Xf::move(-54, -65);
+  const Xf xf = Xf::move(W / 2.0, H / 2.0 - 6) * Xf::scale(4.9) * Xf::move(-50, -63);
   drawnPalm(c, xf, featured(test, shape), skippedBase(test), false);
   return c.toBGRA();
 }
