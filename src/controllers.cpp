@@ -11,6 +11,7 @@
 #include "horoscope/horoscope_script.h"
 #include "horoscope/roman_horoscope.h"
 #include "psychology/psychology_manager.h"
+#include "palm/palm_processing.h"
 #include "tarot/daily_tarot.h"
 
 namespace augur {
@@ -34,6 +35,7 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<RomanHoroscope>(factory);
   Add<RomanHoroscopeIcons>(factory);
   Add<HoroscopeScript>(factory);
+  Add<PalmProcessing>(factory);
 }
 
 }  // namespace augur

@@ -26,5 +26,6 @@ void addPsychology(Jobs& jobs);  // quiz pictures and the question strip
 void addConsent(Jobs& jobs);   // the advert's close control
 void addLoveHoroscope(Jobs& jobs);  // sign medallions, love bar and heart of the love horoscope
 void addDailyHoroscope(Jobs& jobs);  // sign medallions, rating icons, day selector
+void addPalm(Jobs& jobs);      // palm experts, line shapes and cards, scanning bar
 
 }  // namespace art

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   art::addConsent(jobs);
   art::addLoveHoroscope(jobs);
   art::addDailyHoroscope(jobs);
+  art::addPalm(jobs);
 
   // Our own threads do the parallel work; OpenCV's pool would only compete.
   cv::setNumThreads(1);

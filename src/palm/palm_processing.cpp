@@ -1,0 +1,588 @@
+#include "palm/palm_processing.h"
+
+#include <nlohmann/json.hpp>
+
+#include <opencv2/core.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "camera/phone_camera.h"
+#include "palm/palm_pipeline.h"
+#include "palm/palm_texts.h"
+#include "platform/runtime/app.h"
+#include "platform/services/clock.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/log.h"
+#include "platform/services/random.h"
+#include "platform/services/settings_store.h"
+
+namespace augur {
+
+namespace {
+
+constexpr const char* kDoneKey = "DailyPalm";
+// The whole date of the completed reading, so a reading belongs to one calendar day.
+constexpr const char* kDateKey = "PalmDate";
+constexpr const char* kTimerKey = "ExpertTimer";
+constexpr const char* kHourKey = "Hour";
+constexpr const char* kMinuteKey = "Minute";
+constexpr const char* kDayKey = "Day";
+constexpr const char* kExpertKey = "ExpertID";
+
+std::string Shortest(float v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// An OpenCV stage for a worker: an OpenCV error becomes a log line and an empty result.
+std::function<cv::Mat()> GuardedStage(int stage, std::function<cv::Mat()> work) {
+  return [stage, work = std::move(work)]() -> cv::Mat {
+    try {
+      return work();
+    } catch (const cv::Exception& e) {
+      log::Error("Palm analysis stage " + std::to_string(stage) + " failed: " + e.what());
+      return {};
+    }
+  };
+}
+
+struct StoredReading {
+  std::shared_ptr<Picture> drawn;  // before JPEG
+  std::shared_ptr<Picture> shown;  // the file read back
+};
+
+}  // namespace
+
+void PalmProcessing::Reflect(Reflector& r) {
+  r.Ref("phoneCamera", phoneCamera);
+  r.Ref("palmImg", palmImg);
+  r.Ref("palmReadingMaster", palmReadingMaster);
+  r.Ref("scanningUI", scanningUI);
+  r.Ref("scanningLine", scanningLine);
+  r.Field("scanningHandAnim", scanningHandAnim);
+  r.Field("scanningHandLoop", scanningHandLoop);
+  r.Refs("palmDimensions", palmDimensions, Count::Exactly(3));
+  r.Refs("fivePalmResultHolders", fivePalmResultHolders, Count::Exactly(palm::kReadingBlocks));
+  r.Refs("palmResultTexts", palmResultTexts, Count::Exactly(palm::kReadingBlocks));
+  r.Refs("collapseExpand", collapseExpand, Count::Exactly(palm::kReadingBlocks));
+  r.Ref("contentScroll", contentScroll);
+  r.Custom(
+      "isCollapsed", [this] { return nlohmann::json(isCollapsed); },
+      [this](const nlohmann::json& j) -> std::string {
+        if (!j.is_array()) return "expected a list of true/false";
+        std::vector<bool> v;
+        for (const auto& e : j) {
+          if (!e.is_boolean()) return "expected a list of true/false";
+          v.push_back(e.get<bool>());
+        }
+        isCollapsed = std::move(v);
+        return "";
+      });
+  r.Field("hasDailyPalmBeenDone", hasDailyPalmBeenDone);
+  r.Ref("expertIntro", expertIntro, true);
+
+  r.Field("currentExpert", currentExpert);
+  r.Sprites("experts", experts, Count::Exactly(palm::kExperts));
+  r.Ref("expertPicture", expertPicture);
+  r.Ref("expertInfo", expertInfo);
+  r.Ref("timerExpert", timerExpert);
+  r.Field("expertTimeCounter", expertTimeCounter);
+  r.Field("triggerExpertTimer", triggerExpertTimer);
+  r.Ref("expertChatMain", expertChatMain);
+  r.Refs("expertChatPhoto", expertChatPhoto, Count::AtLeast(0));
+  r.Refs("expertChatText", expertChatText, Count::Exactly(palm::kChatMessages));
+  r.Refs("expertChatObject", expertChatObject, Count::Exactly(palm::kChatMessages));
+
+  r.Ref("palmPrintMainMaster", palmPrintMainMaster);
+  r.Refs("palmPrintTests", palmPrintTests, Count::Exactly(palm::kLineTests));
+  r.Ref("palmPrintTestBackGround", palmPrintTestBackGround);
+  r.Ref("palmPrintResultScreen", palmPrintResultScreen);
+  r.Ref("testHeader", testHeader);
+  r.Ref("resultHeader", resultHeader);
+  r.Ref("result", result);
+  r.Field("currentTest", currentTest);
+  r.Field("isTestFinished", isTestFinished);
+  r.Field("hasButtonBeenPressed", hasButtonBeenPressed);
+  r.Sprite("selectedLine", selectedLine);
+  r.Sprite("unselectedLine", unselectedLine);
+  r.Ref("pressedButton", pressedButton, true);
+  r.Sprites("suggestionPrint", suggestionPrint, Count::Exactly(palm::kLineTests));
+  r.Refs("suggestions", suggestions, Count::Exactly(palm::kLineTests - 1));
+
+  r.Operation("OpenCamera", [this] { OpenCamera(); });
+  r.Operation("InitProcess", [this] { InitProcess(); });
+  r.Operation("FillInInfo", [this] { FillInInfo(); });
+  r.Operation("Expand", std::function<void(int)>([this](int id) { Expand(id); }));
+  r.Operation("OpenPalmExpert", [this] { OpenPalmExpert(); });
+  r.Operation("ClosePalmExpertIntro", [this] { ClosePalmExpertIntro(); });
+  r.Operation("ExpertIsReady", [this] { ExpertIsReady(); });
+  r.Operation("OpenExpertChat", [this] { OpenExpertChat(); });
+  r.Operation("ReturnToPalmMain", [this] { ReturnToPalmMain(); });
+  r.Operation("InitPalmPrint", [this] { InitPalmPrint(); });
+  r.Operation("OnSelectMainTest", std::function<void(int)>([this](int id) { OnSelectMainTest(id); }));
+  r.Operation("OnSelectLineType", std::function<void(int)>([this](int id) { OnSelectLineType(id); }));
+  r.Operation("RecommendedButton", [this] { RecommendedButton(); });
+  r.Operation("Exit", [this] { Exit(); });
+}
+
+int PalmProcessing::Today() const {
+  const LocalTime t = app().services().clock->Now();
+  return t.year * 10000 + t.month * 100 + t.day;
+}
+
+bool PalmProcessing::ReadingIsToday() const { return app().services().settings->GetInt(kDateKey) == Today(); }
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and the day's state
+
+void PalmProcessing::Start() {
+  isCollapsed.assign(palm::kReadingBlocks, false);
+  initialPalmSprite_ = palmImg->sprite;
+  initialExpertInfo_ = expertInfo->text;
+  initialTimer_ = timerExpert->text;
+  for (int k = 0; k < palm::kReadingBlocks && k < static_cast<int>(palmResultTexts.size()); ++k)
+    if (auto text = palm::ReadingText(k)) palmResultTexts[k]->text = *text;
+
+  SettingsStore& settings = *app().services().settings;
+  if (settings.GetInt(kDoneKey) != 1) return;
+  if (!ReadingIsToday()) {
+    settings.SetInt(kDoneKey, 0);
+    return;
+  }
+  RestoreExpertTimer();
+  StartRoutine(RestoreReading(), "RestoreReading");
+}
+
+Routine PalmProcessing::RestoreReading() {
+  DataFolder* data = app().services().data;
+  std::function<std::shared_ptr<Picture>()> load = [data]() -> std::shared_ptr<Picture> {
+    auto bytes = data->ReadAll(kResultFile);
+    if (!bytes) return nullptr;
+    auto picture = DecodePicture(*bytes);
+    return picture ? std::make_shared<Picture>(std::move(*picture)) : nullptr;
+  };
+  std::shared_ptr<Picture> picture = co_await OffThread<std::shared_ptr<Picture>>{load};
+  if (!picture) {
+    log::Warning(std::string("Palm reading: ") + kResultFile + " is missing or unreadable; the palm screen keeps its picture");
+    co_return;
+  }
+  palmImg->raw = picture;
+}
+
+void PalmProcessing::StartNewDay() {
+  // The app stayed open past midnight: yesterday's reading and its expert are over.
+  app().services().settings->SetInt(kDoneKey, 0);
+  hasDailyPalmBeenDone = false;
+  triggerExpertTimer = false;
+  expertTimeCounter = kExpertWait;
+  expertInfo->text = initialExpertInfo_;
+  timerExpert->text = initialTimer_;
+  palmImg->raw = nullptr;
+  palmImg->sprite = initialPalmSprite_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reading
+
+void PalmProcessing::OpenCamera() {
+  if (expertIntro) expertIntro->SetActive(false);
+  if (analysing_) {
+    palmReadingMaster->SetActive(true);
+    return;
+  }
+  SettingsStore& settings = *app().services().settings;
+  if (settings.GetInt(kDoneKey) != 0 && !ReadingIsToday()) StartNewDay();
+  if (settings.GetInt(kDoneKey) == 0) {
+    phoneCamera->InitCamera(1);
+    return;
+  }
+  palmReadingMaster->SetActive(true);
+}
+
+void PalmProcessing::InitProcess() {
+  std::shared_ptr<Picture> photo = phoneCamera ? phoneCamera->HandedOffPhoto() : nullptr;
+  if (!photo || photo->Empty()) {
+    log::Warning("Palm reading: the camera handed over no photo");
+    return;
+  }
+  if (analysing_) {
+    log::Warning("Palm reading: a reading is already running; this photo is not read");
+    return;
+  }
+  originalPalm = photo;
+  palmImage = photo;
+  analysing_ = true;
+  shownBefore_ = palmImg->raw;
+  palmImg->raw = photo;  // the photo lies under the scanning bar until its lines are drawn
+  StartRoutine(Process(), "Process");
+  app().LogEvent("PalmRead", "PalmRead", 1);
+}
+
+Routine PalmProcessing::Process() {
+  co_await EndOfFrame{};
+
+  scanningUI->SetActive(true);
+  scanningHandAnim = true;
+  const std::shared_ptr<Picture> photo = palmImage;
+  std::function<cv::Mat()> grey = GuardedStage(1, [photo] { return palm::GreyEqualised(*photo); });
+  cv::Mat image = co_await OffThread<cv::Mat>{grey};
+  if (image.empty()) {
+    FailAnalysis("the photo could not be greyed");
+    co_return;
+  }
+  co_await WaitSeconds{0.2};
+
+  using StageFn = cv::Mat (*)(const cv::Mat&);
+  static const StageFn kStages[] = {palm::Bilateral, palm::Gaussian, palm::Median, palm::Negative,
+                                    palm::TopHat,    palm::Equalised, palm::Binary};
+  for (int i = 0; i < 7; ++i) {
+    const StageFn stage = kStages[i];
+    const cv::Mat input = image;
+    std::function<cv::Mat()> work = GuardedStage(i + 2, [stage, input] { return stage(input); });
+    image = co_await OffThread<cv::Mat>{work};
+    if (image.empty()) {
+      FailAnalysis("stage " + std::to_string(i + 2) + " gave no picture");
+      co_return;
+    }
+    co_await WaitSeconds{0.2};
+  }
+
+  const cv::Mat binary = image;
+  std::function<std::optional<palm::Lines>()> find = [binary]() -> std::optional<palm::Lines> {
+    try {
+      return palm::FindLines(binary);
+    } catch (const cv::Exception& e) {
+      log::Error(std::string("Palm analysis: finding the lines failed: ") + e.what());
+      return std::nullopt;
+    }
+  };
+  std::optional<palm::Lines> found = co_await OffThread<std::optional<palm::Lines>>{find};
+  if (!found) {
+    FailAnalysis("no contours");
+    co_return;
+  }
+  const int count = static_cast<int>(found->selected.size());
+  log::Info(std::to_string(count));
+  app().LogEvent("PalmLines", "Number", count);
+  if (count > palm::kMostLines) {
+    Reject();
+    co_return;
+  }
+  std::vector<int> colours;
+  Random& random = *app().services().random;
+  for (int k = 0; k < count; ++k) colours.push_back(random.Range(0, palm::kLineColourCount));
+  FillInInfo();
+
+  const auto lines = std::make_shared<const palm::Lines>(std::move(*found));
+  const std::shared_ptr<Picture> original = originalPalm;
+  DataFolder* data = app().services().data;
+  std::function<StoredReading()> store = [lines, original, colours, data]() -> StoredReading {
+    StoredReading out;
+    try {
+      out.drawn = std::make_shared<Picture>(palm::DrawLines(*original, *lines, colours));
+    } catch (const cv::Exception& e) {
+      log::Error(std::string("Palm analysis: drawing the lines failed: ") + e.what());
+      return out;
+    }
+    if (!data->WriteAll(kResultFile, EncodeJpeg(*out.drawn, 75))) return out;
+    if (auto bytes = data->ReadAll(kResultFile))
+      if (auto back = DecodePicture(*bytes)) out.shown = std::make_shared<Picture>(std::move(*back));
+    if (!out.shown) log::Error(std::string("Palm reading: could not read back ") + kResultFile);
+    return out;
+  };
+  StoredReading stored = co_await OffThread<StoredReading>{store};
+  if (!stored.drawn) {
+    FailAnalysis("the lines could not be drawn");
+    co_return;
+  }
+  analysed_ = stored.drawn;
+  // A picture that could not be stored is still this reading's result on screen.
+  palmImg->raw = stored.shown ? stored.shown : stored.drawn;
+  co_await WaitSeconds{1.5};
+
+  CompleteReading();
+}
+
+void PalmProcessing::CompleteReading() {
+  scanningUI->SetActive(false);
+  scanningHandAnim = false;
+  triggerExpertTimer = true;
+  hasDailyPalmBeenDone = true;
+  analysing_ = false;
+  SettingsStore& settings = *app().services().settings;
+  settings.SetInt(kDoneKey, 1);
+  settings.SetInt(kDateKey, Today());
+  // Saved now too, so a process that is killed keeps its countdown.
+  SaveExpertTimer();
+  app().LogEvent("PalmReadSuccess", "PalmReadSuccess", 1);
+}
+
+void PalmProcessing::Reject() {
+  scanningUI->SetActive(false);
+  scanningHandAnim = false;
+  palmReadingMaster->SetActive(false);
+  analysing_ = false;
+  palmImg->raw = shownBefore_;
+  phoneCamera->isReturnError = true;
+  OpenCamera();
+}
+
+void PalmProcessing::FailAnalysis(const std::string& why) {
+  log::Error("Palm analysis stopped: " + why);
+  Reject();
+}
+
+void PalmProcessing::FillInInfo() {
+  Random& random = *app().services().random;
+  palmDimensions[0]->text = "Palm Length " + std::to_string(random.Range(65, 86));
+  palmDimensions[1]->text = "Palm Width " + std::to_string(random.Range(60, 80));
+  palmDimensions[2]->text = "Finger Length " + std::to_string(random.Range(50, 71));
+  currentExpert = random.Range(0, palm::kExperts);
+  ShowExpert();
+}
+
+void PalmProcessing::ShowExpert() {
+  if (currentExpert >= 0 && currentExpert < static_cast<int>(experts.size()))
+    expertPicture->sprite = experts[currentExpert];
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reading blocks
+
+void PalmProcessing::MoveWorld(Node* n, float canvasUnits) {
+  // In the canvas's own units, so the blocks keep their spacing at every screen scale.
+  Vec3 p = n->WorldPosition();
+  p.y += canvasUnits * app().canvasScale();
+  n->SetWorldPosition(p);
+}
+
+void PalmProcessing::Expand(int palmID) {
+  if (palmID < 0 || palmID >= palm::kReadingBlocks) return;
+  if (static_cast<int>(isCollapsed.size()) < palm::kReadingBlocks) isCollapsed.resize(palm::kReadingBlocks, false);
+  const bool expand = !isCollapsed[palmID];
+  const float down = expand ? -1.0f : 1.0f;
+  isCollapsed[palmID] = expand;
+  for (int k = palmID + 1; k < palm::kReadingBlocks; ++k) MoveWorld(fivePalmResultHolders[k], down * kBlockMove);
+  const Vec2 content = contentScroll->Size();
+  contentScroll->SetSize({content.x, content.y + (expand ? kContentGrowth : -kContentGrowth)});
+  Node* button = collapseExpand[palmID]->node();
+  MoveWorld(button, down * kBlockMove);
+  for (auto& child : button->children())
+    if (Label* caption = child->Get<Label>()) {
+      caption->text = expand ? "Collapse" : "More";
+      break;
+    }
+  Node* text = palmResultTexts[palmID]->node();
+  text->SetSize({text->Size().x, expand ? kTextExpanded : kTextCollapsed});
+  MoveWorld(text, down * kTextMove);
+  FitTextClip(palmID);
+}
+
+void PalmProcessing::FitTextClip(int palmID) {
+  // The short form is cut off by a clipping frame around the text, which follows its height;
+  // it stops a little above the text's bottom so the short form shows whole lines only.
+  constexpr float kClipTrim = 14;
+  Node* text = palmResultTexts[palmID]->node();
+  Node* clip = text->parent();
+  if (!clip || !clip->Get<ScrollView>()) return;
+  const Rect r = text->LocalRect();
+  const Affine toClip = text->LocalToParent();
+  const float bottom = std::min(toClip.Apply({r.x, r.y}).y, toClip.Apply({r.x, r.y + r.h}).y);
+  const Rect c = clip->LocalRect();
+  const float top = c.y + c.h;
+  clip->SetSize({clip->Size().x, std::max(1.0f, top - bottom - kClipTrim)});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The per-frame step: the expert's countdown, then the scanning bar
+
+void PalmProcessing::Update() {
+  const float dt = DeltaTime();
+  if (triggerExpertTimer) {
+    if (expertTimeCounter > 0) {
+      expertTimeCounter -= dt;
+      const float t = std::max(0.0f, expertTimeCounter);
+      const int minutes = static_cast<int>(std::floor(t / 60));
+      const int seconds = static_cast<int>(std::floor(std::fmod(t, 60.0f)));
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "00:%02d:%02d", minutes, seconds);
+      timerExpert->text = buf;
+    } else {
+      triggerExpertTimer = false;
+      ExpertIsReady();
+    }
+  }
+  if (scanningHandAnim) {
+    Vec3 p = scanningLine->LocalPosition();
+    if (p.y >= kSweepLimit || !scanningHandLoop) {
+      scanningHandLoop = false;
+      p.y -= kSweepSpeed * dt;
+      scanningLine->SetLocalPosition(p);
+    }
+    p = scanningLine->LocalPosition();
+    if (p.y <= -kSweepLimit || scanningHandLoop) {
+      scanningHandLoop = true;
+      p.y += kSweepSpeed * dt;
+      scanningLine->SetLocalPosition(p);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The expert
+
+void PalmProcessing::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) SaveExpertTimer();
+}
+
+void PalmProcessing::OnApplicationQuit() { SaveExpertTimer(); }
+
+void PalmProcessing::SaveExpertTimer() {
+  if (!triggerExpertTimer || !hasDailyPalmBeenDone) return;
+  SettingsStore& settings = *app().services().settings;
+  const LocalTime now = app().services().clock->Now();
+  settings.SetFloat(kTimerKey, expertTimeCounter);
+  settings.SetInt(kHourKey, now.hour);
+  settings.SetInt(kMinuteKey, now.minute);
+  settings.SetInt(kDayKey, now.day);
+  settings.SetInt(kExpertKey, currentExpert);
+}
+
+void PalmProcessing::RestoreExpertTimer() {
+  SettingsStore& settings = *app().services().settings;
+  const LocalTime now = app().services().clock->Now();
+  const int elapsed = (now.minute - settings.GetInt(kMinuteKey)) + (now.hour - settings.GetInt(kHourKey)) * 60;
+  const float saved = settings.GetFloat(kTimerKey);
+  const float remaining = saved - static_cast<float>(elapsed * 60);
+  log::Info("minutes elapsed = " + std::to_string(elapsed));
+  log::Info("New timer = " + Shortest(remaining));
+  log::Info("Saved timer is " + Shortest(saved));
+  currentExpert = settings.GetInt(kExpertKey);
+  ShowExpert();
+  if (remaining > 0) {
+    expertTimeCounter = remaining;
+    triggerExpertTimer = true;
+  } else {
+    triggerExpertTimer = false;
+    ExpertIsReady();
+  }
+}
+
+void PalmProcessing::ExpertIsReady() {
+  if (currentExpert == 0)
+    expertInfo->text = "Expert Mirela Vance is waiting online, start a conversation with her!";
+  else if (currentExpert == 1)
+    expertInfo->text = "Expert Edwin Harlow is waiting online, start a conversation with him!";
+}
+
+void PalmProcessing::OpenExpertChat() {
+  if (!triggerExpertTimer) StartRoutine(ExpertChat(), "ExpertChat");
+}
+
+Routine PalmProcessing::ExpertChat() {
+  expertChatMain->SetActive(true);
+  if (currentExpert >= 0 && currentExpert < static_cast<int>(experts.size()))
+    for (Image* photo : expertChatPhoto) photo->sprite = experts[currentExpert];
+  if (auto welcome = palm::ChatWelcome(currentExpert)) expertChatText[0]->text = *welcome;
+  co_await WaitSeconds{0.5};
+  for (int k = 1; k < palm::kChatMessages; ++k)
+    if (auto text = palm::ChatAnalysis(k)) expertChatText[k]->text = *text;
+  expertChatObject[0]->SetActive(true);
+  for (int k = 1; k < palm::kChatMessages; ++k) {
+    co_await WaitSeconds{1.5};
+    expertChatObject[k]->SetActive(true);
+  }
+}
+
+void PalmProcessing::ReturnToPalmMain() { expertChatMain->SetActive(false); }
+
+void PalmProcessing::OpenPalmExpert() {
+  SettingsStore& settings = *app().services().settings;
+  if (analysing_ || (settings.GetInt(kDoneKey) != 0 && ReadingIsToday()))
+    OpenCamera();  // today's palm screen, where the countdown or the chat is
+  else if (expertIntro)
+    expertIntro->SetActive(true);
+  else
+    OpenCamera();
+}
+
+void PalmProcessing::ClosePalmExpertIntro() {
+  if (expertIntro) expertIntro->SetActive(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The line tests
+
+void PalmProcessing::InitPalmPrint() {
+  palmPrintMainMaster->SetActive(true);
+  app().LogEvent("PalmPrint", "PalmPrint", 1);
+}
+
+void PalmProcessing::OnSelectMainTest(int lineID) {
+  if (lineID < 0 || lineID >= palm::kLineTests) return;
+  isTestFinished = false;
+  palmPrintTestBackGround->SetActive(true);
+  palmPrintTests[lineID]->SetActive(true);
+  currentTest = lineID;
+  testHeader->text = palm::LineTestTitle(lineID);
+}
+
+void PalmProcessing::OnSelectLineType(int lineSubID) {
+  if (hasButtonBeenPressed) return;
+  hasButtonBeenPressed = true;
+  Button* tapped = app().events().selectedControl();
+  pressedButton = tapped ? tapped->node() : nullptr;
+  if (pressedButton)
+    if (Image* look = pressedButton->Get<Image>()) look->sprite = selectedLine;
+  if (auto shape = palm::LineShapeText(currentTest, lineSubID)) {
+    resultHeader->text = shape->title;
+    result->text = shape->interpretation;
+  }
+  size_t slot = 0;
+  for (int test = 0; test < palm::kLineTests && slot < suggestions.size(); ++test)
+    if (test != currentTest) suggestions[slot++]->sprite = suggestionPrint[test];
+  StartRoutine(LineResult(), "LineResult");
+}
+
+Routine PalmProcessing::LineResult() {
+  co_await WaitSeconds{1};
+  hasButtonBeenPressed = false;
+  palmPrintResultScreen->SetActive(true);
+  if (currentTest >= 0 && currentTest < static_cast<int>(palmPrintTests.size()))
+    palmPrintTests[currentTest]->SetActive(false);
+  palmPrintTestBackGround->SetActive(false);
+  isTestFinished = true;
+  if (pressedButton)
+    if (Image* look = pressedButton->Get<Image>()) look->sprite = unselectedLine;
+}
+
+void PalmProcessing::RecommendedButton() {
+  Button* tapped = app().events().selectedControl();
+  Image* image = tapped ? tapped->node()->Get<Image>() : nullptr;
+  if (!image || !image->sprite) return;
+  const std::string& name = image->sprite->name();
+  for (int test = 0; test < palm::kLineTests; ++test)
+    if (name == palm::LineTestKey(test)) {
+      Exit();
+      InitPalmPrint();
+      OnSelectMainTest(test);
+      return;
+    }
+}
+
+void PalmProcessing::Exit() {
+  palmPrintMainMaster->SetActive(false);
+  palmPrintTestBackGround->SetActive(false);
+  if (isTestFinished) {
+    palmPrintResultScreen->SetActive(false);
+  } else {
+    for (Node* test : palmPrintTests)
+      if (test->active()) test->SetActive(false);
+  }
+}
+
+}  // namespace augur

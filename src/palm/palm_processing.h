@@ -1,0 +1,128 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/picture.h"
+#include "platform/runtime/behaviour.h"
+
+namespace augur {
+
+class PhoneCamera;
+
+// The Palm area: the daily reading of a palm photo (crease pipeline, scanning bar, result screen
+// with expandable readings), the palm expert's countdown and chat, and the palm-line tests.
+class PalmProcessing : public Behaviour {
+ public:
+  std::string_view TypeName() const override { return "PalmProcessing"; }
+  void Reflect(Reflector& r) override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnApplicationQuit() override;
+
+  // The reading.
+  void OpenCamera();
+  void InitProcess();
+  void FillInInfo();
+  void Expand(int palmID);
+  // The Palm page's expert entry: today's palm screen, or the way to a reading first.
+  void OpenPalmExpert();
+  void ClosePalmExpertIntro();
+
+  // The expert.
+  void ExpertIsReady();
+  void OpenExpertChat();
+  void ReturnToPalmMain();
+
+  // The line tests.
+  void InitPalmPrint();
+  void OnSelectMainTest(int lineID);
+  void OnSelectLineType(int lineSubID);
+  void RecommendedButton();
+  void Exit();
+
+  // The picture of the last completed reading as drawn, before it was stored as JPEG.
+  const std::shared_ptr<Picture>& AnalysedPicture() const { return analysed_; }
+
+  static constexpr float kExpertWait = 3600;
+  static constexpr float kSweepLimit = 425, kSweepSpeed = 300;
+  static constexpr float kBlockMove = 500, kContentGrowth = 600, kTextMove = 250;
+  static constexpr float kTextExpanded = 700, kTextCollapsed = 176;
+  static constexpr const char* kResultFile = "/Ienumerator.jpg";
+
+  // The reading, set in the scene.
+  PhoneCamera* phoneCamera = nullptr;
+  std::shared_ptr<Picture> palmImage;
+  std::shared_ptr<Picture> originalPalm;
+  Image* palmImg = nullptr;
+  Node* palmReadingMaster = nullptr;
+  Node* scanningUI = nullptr;
+  Node* scanningLine = nullptr;
+  bool scanningHandAnim = false;
+  bool scanningHandLoop = false;
+  std::vector<Label*> palmDimensions;
+  std::vector<Node*> fivePalmResultHolders;
+  std::vector<Label*> palmResultTexts;
+  std::vector<Button*> collapseExpand;
+  Node* contentScroll = nullptr;
+  std::vector<bool> isCollapsed;
+  bool hasDailyPalmBeenDone = false;
+  Node* expertIntro = nullptr;  // shown by the expert entry before today's reading
+
+  // The expert.
+  int currentExpert = 0;
+  std::vector<SpriteRef> experts;
+  Image* expertPicture = nullptr;
+  Label* expertInfo = nullptr;
+  Label* timerExpert = nullptr;
+  float expertTimeCounter = kExpertWait;
+  bool triggerExpertTimer = false;
+  Node* expertChatMain = nullptr;
+  std::vector<Image*> expertChatPhoto;
+  std::vector<Label*> expertChatText;
+  std::vector<Node*> expertChatObject;
+
+  // The line tests.
+  Node* palmPrintMainMaster = nullptr;
+  std::vector<Node*> palmPrintTests;
+  Node* palmPrintTestBackGround = nullptr;
+  Node* palmPrintResultScreen = nullptr;
+  Label* testHeader = nullptr;
+  Label* resultHeader = nullptr;
+  Label* result = nullptr;
+  int currentTest = 0;
+  bool isTestFinished = false;
+  bool hasButtonBeenPressed = false;
+  SpriteRef selectedLine = nullptr;
+  SpriteRef unselectedLine = nullptr;
+  Node* pressedButton = nullptr;
+  std::vector<SpriteRef> suggestionPrint;
+  std::vector<Image*> suggestions;
+
+ private:
+  Routine Process();
+  Routine ExpertChat();
+  Routine LineResult();
+  Routine RestoreReading();
+  void Reject();
+  void FailAnalysis(const std::string& why);
+  void CompleteReading();
+  void SaveExpertTimer();
+  void RestoreExpertTimer();
+  void ShowExpert();
+  void StartNewDay();
+  void FitTextClip(int palmID);
+  void MoveWorld(Node* n, float canvasUnits);
+  bool ReadingIsToday() const;
+  int Today() const;  // YYYYMMDD of the local clock
+
+  std::shared_ptr<Picture> analysed_;
+  std::shared_ptr<Picture> shownBefore_;  // put back when a photo is rejected
+  bool analysing_ = false;
+  // The scene's first look, for a new day's reading in an app left running.
+  SpriteRef initialPalmSprite_ = nullptr;
+  std::string initialExpertInfo_, initialTimer_;
+};
+
+}  // namespace augur
