@@ -73,6 +73,7 @@ void ScrollSnapRect::Start() {
 
 void ScrollSnapRect::SetPagePositions() {
   const Vec2 view = node()->Size();
+  laidOutView_ = view;
   const int n = _pageCount;
   _pagePositions.clear();
   if (_horizontal) {
@@ -119,6 +120,17 @@ void ScrollSnapRect::LerpToPage(int aPageIndex) {
 
 void ScrollSnapRect::Update() {
   if (!_container) return;
+  // A new view size (the tablet's own canvas match, a resized window): the pages are laid out
+  // again at the new size and the page in view stays in view.
+  if (_pageCount > 0 && (node()->Size() - laidOutView_).SqrLength() > 0.01f) {
+    SetPagePositions();
+    if (_lerp)
+      _lerpTo = _pagePositions[std::clamp(_currentPage, 0, _pageCount - 1)];
+    else
+      SetPage(_currentPage);
+    _seenPosition = ContainerPosition();
+    if (_showPageSelection) SetPageSelection(_currentPage);
+  }
   if (!_lerp) {
     // Something else (the tab bar's scrollbar) moved the strip: follow it, so the next swipe
     // and the indicator start from the page actually in view.

@@ -54,6 +54,7 @@ class ScrollSnapRect : public Behaviour, public DragHandler {
 
  private:
   Vec2 _seenPosition;  // where the strip was at the end of the last frame
+  Vec2 laidOutView_;   // the view size the pages were laid out for
   Vec2 ContainerPosition() const { return _container->anchoredPosition; }
   float UnscaledTime() const;
 };

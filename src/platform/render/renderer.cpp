@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/runtime/app.h"
 #include "platform/runtime/event_system.h"
 #include "platform/scene/components.h"
 #include "platform/services/log.h"
@@ -403,7 +404,24 @@ void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 20, 15, 46, 255);
   SDL_RenderClear(sdl_);
-  if (root) DrawNode(root, 0);
+  if (root && root->active()) {
+    // A canvas narrower than the output (the portrait column of a landscape window) clips what
+    // it holds; only the backdrop reaches the sides.
+    const Rect c = root->WorldRect();
+    const SDL_Rect column{static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(outH_ - (c.y + c.h))),
+                          static_cast<int>(std::lround(c.w)), static_cast<int>(std::lround(c.h))};
+    const bool inset = column.x > 0 || column.y > 0 || column.w < outW_ || column.h < outH_;
+    if (!inset || root->Get<Image>() || root->Get<Label>()) {
+      DrawNode(root, 0);
+    } else {
+      for (auto& child : root->children()) {
+        const bool backdrop = child->name() == kBackdropNode;
+        SDL_RenderSetClipRect(sdl_, backdrop ? nullptr : &column);
+        DrawNode(child.get(), 0);
+      }
+      SDL_RenderSetClipRect(sdl_, nullptr);
+    }
+  }
   Purge();
 }
 
