@@ -38,6 +38,10 @@ class PhoneCamera : public Behaviour {
   void ChangeScaleNeg();
   void ChangeHandMask();
   void OpenCamera();
+  // Without the camera permission: the platform is asked again (the desktop's own prompt), or
+  // a photo chosen by the user (dropped on the window) is filmed by the sample camera instead.
+  void AskPermissionAgain();
+  void UseChosenPhoto();
 
   // A new picture turned by a quarter: H wide and W high for a W×H source, rows from the bottom.
   static Picture rotateTexture(const Picture& originalTexture, bool clockwise);
@@ -80,9 +84,14 @@ class PhoneCamera : public Behaviour {
   float scale = 1;
   std::vector<Label*> scaletext;
   Node* noCameraNotice = nullptr;  // "no camera" message on the camera screen
+  Node* permissionNotice = nullptr;  // the camera is not allowed: ask again, or use a photo
 
  private:
-  Routine PermissionCamera(int modeRelay);
+  Routine PermissionCamera(int modeRelay, int run);
+  void OpenDevices(bool samplesOnly);
+  int permissionRun_ = 0;      // bumped when the screen closes, so a wait for the answer ends
+  bool waitingForPermission_ = false;
+  bool useChosenPhoto_ = false;  // the sample camera films the user's own photo
   Routine FlashError();
   Routine TakePhoto();
   void ShowOutlines(int mode);
