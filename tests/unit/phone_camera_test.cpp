@@ -275,7 +275,10 @@ TEST(PhoneCameraTest, AReturnedPalmFlashesTheErrorForThreeSeconds) {
 TEST(PhoneCameraTest, AskedPermissionOpensTheCameraOnceGranted) {
   TestApp t;
   ASSERT_EQ(t.Run({"permission camera denied", "start", "call PhoneCamera.InitCamera 2", "frames 10"}), "");
-  EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj hidden", "permission camera granted", "frames 2",
+  // While refused, the camera screen is open with its message and no preview.
+  EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.permissionNotice shown",
+                   "expect PhoneCamera.camAvailable == false", "permission camera granted", "frames 2",
+                   "expect PhoneCamera.permissionNotice hidden",
                    "expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.faceMask[0] shown",
                    "expect PhoneCamera.camAvailable == true"}),
             "");
