@@ -112,6 +112,7 @@ void ScrollSnapRect::SetPage(int aPageIndex) {
 
 void ScrollSnapRect::LerpToPage(int aPageIndex) {
   if (_pageCount <= 0) return;
+  swiped_ = false;
   aPageIndex = std::clamp(aPageIndex, 0, _pageCount - 1);
   _lerpTo = _pagePositions[aPageIndex];
   _lerp = true;
@@ -150,6 +151,10 @@ void ScrollSnapRect::Update() {
     _container->anchoredPosition = _lerpTo;
     _lerp = false;
     _scrollRectComponent->velocity = {0, 0};
+    if (swiped_) {
+      swiped_ = false;
+      if (onSwipeSettled) onSwipeSettled(_currentPage);
+    }
   }
   _seenPosition = ContainerPosition();
   if (_showPageSelection) SetPageSelection(GetNearestPage());
@@ -195,6 +200,7 @@ void ScrollSnapRect::OnEndDrag(const PointerEvent&) {
                     ad < static_cast<float>(_fastSwipeThresholdMaxLimit);
   const int aim = fast ? (d > 0 ? _currentPage + 1 : _currentPage - 1) : GetNearestPage();
   LerpToPage(aim);
+  swiped_ = true;
   _dragging = false;
 }
 

@@ -132,8 +132,15 @@ TEST(MainMenuManagerTest, SwipeAfterATabContinuesFromThatPage) {
   EXPECT_EQ(t.Get("ScrollSnapRect._currentPage"), "2");
   EXPECT_EQ(t.Get("/Canvas/MainMenu/PageDots/Dot2.sprite"), "\"PageDotActive\"");
   EXPECT_EQ(t.Get("/Canvas/MainMenu/PageDots/Dot1.sprite"), "\"PageDot\"");
-  // Swiping does not change the highlighted tab.
+  // The tab of the page the swipe settled on is lit, and only that one.
+  EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "2");
+  EXPECT_EQ(t.Get("MainMenuManager.buttons[2].sprite"), "\"TabPsychologyActive\"");
+  EXPECT_EQ(t.Get("MainMenuManager.buttons[1].sprite"), "\"TabPalm\"");
+  ExpectOnlyMarkShown(t, 2);
+  // A swipe back lights the tab before it.
+  ASSERT_EQ(t.Run({"drag /Canvas/MainMenu/Pager by 200 0 in 0.2", "frames 90"}), "");
   EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "1");
+  EXPECT_EQ(t.Get("MainMenuManager.buttons[1].sprite"), "\"TabPalmActive\"");
 }
 
 // Each tab brings its page exactly into the pager's view: on a tablet, whose canvas match is set
