@@ -228,20 +228,34 @@ void PhoneCamera::Update() {
   n->rotation = {0, 0, -static_cast<float>(backCam->RotationAngle())};
 }
 
-void PhoneCamera::ChangeScalePlus() {
-  scale += 0.05f;
+// The zoom counts in whole tenths, so no step leaves a rounding rest, and stays where a
+// picture can still be seen and aimed.
+void PhoneCamera::StepZoom(int tenths) {
+  const long now = std::lround(static_cast<double>(scale) * 10);
+  scale = static_cast<float>(std::clamp<long>(now + tenths, kMinZoomTenths, kMaxZoomTenths)) / 10.0f;
   ShowZoom();
 }
 
-void PhoneCamera::ChangeScaleNeg() {
-  scale += -0.05f;
-  ShowZoom();
-}
+void PhoneCamera::ChangeScalePlus() { StepZoom(1); }
+
+void PhoneCamera::ChangeScaleNeg() { StepZoom(-1); }
 
 void PhoneCamera::ShowZoom() {
   char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(scale));
+  std::snprintf(text, sizeof text, "%.1f\u00d7", static_cast<double>(scale));
   for (Label* l : scaletext) l->text = text;
+}
+
+Picture PhoneCamera::Zoomed(const Picture& upright, float zoom) {
+  if (upright.Empty() || std::fabs(zoom - 1.0f) < 1e-4f) return upright;
+  const cv::Mat src = PictureToMat(upright);
+  const double cx = src.cols / 2.0, cy = src.rows / 2.0;
+  const cv::Mat m = (cv::Mat_<double>(2, 3) << zoom, 0, (1 - zoom) * cx, 0, zoom, (1 - zoom) * cy);
+  cv::Mat out;
+  // Zoomed out, the frame sits in black, as the preview shows it.
+  cv::warpAffine(src, out, m, src.size(), zoom > 1 ? cv::INTER_AREA : cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                 cv::Scalar(0, 0, 0, 255));
+  return MatToPicture(out);
 }
 
 void PhoneCamera::ChangeHandMask() {
@@ -326,6 +340,14 @@ Routine PhoneCamera::TakePhoto() {
   const bool rear = entry && !entry->frontFacing;
   // The rear sensor is turned the other way round, and the palm reading reads a square of it.
   camPhoto = std::make_shared<Picture>(rotateTexture(*camPhoto, rear));
+  // The photo shows what the zoomed preview showed.
+  if (std::fabs(scale - 1.0f) > 1e-4f) {
+    auto zoom = [upright = camPhoto, z = scale] { return Zoomed(*upright, z); };
+    Result<Picture> zoomed = co_await app().services().workers->Run(zoom);
+    if (zoomed) camPhoto = std::make_shared<Picture>(std::move(*zoomed));
+    else log::Error("The zoom could not be applied to the photo; it is kept unzoomed");
+    if (!backCam) co_return;
+  }
   if (entry && entry->outline == "palm") {
     photo = std::make_shared<Picture>(CutPalmSquare(*camPhoto));
     handedOff_ = photo;

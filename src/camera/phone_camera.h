@@ -56,6 +56,9 @@ class PhoneCamera : public Behaviour {
   static Picture CutPalmSquare(const Picture& turned);
 
   static constexpr int kPalmSize = 1024;
+  static constexpr int kMinZoomTenths = 5, kMaxZoomTenths = 30;
+  // The upright photo as the preview showed it at `zoom`: scaled about its centre, same size.
+  static Picture Zoomed(const Picture& upright, float zoom);
 
   // The photo of the last capture as the reading receives it: the palm square in palm mode, the
   // upright selfie otherwise.
@@ -96,6 +99,7 @@ class PhoneCamera : public Behaviour {
   Routine TakePhoto();
   void ShowOutlines(int mode);
   void ShowZoom();
+  void StepZoom(int tenths);
   void HandOff(int mode);
   void ShowOutline(int mode, bool shown);
   std::shared_ptr<Picture> handedOff_;

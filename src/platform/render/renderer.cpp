@@ -260,6 +260,9 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
   if (auto* img = inView && hasArea ? n->Get<Image>() : nullptr) {
     const Picture* pic = img->CurrentPicture();
     SDL_Color col = ToSdl(img->color);
+    // A button held down looks pressed: a shade darker.
+    if (const auto* b = n->Get<Button>(); b && b->pressedLook && b->interactable)
+      col = {static_cast<Uint8>(col.r * 3 / 4), static_cast<Uint8>(col.g * 3 / 4), static_cast<Uint8>(col.b * 3 / 4), col.a};
     if (col.a > 0 && !pic) {
       // A plain colour block.
       quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
