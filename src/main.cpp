@@ -178,6 +178,11 @@ void UseDroppedPhoto(Host& host, const std::string& file) {
     return;
   }
   log::Info("Dropped photo " + file + " is now filmed by the " + camera);
+  // An open camera screen shows it at once, also when the camera itself is not allowed.
+  App& app = *host.app();
+  if (ControllerEntry* c = app.FindController("PhoneCamera"))
+    if (const OperationInfo* use = c->FindOperation("UseChosenPhoto"))
+      app.Invoke("PhoneCamera.UseChosenPhoto", [use] { use->call({}); });
 }
 
 // --horoscope-base: kept as the horoscope site's setting; an address that may not be fetched is

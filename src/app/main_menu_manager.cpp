@@ -1,5 +1,6 @@
 #include "app/main_menu_manager.h"
 
+#include "app/scroll_snap_rect.h"
 #include "platform/runtime/app.h"
 
 namespace augur {
@@ -30,15 +31,27 @@ void MainMenuManager::Start() {
     if (auto* scaler = node()->Get<CanvasScaler>()) scaler->matchWidthOrHeight = kTabletMatch;
   }
   OnFaceClicked();
+  // A swipe that settles on another page lights that page's tab, as if it had been pressed: a
+  // tab lit over another page would point the user the wrong way.
+  if (auto* pager = app().Controller<ScrollSnapRect>())
+    pager->onSwipeSettled = [this](int page) {
+      if (page != lastButtonClicked) HighlightTab(page);
+    };
 }
 
 void MainMenuManager::SelectTab(int index) {
+  HighlightTab(index);
+  horizontal->SetValue(PagerValue(index));
+}
+
+void MainMenuManager::HighlightTab(int index) {
+  if (index < 0 || index >= kTabCount) return;
   buttons[lastButtonClicked]->sprite = inactiveButton[lastButtonClicked];
   buttons[index]->sprite = activeButton[index];
   lastButtonClicked = index;
-  horizontal->SetValue(PagerValue(index));
   Selectedarrow(index);
 }
+
 
 void MainMenuManager::Selectedarrow(int arrowno) {
   for (auto* a : arrows) a->SetActive(false);

@@ -36,6 +36,7 @@ class MainMenuManager : public Behaviour {
 
  private:
   void SelectTab(int index);
+  void HighlightTab(int index);
   void ReturnFrom(int screen);
 };
 

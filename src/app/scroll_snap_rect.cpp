@@ -73,6 +73,7 @@ void ScrollSnapRect::Start() {
 
 void ScrollSnapRect::SetPagePositions() {
   const Vec2 view = node()->Size();
+  laidOutView_ = view;
   const int n = _pageCount;
   _pagePositions.clear();
   if (_horizontal) {
@@ -111,6 +112,7 @@ void ScrollSnapRect::SetPage(int aPageIndex) {
 
 void ScrollSnapRect::LerpToPage(int aPageIndex) {
   if (_pageCount <= 0) return;
+  swiped_ = false;
   aPageIndex = std::clamp(aPageIndex, 0, _pageCount - 1);
   _lerpTo = _pagePositions[aPageIndex];
   _lerp = true;
@@ -119,6 +121,17 @@ void ScrollSnapRect::LerpToPage(int aPageIndex) {
 
 void ScrollSnapRect::Update() {
   if (!_container) return;
+  // A new view size (the tablet's own canvas match, a resized window): the pages are laid out
+  // again at the new size and the page in view stays in view.
+  if (_pageCount > 0 && (node()->Size() - laidOutView_).SqrLength() > 0.01f) {
+    SetPagePositions();
+    if (_lerp)
+      _lerpTo = _pagePositions[std::clamp(_currentPage, 0, _pageCount - 1)];
+    else
+      SetPage(_currentPage);
+    _seenPosition = ContainerPosition();
+    if (_showPageSelection) SetPageSelection(_currentPage);
+  }
   if (!_lerp) {
     // Something else (the tab bar's scrollbar) moved the strip: follow it, so the next swipe
     // and the indicator start from the page actually in view.
@@ -138,6 +151,10 @@ void ScrollSnapRect::Update() {
     _container->anchoredPosition = _lerpTo;
     _lerp = false;
     _scrollRectComponent->velocity = {0, 0};
+    if (swiped_) {
+      swiped_ = false;
+      if (onSwipeSettled) onSwipeSettled(_currentPage);
+    }
   }
   _seenPosition = ContainerPosition();
   if (_showPageSelection) SetPageSelection(GetNearestPage());
@@ -183,6 +200,7 @@ void ScrollSnapRect::OnEndDrag(const PointerEvent&) {
                     ad < static_cast<float>(_fastSwipeThresholdMaxLimit);
   const int aim = fast ? (d > 0 ? _currentPage + 1 : _currentPage - 1) : GetNearestPage();
   LerpToPage(aim);
+  swiped_ = true;
   _dragging = false;
 }
 

@@ -35,6 +35,9 @@ class ScrollSnapRect : public Behaviour, public DragHandler {
   SpriteRef selectedPage = nullptr;
   Node* pageSelectionIcons = nullptr;
 
+  // Told the page a swipe's glide came to rest on.
+  std::function<void(int page)> onSwipeSettled;
+
   // Internal state.
   ScrollView* _scrollRectComponent = nullptr;
   Node* _container = nullptr;
@@ -54,6 +57,8 @@ class ScrollSnapRect : public Behaviour, public DragHandler {
 
  private:
   Vec2 _seenPosition;  // where the strip was at the end of the last frame
+  Vec2 laidOutView_;
+  bool swiped_ = false;  // the glide under way follows a swipe   // the view size the pages were laid out for
   Vec2 ContainerPosition() const { return _container->anchoredPosition; }
   float UnscaledTime() const;
 };

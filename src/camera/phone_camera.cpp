@@ -35,6 +35,7 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Field("scale", scale);
   r.Refs("scaletext", scaletext, Count::Exactly(2));
   r.Ref("noCameraNotice", noCameraNotice, true);
+  r.Ref("permissionNotice", permissionNotice, true);
   r.Operation("InitCamera", std::function<void(int)>([this](int mode) { InitCamera(mode); }));
   r.Operation("InitPhoto", [this] { InitPhoto(); });
   r.Operation("Return", [this] { Return(); });
@@ -42,6 +43,8 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Operation("ChangeScaleNeg", [this] { ChangeScaleNeg(); });
   r.Operation("ChangeHandMask", [this] { ChangeHandMask(); });
   r.Operation("OpenCamera", [this] { OpenCamera(); });
+  r.Operation("AskPermissionAgain", [this] { AskPermissionAgain(); });
+  r.Operation("UseChosenPhoto", [this] { UseChosenPhoto(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,8 +105,15 @@ void PhoneCamera::ShowOutline(int mode, bool shown) {
 
 void PhoneCamera::InitCamera(int mode) {
   CameraPermission* permission = app().services().cameraPermission;
-  if (permission && !permission->Granted()) {
-    StartRoutine(PermissionCamera(mode), "PermissionCamera");
+  if (permission && !permission->Granted() && !useChosenPhoto_) {
+    // The camera screen opens at once, so a refusal is seen there with its way out, and its
+    // Back works while the answer is awaited.
+    if (waitingForPermission_) return;
+    camAvailable = false;
+    backCam.reset();
+    ShowOutlines(mode);
+    webcamUIobj->SetActive(true);
+    StartRoutine(PermissionCamera(mode, ++permissionRun_), "PermissionCamera");
     return;
   }
   ShowOutlines(mode);
@@ -117,16 +127,45 @@ void PhoneCamera::ShowOutlines(int mode) {
   ShowOutline(mode, true);
 }
 
-Routine PhoneCamera::PermissionCamera(int modeRelay) {
+Routine PhoneCamera::PermissionCamera(int modeRelay, int run) {
   CameraPermission* permission = app().services().cameraPermission;
+  waitingForPermission_ = true;
   permission->Request();
-  co_await Until{[permission] { return permission->Granted(); }};
+  co_await Until{[this, permission, run] {
+    const bool over = run != permissionRun_ || permission->Granted() || useChosenPhoto_;
+    if (permissionNotice) permissionNotice->SetActive(!over && permission->state() == CameraPermission::State::Denied);
+    return over;
+  }};
+  waitingForPermission_ = false;
+  if (permissionNotice) permissionNotice->SetActive(false);
+  if (run != permissionRun_) co_return;  // the screen was left
   ShowOutlines(modeRelay);
   webcamUIobj->SetActive(true);
   OpenCamera();
 }
 
+void PhoneCamera::AskPermissionAgain() {
+  CameraPermission* permission = app().services().cameraPermission;
+  if (!permission || permission->Granted()) return;
+  log::Info("Camera permission asked again");
+  useChosenPhoto_ = false;
+  permission->Set(CameraPermission::State::Unknown);
+  permission->Request();
+}
+
+void PhoneCamera::UseChosenPhoto() {
+  useChosenPhoto_ = true;
+  // An open camera screen shows the photo at once; a wait for the permission ends with it.
+  if (webcamUIobj->active() && !waitingForPermission_) OpenCamera();
+}
+
 void PhoneCamera::OpenCamera() {
+  CameraPermission* permission = app().services().cameraPermission;
+  OpenDevices(useChosenPhoto_ || (permission && !permission->Granted()));
+}
+
+void PhoneCamera::OpenDevices(bool samplesOnly) {
+  if (samplesOnly) backCam.reset();
   photo = std::make_shared<Picture>(kPalmSize, kPalmSize);
   CameraService* cameras = app().services().camera;
   const std::vector<CameraDevice> devices = cameras ? cameras->Devices() : std::vector<CameraDevice>{};
@@ -141,6 +180,8 @@ void PhoneCamera::OpenCamera() {
     const CameraModeEntry* entry = ModeEntry(currentCamMode);
     const bool match = entry ? d.frontFacing == entry->frontFacing : d.frontFacing;
     if (!match) continue;
+    // Without the permission only the samples, which film a photo file, not the user.
+    if (samplesOnly && d.name != kSampleFrontCamera && d.name != kSampleRearCamera) continue;
     // The last matching device wins; one that fails to open keeps the earlier stream.
     if (auto stream = cameras->Open(d.name, screen.width, screen.height)) backCam = std::move(stream);
   }
@@ -187,20 +228,34 @@ void PhoneCamera::Update() {
   n->rotation = {0, 0, -static_cast<float>(backCam->RotationAngle())};
 }
 
-void PhoneCamera::ChangeScalePlus() {
-  scale += 0.05f;
+// The zoom counts in whole tenths, so no step leaves a rounding rest, and stays where a
+// picture can still be seen and aimed.
+void PhoneCamera::StepZoom(int tenths) {
+  const long now = std::lround(static_cast<double>(scale) * 10);
+  scale = static_cast<float>(std::clamp<long>(now + tenths, kMinZoomTenths, kMaxZoomTenths)) / 10.0f;
   ShowZoom();
 }
 
-void PhoneCamera::ChangeScaleNeg() {
-  scale += -0.05f;
-  ShowZoom();
-}
+void PhoneCamera::ChangeScalePlus() { StepZoom(1); }
+
+void PhoneCamera::ChangeScaleNeg() { StepZoom(-1); }
 
 void PhoneCamera::ShowZoom() {
   char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(scale));
+  std::snprintf(text, sizeof text, "%.1f\u00d7", static_cast<double>(scale));
   for (Label* l : scaletext) l->text = text;
+}
+
+Picture PhoneCamera::Zoomed(const Picture& upright, float zoom) {
+  if (upright.Empty() || std::fabs(zoom - 1.0f) < 1e-4f) return upright;
+  const cv::Mat src = PictureToMat(upright);
+  const double cx = src.cols / 2.0, cy = src.rows / 2.0;
+  const cv::Mat m = (cv::Mat_<double>(2, 3) << zoom, 0, (1 - zoom) * cx, 0, zoom, (1 - zoom) * cy);
+  cv::Mat out;
+  // Zoomed out, the frame sits in black, as the preview shows it.
+  cv::warpAffine(src, out, m, src.size(), zoom > 1 ? cv::INTER_AREA : cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                 cv::Scalar(0, 0, 0, 255));
+  return MatToPicture(out);
 }
 
 void PhoneCamera::ChangeHandMask() {
@@ -285,6 +340,14 @@ Routine PhoneCamera::TakePhoto() {
   const bool rear = entry && !entry->frontFacing;
   // The rear sensor is turned the other way round, and the palm reading reads a square of it.
   camPhoto = std::make_shared<Picture>(rotateTexture(*camPhoto, rear));
+  // The photo shows what the zoomed preview showed.
+  if (std::fabs(scale - 1.0f) > 1e-4f) {
+    auto zoom = [upright = camPhoto, z = scale] { return Zoomed(*upright, z); };
+    Result<Picture> zoomed = co_await app().services().workers->Run(zoom);
+    if (zoomed) camPhoto = std::make_shared<Picture>(std::move(*zoomed));
+    else log::Error("The zoom could not be applied to the photo; it is kept unzoomed");
+    if (!backCam) co_return;
+  }
   if (entry && entry->outline == "palm") {
     photo = std::make_shared<Picture>(CutPalmSquare(*camPhoto));
     handedOff_ = photo;
@@ -320,6 +383,8 @@ void PhoneCamera::HandOff(int mode) {
 // Leaving without a photo
 
 void PhoneCamera::Return() {
+  ++permissionRun_;
+  if (permissionNotice) permissionNotice->SetActive(false);
   ShowOutline(currentCamMode, false);
   if (const CameraModeEntry* e = ModeEntry(currentCamMode); e && e->outline == "palm") swapHandButton->SetActive(false);
   webcamUIobj->SetActive(false);

@@ -38,6 +38,10 @@ class PhoneCamera : public Behaviour {
   void ChangeScaleNeg();
   void ChangeHandMask();
   void OpenCamera();
+  // Without the camera permission: the platform is asked again (the desktop's own prompt), or
+  // a photo chosen by the user (dropped on the window) is filmed by the sample camera instead.
+  void AskPermissionAgain();
+  void UseChosenPhoto();
 
   // A new picture turned by a quarter: H wide and W high for a W×H source, rows from the bottom.
   static Picture rotateTexture(const Picture& originalTexture, bool clockwise);
@@ -52,6 +56,9 @@ class PhoneCamera : public Behaviour {
   static Picture CutPalmSquare(const Picture& turned);
 
   static constexpr int kPalmSize = 1024;
+  static constexpr int kMinZoomTenths = 5, kMaxZoomTenths = 30;
+  // The upright photo as the preview showed it at `zoom`: scaled about its centre, same size.
+  static Picture Zoomed(const Picture& upright, float zoom);
 
   // The photo of the last capture as the reading receives it: the palm square in palm mode, the
   // upright selfie otherwise.
@@ -80,13 +87,19 @@ class PhoneCamera : public Behaviour {
   float scale = 1;
   std::vector<Label*> scaletext;
   Node* noCameraNotice = nullptr;  // "no camera" message on the camera screen
+  Node* permissionNotice = nullptr;  // the camera is not allowed: ask again, or use a photo
 
  private:
-  Routine PermissionCamera(int modeRelay);
+  Routine PermissionCamera(int modeRelay, int run);
+  void OpenDevices(bool samplesOnly);
+  int permissionRun_ = 0;      // bumped when the screen closes, so a wait for the answer ends
+  bool waitingForPermission_ = false;
+  bool useChosenPhoto_ = false;  // the sample camera films the user's own photo
   Routine FlashError();
   Routine TakePhoto();
   void ShowOutlines(int mode);
   void ShowZoom();
+  void StepZoom(int tenths);
   void HandOff(int mode);
   void ShowOutline(int mode, bool shown);
   std::shared_ptr<Picture> handedOff_;

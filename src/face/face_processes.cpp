@@ -41,6 +41,7 @@ void FaceProcesses::Reflect(Reflector& r) {
   r.Refs("noFaceNotices", noFaceNotices, Count::Exactly(3));
   r.Ref("ageCaption", ageCaption, true);
   r.Ref("loveTestScreen", loveTestScreen);
+  r.Refs("resultScreens", resultScreens, Count::Exactly(3));
   r.Operation("OpenCameraFaceAge", [this] { OpenCameraFaceAge(); });
   r.Operation("InitFaceAge", [this] { InitFaceAge(); });
   r.Operation("Years50", [this] { Years50(); });
@@ -54,6 +55,8 @@ void FaceProcesses::Reflect(Reflector& r) {
   r.Operation("InitLoveCompatTest", [this] { InitLoveCompatTest(); });
   r.Operation("InitAnalyze", [this] { InitAnalyze(); });
   r.Operation("ReturnToMMFromLoveTest", [this] { ReturnToMMFromLoveTest(); });
+  r.Operation("CloseNoFace", std::function<void(int)>([this](int k) { CloseNoFace(k); }));
+  r.Operation("RetakePhoto", std::function<void(int)>([this](int k) { RetakePhoto(k); }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,6 +127,7 @@ void FaceProcesses::InitFaceAge() {
     const Picture* p = PictureOf(s);
     overlayCopy.push_back(p ? *p : Picture());
   }
+  ShowNoFace(kFaceAge, false);
   StartRoutine(AgingProcessMethod(0), "AgingProcessMethod");
 }
 
@@ -197,6 +201,7 @@ void FaceProcesses::InitMagicAnimal() {
     log::Warning("Magic animal: mask " + std::to_string(a) + " differs in size from the first; using the first");
     animalMaskCopy = first ? *first : Picture();
   }
+  ShowNoFace(kMagicAnimal, false);
   StartRoutine(MagicAnimalMethodInit(), "MagicAnimalMethodInit");
 }
 
@@ -330,6 +335,34 @@ void FaceProcesses::ReturnToMMFromLoveTest() {
   // The love-test screen goes and the menu comes back, as after the other readings.
   loveTestScreen->SetActive(false);
   app().navigator().ShowMenu();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The no-face dialog
+
+void FaceProcesses::CloseNoFace(int reading) {
+  if (reading < 0 || reading >= static_cast<int>(resultScreens.size())) return;
+  ShowNoFace(reading, false);
+  if (reading == kLoveTest) return;  // the test stays, with its faces so far and its retake
+  // A face age or animal without a face has nothing to show: back to the menu.
+  resultScreens[reading]->SetActive(false);
+  app().navigator().ShowMenu();
+}
+
+void FaceProcesses::RetakePhoto(int reading) {
+  if (reading < 0 || reading >= static_cast<int>(resultScreens.size())) return;
+  ShowNoFace(reading, false);
+  if (reading == kLoveTest) {
+    InitAnalyze();  // the camera's Back comes back to the test
+    return;
+  }
+  // The empty result goes, so the camera's Back comes back to the menu.
+  resultScreens[reading]->SetActive(false);
+  app().navigator().ShowMenu();
+  if (reading == kFaceAge)
+    OpenCameraFaceAge();
+  else
+    OpenCameraMagicAnimal();
 }
 
 }  // namespace augur

@@ -38,6 +38,10 @@ class FaceProcesses : public Behaviour {
   void InitLoveCompatTest();
   void InitAnalyze();
   void ReturnToMMFromLoveTest();
+  // The no-face dialog of a reading (0 face age, 1 magic animal, 2 love test): its own close
+  // control, and its retake, which leaves no layer behind that leads back into the dialog.
+  void CloseNoFace(int reading);
+  void RetakePhoto(int reading);
 
   // The square around a detected face: grown by 30 pixels on every side, kept inside the photo.
   static cv::Rect CropAround(const cv::Rect& face, int photoWidth, int photoHeight);
@@ -73,6 +77,7 @@ class FaceProcesses : public Behaviour {
   std::vector<Node*> noFaceNotices;  // face age, magic animal, love test
   Label* ageCaption = nullptr;
   Node* loveTestScreen = nullptr;
+  std::vector<Node*> resultScreens;  // face age, magic animal, love test
   std::vector<std::string> verdicts;  // the five verdict texts, by band
 
   static constexpr const char* kCascadeFile = "haarcascade_frontalface_alt.xml";

@@ -275,20 +275,50 @@ TEST(PhoneCameraTest, AReturnedPalmFlashesTheErrorForThreeSeconds) {
 TEST(PhoneCameraTest, AskedPermissionOpensTheCameraOnceGranted) {
   TestApp t;
   ASSERT_EQ(t.Run({"permission camera denied", "start", "call PhoneCamera.InitCamera 2", "frames 10"}), "");
-  EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj hidden", "permission camera granted", "frames 2",
+  // While refused, the camera screen is open with its message and no preview.
+  EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.permissionNotice shown",
+                   "expect PhoneCamera.camAvailable == false", "permission camera granted", "frames 2",
+                   "expect PhoneCamera.permissionNotice hidden",
                    "expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.faceMask[0] shown",
                    "expect PhoneCamera.camAvailable == true"}),
             "");
 }
 
-TEST(PhoneCameraTest, ZoomShowsItsValueInBothLabelsWithoutBounds) {
+// Steps of exactly a tenth, shown without rounding rests, from 0.5 to 3 and no further.
+TEST(PhoneCameraTest, ZoomStepsByTenthsBetweenItsBoundsInBothLabels) {
   TestApp t;
   ASSERT_EQ(t.Run({"start", "call PhoneCamera.ChangeScalePlus", "call PhoneCamera.ChangeScalePlus"}), "");
-  EXPECT_EQ(t.Get("PhoneCamera.scaletext[0]"), "\"1.1\"");
-  EXPECT_EQ(t.Get("PhoneCamera.scaletext[1]"), "\"1.1\"");
-  for (int i = 0; i < 24; ++i) ASSERT_EQ(t.Run({"call PhoneCamera.ChangeScaleNeg"}), "");
-  EXPECT_NEAR(t.Number("PhoneCamera.scale"), -0.1, 1e-5);
-  EXPECT_EQ(t.Get("PhoneCamera.scaletext[1]").rfind("\"-0.1", 0), 0u) << t.Get("PhoneCamera.scaletext[1]");
+  EXPECT_EQ(t.Get("PhoneCamera.scaletext[0]"), "\"1.2\u00d7\"");
+  EXPECT_EQ(t.Get("PhoneCamera.scaletext[1]"), "\"1.2\u00d7\"");
+  for (int i = 0; i < 24; ++i) {
+    ASSERT_EQ(t.Run({"call PhoneCamera.ChangeScaleNeg"}), "");
+    const double shown = std::max(0.5, 1.2 - 0.1 * (i + 1));
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", shown);
+    EXPECT_EQ(t.app().Controller<PhoneCamera>()->scaletext[0]->text, std::string(text) + "\u00d7") << i;
+  }
+  EXPECT_FLOAT_EQ(t.app().Controller<PhoneCamera>()->scale, 0.5f);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(t.Run({"call PhoneCamera.ChangeScalePlus"}), "");
+  EXPECT_FLOAT_EQ(t.app().Controller<PhoneCamera>()->scale, 3.0f);
+  EXPECT_EQ(t.Get("PhoneCamera.scaletext[1]"), "\"3.0\u00d7\"");
+}
+
+// The photo is what the zoomed preview showed: a centred mark grows with the zoom.
+TEST(PhoneCameraTest, ZoomAppliesToThePhoto) {
+  Picture p(100, 200);
+  for (int y = 90; y < 110; ++y)
+    for (int x = 40; x < 60; ++x) p.rgba[(static_cast<size_t>(y) * 100 + x) * 4] = 255;  // a red square
+  auto redWidth = [](const Picture& q) {
+    int n = 0;
+    for (int x = 0; x < q.width; ++x) n += q.rgba[(static_cast<size_t>(q.height / 2) * q.width + x) * 4] > 127;
+    return n;
+  };
+  EXPECT_EQ(redWidth(PhoneCamera::Zoomed(p, 1.0f)), 20);
+  const Picture in = PhoneCamera::Zoomed(p, 2.0f), out = PhoneCamera::Zoomed(p, 0.5f);
+  EXPECT_EQ(in.width, 100);
+  EXPECT_EQ(in.height, 200);
+  EXPECT_NEAR(redWidth(in), 40, 2);
+  EXPECT_NEAR(redWidth(out), 10, 2);
 }
 
 TEST(PhoneCameraTest, SwappingTheHandTwiceRestoresTheOutline) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/render/picture.h"
+#include "platform/render/renderer.h"
 #include "platform/runtime/app.h"
 #include "test_support.h"
 
@@ -69,6 +70,28 @@ TEST(RendererTest, TurnsAndMirrorsPicturesAsTheirNodesDo) {
       EXPECT_EQ((std::array<std::uint8_t, 3>{px[0], px[1], px[2]}), kRgb[c.seen[i]]) << c.what << ", corner " << i;
     }
   }
+}
+
+// A button held down is drawn a shade darker than when it is up.
+TEST(RendererTest, ButtonsHeldDownLookPressed) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [{"name": "Knob", "rect": {"size": [100, 100]},
+                    "components": [{"type": "Image", "color": "#C0C0C0"}, {"type": "Button"}]}]}})";
+  TestApp t(scene);
+  ASSERT_EQ(t.Run({"start"}), "");
+  auto centre = [&] {
+    OffscreenTarget target(540, 960);
+    Renderer renderer(target.renderer(), t.app().fonts());
+    renderer.Draw(t.app().root(), 540, 960, t.app().canvasScale());
+    const Picture p = target.Read();
+    return static_cast<int>(p.rgba[(static_cast<size_t>(480) * 540 + 270) * 4]);
+  };
+  const int up = centre();
+  t.app().root()->FindPath("Knob")->Get<Button>()->pressedLook = true;
+  const int down = centre();
+  EXPECT_EQ(up, 0xC0);
+  EXPECT_LT(down, up - 30);
 }
 
 }  // namespace

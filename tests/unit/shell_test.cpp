@@ -132,8 +132,48 @@ TEST(MainMenuManagerTest, SwipeAfterATabContinuesFromThatPage) {
   EXPECT_EQ(t.Get("ScrollSnapRect._currentPage"), "2");
   EXPECT_EQ(t.Get("/Canvas/MainMenu/PageDots/Dot2.sprite"), "\"PageDotActive\"");
   EXPECT_EQ(t.Get("/Canvas/MainMenu/PageDots/Dot1.sprite"), "\"PageDot\"");
-  // Swiping does not change the highlighted tab.
+  // The tab of the page the swipe settled on is lit, and only that one.
+  EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "2");
+  EXPECT_EQ(t.Get("MainMenuManager.buttons[2].sprite"), "\"TabPsychologyActive\"");
+  EXPECT_EQ(t.Get("MainMenuManager.buttons[1].sprite"), "\"TabPalm\"");
+  ExpectOnlyMarkShown(t, 2);
+  // A swipe back lights the tab before it.
+  ASSERT_EQ(t.Run({"drag /Canvas/MainMenu/Pager by 200 0 in 0.2", "frames 90"}), "");
   EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "1");
+  EXPECT_EQ(t.Get("MainMenuManager.buttons[1].sprite"), "\"TabPalmActive\"");
+}
+
+// Each tab brings its page exactly into the pager's view: on a tablet, whose canvas match is set
+// after the pager started, and after the window was resized under an open menu.
+TEST(MainMenuManagerTest, EveryPageFillsThePagerExactly) {
+  struct Case {
+    const char* what;
+    ScreenMetrics start;
+    int resizeW, resizeH;  // 0: no resize
+  };
+  const Case cases[] = {
+      {"tablet", {1536, 2048, 264, PlatformKind::IOS}, 0, 0},
+      {"phone window made smaller", {1080, 1920, 96, PlatformKind::Other}, 720, 1280},
+      {"phone window made landscape", {1080, 1920, 96, PlatformKind::Other}, 1280, 720},
+  };
+  const char* tabs[] = {"OnFaceClicked", "OnPalmClicked", "OnPsychologyClicked", "OnHoroscopeClicked", "OnTarotClicked"};
+  const char* pages[] = {"FacePage", "PalmPage", "PsychologyPage", "HoroscopePage", "TarotPage"};
+  for (const Case& c : cases) {
+    TestApp t({}, c.start);
+    ASSERT_EQ(t.Run({"start", "frames 2"}), "") << c.what;
+    if (c.resizeW > 0) {
+      t.app().services().screen.width = c.resizeW;
+      t.app().services().screen.height = c.resizeH;
+      ASSERT_EQ(t.Run({"frames 2"}), "") << c.what;
+    }
+    for (int i = 4; i >= 0; --i) {
+      ASSERT_EQ(t.Run({std::string("press MainMenuManager.") + tabs[i], "frames 2"}), "") << c.what;
+      const Rect view = t.app().root()->FindPath("MainMenu/Pager")->WorldRect();
+      const Rect page = t.app().root()->FindPath(std::string("MainMenu/Pager/Pages/") + pages[i])->WorldRect();
+      EXPECT_NEAR(page.x, view.x, 1.0f) << c.what << ": " << pages[i];
+      EXPECT_NEAR(page.w, view.w, 1.0f) << c.what << ": " << pages[i];
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -88,11 +88,11 @@ cv::Mat pageDotActive() {
   return c.toBGRA();
 }
 
-cv::Mat panelRound() {
+cv::Mat panelRound(float opacity) {
   Canvas c(128, 128, 4);
   Shape fill(c);
   fill.rrect(0, 0, 128, 128, 36);
-  c.fill(fill, withA(kViolet, 0.85f));
+  c.fill(fill, withA(kViolet, opacity));
   Shape border(c);
   border.rrectStroke(1.5, 1.5, 125, 125, 34.5, 3);
   c.fill(border, withA(kGold, 0.7f));
@@ -154,7 +154,9 @@ void addUi(Jobs& jobs) {
   jobs.push_back({"TabMark", tabMark});
   jobs.push_back({"PageDot", pageDot});
   jobs.push_back({"PageDotActive", pageDotActive});
-  jobs.push_back({"PanelRound", panelRound});
+  jobs.push_back({"PanelRound", [] { return panelRound(0.85f); }});
+  // Dialogs: nothing of the screen below shows through.
+  jobs.push_back({"PanelSolid", [] { return panelRound(1.0f); }});
   jobs.push_back({"ButtonGold", buttonGold});
   jobs.push_back({"ButtonOutline", buttonOutline});
   jobs.push_back({"TabBarBack", tabBarBack});

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/runtime/app.h"
 #include "platform/runtime/event_system.h"
 #include "platform/scene/components.h"
 #include "platform/services/log.h"
@@ -157,17 +158,23 @@ cv::Mat ResizeRgba(const cv::Mat& src, cv::Size size, bool opaque) {
 
 // The picture laid out at exactly w×h pixels; a nine-slice keeps its corners at
 // `border` pixels (horizontal, vertical) and stretches edges and centre.
+// Borders and slice are clamped so that no part ever reaches outside the picture or the
+// output, whatever size a window gives the node.
 cv::Mat Compose(const Picture& p, int w, int h, int slice, int borderX, int borderY, bool opaque) {
   const cv::Mat src = PictureToMat(p);
+  slice = std::clamp(slice, 0, std::min(p.width, p.height) / 2);
   if (slice <= 0) return ResizeRgba(src, {w, h}, opaque);
+  borderX = std::clamp(borderX, 0, w / 2);
+  borderY = std::clamp(borderY, 0, h / 2);
   cv::Mat out(h, w, CV_8UC4, cv::Scalar(0, 0, 0, 0));
   const int sx[4] = {0, slice, p.width - slice, p.width}, sy[4] = {0, slice, p.height - slice, p.height};
   const int dx[4] = {0, borderX, w - borderX, w}, dy[4] = {0, borderY, h - borderY, h};
+  const cv::Rect inside(0, 0, p.width, p.height), output(0, 0, w, h);
   for (int yi = 0; yi < 3; ++yi)
     for (int xi = 0; xi < 3; ++xi) {
-      const cv::Rect from(sx[xi], sy[yi], sx[xi + 1] - sx[xi], sy[yi + 1] - sy[yi]);
-      const cv::Rect to(dx[xi], dy[yi], dx[xi + 1] - dx[xi], dy[yi + 1] - dy[yi]);
-      if (from.area() <= 0 || to.area() <= 0) continue;
+      const cv::Rect from = cv::Rect(sx[xi], sy[yi], sx[xi + 1] - sx[xi], sy[yi + 1] - sy[yi]) & inside;
+      const cv::Rect to = cv::Rect(dx[xi], dy[yi], dx[xi + 1] - dx[xi], dy[yi + 1] - dy[yi]) & output;
+      if (from.empty() || to.empty()) continue;
       ResizeRgba(src(from), to.size(), opaque).copyTo(out(to));
     }
   return out;
@@ -196,13 +203,24 @@ SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, i
   if (c.version != p.version) {
     const bool opaque = IsOpaque(p);
     SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    cv::Mat img = Compose(p, w, h, slice, borderX, borderY, opaque);
-    if (orient & kTranspose) {
-      cv::Mat t;
-      cv::transpose(img, t);
-      const bool cols = orient & kFlipColumns, rows = orient & kFlipRows;
-      if (cols || rows) cv::flip(t, t, cols && rows ? -1 : (cols ? 1 : 0));
-      img = t;
+    cv::Mat img;
+    try {
+      img = Compose(p, w, h, slice, borderX, borderY, opaque);
+      if (orient & kTranspose) {
+        cv::Mat t;
+        cv::transpose(img, t);
+        const bool cols = orient & kFlipColumns, rows = orient & kFlipRows;
+        if (cols || rows) cv::flip(t, t, cols && rows ? -1 : (cols ? 1 : 0));
+        img = t;
+      }
+    } catch (const cv::Exception& e) {
+      // A frame with one picture missing beats no frame at all.
+      log::Error(std::string("A picture could not be laid out: ") + e.what());
+      img.release();
+    }
+    if (img.cols != tw || img.rows != th || img.type() != CV_8UC4) {
+      c.version = p.version + 1;  // tried again next frame
+      return nullptr;
     }
     void* pixels = nullptr;
     int pitch = 0;
@@ -237,9 +255,14 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
     inView = x1 > view.x && x0 < view.x + view.w && bottom > view.y && top < view.y + view.h;
   }
 
-  if (auto* img = inView ? n->Get<Image>() : nullptr) {
+  // A rect squeezed to nothing or turned inside out by a small window draws nothing itself.
+  const bool hasArea = r.w > 0 && r.h > 0;
+  if (auto* img = inView && hasArea ? n->Get<Image>() : nullptr) {
     const Picture* pic = img->CurrentPicture();
     SDL_Color col = ToSdl(img->color);
+    // A button held down looks pressed: a shade darker.
+    if (const auto* b = n->Get<Button>(); b && b->pressedLook && b->interactable)
+      col = {static_cast<Uint8>(col.r * 3 / 4), static_cast<Uint8>(col.g * 3 / 4), static_cast<Uint8>(col.b * 3 / 4), col.a};
     if (col.a > 0 && !pic) {
       // A plain colour block.
       quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
@@ -269,9 +292,9 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
         const int lw = quarter ? dh : dw, lh = quarter ? dw : dh;
         int bx = 0, by = 0;
         if (sliced) {
-          const float b = img->slice * img->sliceScale;
-          bx = static_cast<int>(std::lround(std::min(b, r.w / 2) * ex));
-          by = static_cast<int>(std::lround(std::min(b, r.h / 2) * ey));
+          const float b = std::max(0.0f, img->slice * img->sliceScale);
+          bx = std::clamp(static_cast<int>(std::lround(std::min(b, r.w / 2) * ex)), 0, lw / 2);
+          by = std::clamp(static_cast<int>(std::lround(std::min(b, r.h / 2) * ey)), 0, lh / 2);
         }
         // Quarter turns: transpose, then flip columns when the picture's downward axis points left
         // on screen, and rows when its +x axis points up.
@@ -294,7 +317,7 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
         // Any other turn: the picture at its own size, drawn as triangles.
         if (SDL_Texture* tex = SizedTexture(*pic, pw, ph, 0, 0, 0, 0)) {
           if (sliced) {
-            const float b = img->slice * img->sliceScale;
+            const float b = std::max(0.0f, img->slice * img->sliceScale);
             const float bx = std::min(b, r.w / 2), by = std::min(b, r.h / 2);
             const float xs[4] = {r.x, r.x + bx, r.x + r.w - bx, r.x + r.w};
             const float ys[4] = {r.y, r.y + by, r.y + r.h - by, r.y + r.h};
@@ -313,7 +336,7 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
     }
   }
 
-  if (auto* label = inView ? n->Get<Label>() : nullptr; label && !label->text.empty() && label->color.a > 0) {
+  if (auto* label = inView && hasArea ? n->Get<Label>() : nullptr; label && !label->text.empty() && label->color.a > 0) {
     r = n->LocalRect();
     const float worldScale = std::fabs(m.ScaleX());
     const float pxPerUnit = worldScale > 0 ? worldScale : 1;
@@ -384,7 +407,24 @@ void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 20, 15, 46, 255);
   SDL_RenderClear(sdl_);
-  if (root) DrawNode(root, 0);
+  if (root && root->active()) {
+    // A canvas narrower than the output (the portrait column of a landscape window) clips what
+    // it holds; only the backdrop reaches the sides.
+    const Rect c = root->WorldRect();
+    const SDL_Rect column{static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(outH_ - (c.y + c.h))),
+                          static_cast<int>(std::lround(c.w)), static_cast<int>(std::lround(c.h))};
+    const bool inset = column.x > 0 || column.y > 0 || column.w < outW_ || column.h < outH_;
+    if (!inset || root->Get<Image>() || root->Get<Label>()) {
+      DrawNode(root, 0);
+    } else {
+      for (auto& child : root->children()) {
+        const bool backdrop = child->name() == kBackdropNode;
+        SDL_RenderSetClipRect(sdl_, backdrop ? nullptr : &column);
+        DrawNode(child.get(), 0);
+      }
+      SDL_RenderSetClipRect(sdl_, nullptr);
+    }
+  }
   Purge();
 }
 

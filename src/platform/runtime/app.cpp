@@ -125,14 +125,34 @@ float App::MeasureHeight(Node& n, float width) {
 
 void App::Layout(bool includeHidden) {
   if (!root_) return;
-  // The root canvas fills the screen at the scaler's factor.
+  // The root canvas fills the screen at the scaler's factor. A screen on which that canvas would
+  // be shorter than the screens' layouts need (landscape and square windows, squat portrait
+  // ones) gets the portrait layout as a centred column at full height instead.
   if (auto* scaler = root_->Get<CanvasScaler>()) {
-    const float w = static_cast<float>(services_.screen.width), h = static_cast<float>(services_.screen.height);
-    canvasScale_ = scaler->ScaleFactor(w, h);
+    const float w = static_cast<float>(std::max(1, services_.screen.width));
+    const float h = static_cast<float>(std::max(1, services_.screen.height));
+    const Vec2 ref = scaler->referenceResolution;
+    float columnW = w;
+    if (ref.x > 0 && ref.y > 0 && h / scaler->ScaleFactor(w, h) < kMinCanvasHeight * ref.y / 1920.0f)
+      columnW = std::min(w, h * ref.x / ref.y);
+    canvasScale_ = scaler->ScaleFactor(columnW, h);
     root_->pivot = {0.5f, 0.5f};
-    root_->sizeDelta = {w / canvasScale_, h / canvasScale_};
+    root_->sizeDelta = {columnW / canvasScale_, h / canvasScale_};
     root_->scale = {canvasScale_, canvasScale_, 1};
     root_->anchoredPosition = {w / 2, h / 2};
+    // The backdrop covers the whole window, beside the column too, keeping its picture's shape.
+    if (Node* backdrop = root_->FindChild(kBackdropNode)) {
+      const Vec2 view{w / canvasScale_, h / canvasScale_};
+      Vec2 cover = view;
+      if (auto* img = backdrop->Get<Image>(); img && img->PictureWidth() > 0 && img->PictureHeight() > 0) {
+        const float aspect = static_cast<float>(img->PictureWidth()) / static_cast<float>(img->PictureHeight());
+        cover = view.x / view.y > aspect ? Vec2{view.x, view.x / aspect} : Vec2{view.y * aspect, view.y};
+      }
+      backdrop->anchorMin = backdrop->anchorMax = {0.5f, 0.5f};
+      backdrop->pivot = {0.5f, 0.5f};
+      backdrop->anchoredPosition = {0, 0};
+      backdrop->sizeDelta = cover;
+    }
   }
   std::function<void(Node*)> walk = [&](Node* n) {
     if (!n->active() && !includeHidden) return;

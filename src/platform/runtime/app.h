@@ -75,6 +75,10 @@ struct ControllerEntry {
   const OperationInfo* FindOperation(const std::string& op) const;
 };
 
+// The root canvas's child of this name is the backdrop: it covers the whole window, also the
+// sides of a landscape window beside the portrait column, where nothing else is drawn.
+inline constexpr const char* kBackdropNode = "Background";
+
 class App {
  public:
   App(Services services, std::filesystem::path assetDir, const ControllerFactory& factory);
@@ -125,6 +129,9 @@ class App {
   double deltaTime() const { return deltaTime_; }
   std::uint64_t frameCount() const { return frame_; }
   float canvasScale() const { return canvasScale_; }
+  // The least canvas height, in units of a 1920-high reference, the screens are laid out for; a
+  // tablet in portrait (1576 at its 0.314 match) still fills its screen.
+  static constexpr float kMinCanvasHeight = 1560;
   // Lays out the canvas for the current screen (anchors, fitters, lists) of the shown tree, or
   // of the whole tree; done every frame, callable any time.
   void Layout(bool includeHidden = false);

@@ -1,0 +1,149 @@
+// Every built screen, opened in turn, survives every window size: a frame is drawn at each,
+// and every control a user can reach lies inside the window and is not covered.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/renderer.h"
+#include "platform/runtime/app.h"
+#include "platform/scene/components.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using testing::TestApp;
+
+const std::string kFixtures = AUGUR_TEST_FIXTURES;
+
+struct Size {
+  int w, h;
+};
+// Portrait and landscape, phones, tablets and desktop windows, the extremes included.
+const Size kSizes[] = {{320, 480},   {480, 320},   {540, 960},   {720, 1280},  {1080, 1920},
+                       {1125, 2436}, {1536, 2048}, {2048, 1536}, {1024, 600},  {1280, 720},
+                       {1280, 800},  {1000, 1000}, {1920, 1080}, {2560, 1080}, {800, 1280}};
+
+struct ScreenCase {
+  const char* what;
+  std::vector<std::string> open;      // driver lines from the start
+  std::vector<std::string> controls;  // buttons that must be reachable on it
+};
+
+const std::string kFacePage = "/Canvas/MainMenu/Pager/Pages/FacePage/List/";
+const std::string kBacks = "/Canvas/DailyTarotScreen/Board/Spread/BackArea/Backs/";
+
+std::vector<ScreenCase> Screens() {
+  const std::string noFace = "camera front " + kFixtures + "/no-face.png";
+  const std::vector<std::string> tabs = {"/Canvas/MainMenu/TabBar/FaceTab", "/Canvas/MainMenu/TabBar/TarotTab"};
+  return {
+      {"face page", {}, {kFacePage + "FaceAgeEntry", kFacePage + "LoveTestEntry", tabs[0], tabs[1]}},
+      {"palm page", {"press MainMenuManager.OnPalmClicked", "frames 60"}, {tabs[0]}},
+      {"psychology page", {"press MainMenuManager.OnPsychologyClicked", "frames 60"}, {tabs[0]}},
+      {"horoscope page", {"press MainMenuManager.OnHoroscopeClicked", "frames 60"}, {tabs[0]}},
+      {"tarot page",
+       {"press MainMenuManager.OnTarotClicked", "frames 60"},
+       {"/Canvas/MainMenu/Pager/Pages/TarotPage/List/DailyTarotEntry", tabs[1]}},
+      {"camera",
+       {"press " + kFacePage + "FaceAgeEntry", "frames 2"},
+       {"/Canvas/CameraScreen/TopBar/Back", "/Canvas/CameraScreen/BottomBar/Shutter",
+        "/Canvas/CameraScreen/BottomBar/ZoomIn", "/Canvas/CameraScreen/BottomBar/ZoomOut"}},
+      {"face age",
+       {"press " + kFacePage + "FaceAgeEntry", "frames 2", "press /Canvas/CameraScreen/BottomBar/Shutter", "wait 2.5"},
+       {"/Canvas/ResultScreens/FaceAgeResult/Header/Back", "/Canvas/ResultScreens/FaceAgeResult/Ages/Age90"}},
+      {"magic animal",
+       {"press " + kFacePage + "MagicAnimalEntry", "frames 2", "press /Canvas/CameraScreen/BottomBar/Shutter",
+        "wait 2.5"},
+       {"/Canvas/ResultScreens/MagicAnimalResult/Header/Back", "/Canvas/ResultScreens/MagicAnimalResult/Again"}},
+      {"love test verdict",
+       {"press " + kFacePage + "LoveTestEntry", "frames 2", "press /Canvas/CameraScreen/BottomBar/Shutter", "wait 0.5",
+        "press /Canvas/ResultScreens/LoveTestResult/Next", "frames 2", "press /Canvas/CameraScreen/BottomBar/Shutter",
+        "wait 0.5", "press /Canvas/ResultScreens/LoveTestResult/Next", "wait 5"},
+       {"/Canvas/ResultScreens/LoveTestResult/Header/Back"}},
+      {"face age without a face",
+       {noFace, "press " + kFacePage + "FaceAgeEntry", "frames 2", "press /Canvas/CameraScreen/BottomBar/Shutter",
+        "wait 1.5"},
+       {"/Canvas/ResultScreens/FaceAgeResult/NoFace/Panel/Retake",
+        "/Canvas/ResultScreens/FaceAgeResult/NoFace/Panel/Close"}},
+      {"tarot card panel",
+       {"press MainMenuManager.OnTarotClicked", "frames 60",
+        "press /Canvas/MainMenu/Pager/Pages/TarotPage/List/DailyTarotEntry", "frames 1", "press " + kBacks + "Back0",
+        "frames 2"},
+       {"/Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "/Canvas/DailyTarotScreen/Header/Back"}},
+      {"tarot readings",
+       {"press MainMenuManager.OnTarotClicked", "frames 60",
+        "press /Canvas/MainMenu/Pager/Pages/TarotPage/List/DailyTarotEntry", "frames 1", "press " + kBacks + "Back0",
+        "frames 2", "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3", "press " + kBacks + "Back5",
+        "frames 2", "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3", "press " + kBacks + "Back9",
+        "frames 2", "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3"},
+       {"/Canvas/DailyTarotScreen/Header/Back"}},
+  };
+}
+
+bool Covers(const Node* above, const Node* n) {
+  for (; n; n = n->parent())
+    if (n == above) return true;
+  return false;
+}
+
+// Whether a tap at the button's centre reaches it (nothing drawn over it, not scrolled away).
+bool Reachable(App& app, Node* n) {
+  const Vec2 c = n->WorldRect().Center();
+  Node* hit = app.events().HitTest(c);
+  return hit && Covers(n, hit);
+}
+
+// Problems of the shown screen at the current size, one line each.
+std::vector<std::string> Problems(App& app, int w, int h, const std::vector<std::string>& required) {
+  std::vector<std::string> out;
+  const std::string at = " at " + std::to_string(w) + "x" + std::to_string(h);
+  VisitNodes(app.root(), [&](Node* n) {
+    auto* b = n->Get<Button>();
+    if (!b || !n->ActiveInHierarchy() || !Reachable(app, n)) return;
+    const Rect r = n->WorldRect();
+    constexpr float kSlack = 1.0f;
+    if (r.x < -kSlack || r.y < -kSlack || r.x + r.w > w + kSlack || r.y + r.h > h + kSlack)
+      out.push_back(n->Path() + " reaches outside the window" + at);
+  });
+  for (const std::string& path : required) {
+    Node* n = app.root()->FindPath(path.substr(std::string("/Canvas/").size()));
+    if (!n) {
+      out.push_back(path + " does not exist");
+    } else if (!n->ActiveInHierarchy()) {
+      out.push_back(path + " is hidden" + at);
+    } else if (!Reachable(app, n)) {
+      out.push_back(path + " is covered or scrolled away" + at);
+    }
+  }
+  return out;
+}
+
+TEST(RendererWindowSizesTest, EveryScreenDrawsAtEveryWindowSizeWithItsControlsInside) {
+  testing::QuietLog quiet;
+  for (const ScreenCase& s : Screens()) {
+    ScreenMetrics phone;
+    phone.width = 1080;
+    phone.height = 1920;
+    TestApp t({}, phone);
+    std::vector<std::string> lines = {"start", "frames 2"};
+    lines.insert(lines.end(), s.open.begin(), s.open.end());
+    for (const std::string& line : lines) ASSERT_EQ(t.Run({line}), "") << s.what;
+    App& app = t.app();
+    // The window is resized while the screen stays open, as a user drags its corner.
+    for (const Size& size : kSizes) {
+      app.services().screen.width = size.w;
+      app.services().screen.height = size.h;
+      OffscreenTarget target(size.w, size.h);
+      ASSERT_NE(target.renderer(), nullptr);
+      Renderer renderer(target.renderer(), app.fonts());
+      for (int frame = 0; frame < 2; ++frame)
+        app.Frame(1.0 / 60, [&] { renderer.Draw(app.root(), size.w, size.h, app.canvasScale()); });
+      for (const std::string& p : Problems(app, size.w, size.h, s.controls)) ADD_FAILURE() << s.what << ": " << p;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace augur
