@@ -118,6 +118,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--photo") {
       auto v = value("--photo");
       if (!v) return false;
+      if (v->empty()) {
+        error = "--photo needs a file";
+        return false;
+      }
       o.photo = *v;
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
@@ -148,9 +152,10 @@ HostOptions MakeHostOptions(const Options& o) {
 // --photo: what the sample front camera films instead of the bundled face.
 bool UsePhotoOption(const Options& o, Host& host) {
   if (o.photo.empty()) return true;
-  auto picture = LoadPictureFile(o.photo);
+  std::string why;
+  auto picture = LoadPictureFile(o.photo, &why);
   if (picture && host.camera().SetSamplePhoto(true, *picture)) return true;
-  std::cerr << "cannot read photo " << o.photo << " (PNG or JPEG)\n";
+  std::cerr << "cannot use photo " << o.photo << ": " << (why.empty() ? "unreadable" : why) << "\n";
   return false;
 }
 
@@ -158,9 +163,11 @@ bool UsePhotoOption(const Options& o, Host& host) {
 void UseDroppedPhoto(Host& host, const std::string& file) {
   const bool front = host.camera().LastOpenedSampleIsFront();
   const char* camera = front ? kSampleFrontCamera : kSampleRearCamera;
-  auto picture = LoadPictureFile(file);
+  std::string why;
+  auto picture = LoadPictureFile(file, &why);
   if (!picture || !host.camera().SetSamplePhoto(front, *picture)) {
-    log::Warning("Dropped file " + file + " is not a readable photo; the " + camera + " keeps its own");
+    log::Warning("Dropped file " + file + " is " + (why.empty() ? "unreadable" : why) + "; the " + camera +
+                 " keeps its own");
     return;
   }
   log::Info("Dropped photo " + file + " is now filmed by the " + camera);
