@@ -178,6 +178,8 @@ int RunAnalyticsReport(const Options& o) {
   SystemClock clock;
   SqliteAnalyticsClient client(dir / "analytics.db", clock);
   auto counts = client.Counts();
+  if (const auto moved = client.MovedAside(); !moved.empty())
+    std::cout << "The analytics store was damaged; it was kept as " << moved.string() << " and a new one started.\n";
   if (counts.empty()) std::cout << "No analytics events recorded.\n";
   for (auto& c : counts) std::cout << c.action << "  " << c.param << "=" << c.value << "  " << c.count << "\n";
   return 0;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -21,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sqlite::ColumnText;
+using sqlite::IsCorruptCode;
 using sqlite::Exec;
 using sqlite::Statement;
 using Rows = std::map<std::string, SettingsStore::Value>;
@@ -39,11 +39,6 @@ struct Outcome {
   std::string problem;  // for the user, when Unavailable
   int code = SQLITE_OK;
 };
-
-bool IsCorruptCode(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
-}
 
 std::string ProblemFor(int code, int sysErrno) {
   const int primary = code & 0xff;
@@ -271,40 +266,6 @@ Outcome Connect(const fs::path& file, const SqliteSettingsStore::Options& o, sql
   return outcome;
 }
 
-std::string Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
-// Renames the database and its journal companions to "<name>.corrupt-<timestamp>"; returns
-// the new name of the main file (empty if it could not be moved).
-fs::path MoveAside(const fs::path& file) {
-  const std::string stamp = Timestamp();
-  // Two failures within one second must not overwrite the first copy.
-  std::string suffix = ".corrupt-" + stamp;
-  std::error_code ec;
-  for (int n = 1; fs::exists(file.string() + suffix, ec) && n < 1000; ++n) {
-    suffix = ".corrupt-" + stamp + "-" + std::to_string(n);
-  }
-  fs::path moved;
-  for (const char* companion : {"", "-wal", "-shm"}) {
-    const fs::path from = file.string() + companion;
-    if (!fs::exists(from, ec)) continue;
-    const fs::path to = from.string() + suffix;
-    fs::rename(from, to, ec);
-    if (ec) {
-      log::Error("settings: cannot move aside " + from.string() + ": " + ec.message());
-      continue;
-    }
-    if (*companion == '\0') moved = to;
-  }
-  return moved;
-}
-
 int TruncateToInt(double value) {
   if (std::isnan(value)) return 0;
   if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
@@ -348,7 +309,7 @@ SqliteSettingsStore::SqliteSettingsStore(const fs::path& file, Options options)
   Rows rows;
   Outcome outcome = Connect(file_, options_, db_, rows);
   if (outcome.verdict == Verdict::Corrupt) {
-    const fs::path moved = MoveAside(file_);
+    const fs::path moved = sqlite::MoveAside(file_, "settings");
     log::Error("settings: " + file_.string() + " " + outcome.why + "; moved aside to " +
                (moved.empty() ? std::string("(nothing)") : moved.string()) + ", starting fresh");
     if (moved.empty()) {
