@@ -189,6 +189,34 @@ TEST(SettingsFaultTest, UnsavedValuesAreSavedWhenTheStoreCloses) {
   EXPECT_EQ(SqliteSettingsStore(file).GetInt("firstRun"), 1);
 }
 
+TEST(SettingsFaultTest, AfterAFailedWriteTheDiskIsLeftAloneUntilTheRetryIsDue) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.db";
+  QuietLog quiet;
+  SqliteSettingsStore::Options options = FaultOptions();
+  options.retryInterval = std::chrono::hours(1);  // a locked store would cost a wait per write
+  {
+    SqliteSettingsStore store(file, options);
+    store.SetInt("before", 1);
+    FaultVfs::FailWrites() = SQLITE_FULL;
+    store.SetInt("during", 2);
+    ClearFaults();
+    store.SetInt("after", 3);
+    EXPECT_EQ(store.SaveProblem(), "Your settings can't be saved right now: the disk is full");
+    {
+      SqliteSettingsStore other(file);  // what another start would find on disk meanwhile
+      EXPECT_EQ(other.GetInt("before"), 1);
+      EXPECT_FALSE(other.HasKey("during"));
+      EXPECT_FALSE(other.HasKey("after"));
+    }
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(store.SaveProblem(), "");
+  }
+  SqliteSettingsStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("during"), 2);
+  EXPECT_EQ(reopened.GetInt("after"), 3);
+}
+
 TEST(SettingsFaultTest, AForeignOrDamagedSchemaIsMovedAsideAndAFreshStoreStarts) {
   struct Case {
     const char* what;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <cfloat>
@@ -340,6 +341,7 @@ SqliteSettingsStore::~SqliteSettingsStore() {
 
 void SqliteSettingsStore::NoteFailureLocked(const std::string& why, const std::string& problem) {
   lastFailure_ = Clock::now();
+  ++failuresInARow_;
   // One log line per new condition; retries that fail the same way stay quiet.
   if (problem == problem_) return;
   problem_ = problem;
@@ -364,7 +366,9 @@ bool SqliteSettingsStore::ReconnectLocked() {
 
 bool SqliteSettingsStore::FlushLocked(bool ignoreInterval) {
   if (unsaved_.empty()) return true;
-  if (!ignoreInterval && lastFailure_ && Clock::now() - *lastFailure_ < options_.retryInterval) return false;
+  if (!ignoreInterval && lastFailure_ &&
+      Clock::now() - *lastFailure_ < options_.retryInterval * (1 << std::min(failuresInARow_ - 1, 4)))
+    return false;
   if (db_ == nullptr && !ReconnectLocked()) return false;
   // Everything unsaved in one transaction, so a retry leaves all of it or none.
   bool ok = Exec(db_, "BEGIN IMMEDIATE");
@@ -385,6 +389,7 @@ bool SqliteSettingsStore::FlushLocked(bool ignoreInterval) {
   }
   unsaved_.clear();
   lastFailure_.reset();
+  failuresInARow_ = 0;
   if (!problem_.empty()) {
     log::Info("settings: " + file_.string() + " is saved again");
     problem_.clear();

@@ -20,8 +20,9 @@ class SqliteSettingsStore : public SettingsStore {
   struct Options {
     // How long a statement waits for another program's lock before it counts as a failure.
     std::chrono::milliseconds busyTimeout{5000};
-    // After a failed write the disk is left alone this long (each try may wait busyTimeout on
-    // the user-interface thread); values written meanwhile stay in memory.
+    // After a failed write the disk is left alone this long, twice as long after each further
+    // failure up to 16 times (each try may wait busyTimeout on the user-interface thread);
+    // values written meanwhile stay in memory.
     std::chrono::milliseconds retryInterval{10000};
     // An SQLite file-system layer other than the default (tests inject faults through one).
     std::string vfs;
@@ -75,6 +76,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::string problem_;
   std::string resetNote_;
   std::optional<Clock::time_point> lastFailure_;
+  int failuresInARow_ = 0;
 };
 
 }  // namespace augur
