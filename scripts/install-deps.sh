@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev
   libopencv-dev opencv-data
-  libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xdotool xauth x11-utils xfonts-base imagemagick

@@ -125,6 +125,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--photo") {
       auto v = value("--photo");
       if (!v) return false;
+      if (v->empty()) {
+        error = "--photo needs a file";
+        return false;
+      }
       o.photo = *v;
     } else if (a == "--no-ads") {
       o.noAds = true;
@@ -162,9 +166,10 @@ HostOptions MakeHostOptions(const Options& o) {
 // --photo: what the sample front camera films instead of the bundled face.
 bool UsePhotoOption(const Options& o, Host& host) {
   if (o.photo.empty()) return true;
-  auto picture = LoadPictureFile(o.photo);
+  std::string why;
+  auto picture = LoadPictureFile(o.photo, &why);
   if (picture && host.camera().SetSamplePhoto(true, *picture)) return true;
-  std::cerr << "cannot read photo " << o.photo << " (PNG or JPEG)\n";
+  std::cerr << "cannot use photo " << o.photo << ": " << (why.empty() ? "unreadable" : why) << "\n";
   return false;
 }
 
@@ -172,9 +177,11 @@ bool UsePhotoOption(const Options& o, Host& host) {
 void UseDroppedPhoto(Host& host, const std::string& file) {
   const bool front = host.camera().LastOpenedSampleIsFront();
   const char* camera = front ? kSampleFrontCamera : kSampleRearCamera;
-  auto picture = LoadPictureFile(file);
+  std::string why;
+  auto picture = LoadPictureFile(file, &why);
   if (!picture || !host.camera().SetSamplePhoto(front, *picture)) {
-    log::Warning("Dropped file " + file + " is not a readable photo; the " + camera + " keeps its own");
+    log::Warning("Dropped file " + file + " is " + (why.empty() ? "unreadable" : why) + "; the " + camera +
+                 " keeps its own");
     return;
   }
   log::Info("Dropped photo " + file + " is now filmed by the " + camera);
@@ -205,6 +212,8 @@ int RunAnalyticsReport(const Options& o) {
   SystemClock clock;
   SqliteAnalyticsClient client(dir / "analytics.db", clock);
   auto counts = client.Counts();
+  if (const auto moved = client.MovedAside(); !moved.empty())
+    std::cout << "The analytics store was damaged; it was kept as " << moved.string() << " and a new one started.\n";
   if (counts.empty()) std::cout << "No analytics events recorded.\n";
   for (auto& c : counts) std::cout << c.action << "  " << c.param << "=" << c.value << "  " << c.count << "\n";
   return 0;

@@ -22,6 +22,25 @@ constexpr const char* kDateKey = "TarotDate";
 std::string ResultKey(int slot) { return "TarotResult" + std::to_string(slot); }
 std::string ReversedKey(int slot) { return ResultKey(slot) + "isReversed"; }
 
+// Today's stored draw is three distinct cards of the deck; a damaged store must not come back
+// as a draw nobody made.
+bool StoredDrawIsWhole(const SettingsStore& settings) {
+  int cards[3] = {};
+  for (int slot = 1; slot <= 3; ++slot) {
+    const std::string key = ResultKey(slot);
+    const int card = settings.GetInt(key);
+    if (!settings.HasKey(key) || card < 0 || card >= kTarotCards ||
+        std::find(cards, cards + slot - 1, card) != cards + slot - 1) {
+      log::Warning("DailyTarot: today's stored draw has " +
+                   (settings.HasKey(key) ? "card " + std::to_string(card) : std::string("no card")) + " for " + key +
+                   "; a fresh spread is offered");
+      return false;
+    }
+    cards[slot - 1] = card;
+  }
+  return true;
+}
+
 }  // namespace
 
 void DailyTarot::Reflect(Reflector& r) {
@@ -73,7 +92,7 @@ void DailyTarot::Start() {
   contentPosition_ = scrollContentArea->anchoredPosition;
   SettingsStore& settings = *app().services().settings;
   if (settings.GetInt(kDoneKey) != 1) return;
-  if (settings.GetInt(kDateKey) == Today())
+  if (settings.GetInt(kDateKey) == Today() && StoredDrawIsWhole(settings))
     StartRoutine(SameDayRepopulate(), "SameDayRepopulate");
   else
     settings.SetInt(kDoneKey, 0);

@@ -274,13 +274,19 @@ TEST(SettingsStoreTest, UnusableLocationLogsInsteadOfFailing) {
   const fs::path blocker = dir.path() / "blocker";
   WriteText(blocker, "a file where a folder should be");
   QuietLog quiet;
-  SqliteSettingsStore store(blocker / "settings.db");
-  store.SetInt("key", 1);
-  store.SetString("other", "x");
-  EXPECT_EQ(store.GetInt("key"), 0);
-  EXPECT_FALSE(store.HasKey("key"));
+  {
+    SqliteSettingsStore store(blocker / "settings.db");
+    store.SetInt("key", 1);
+    store.SetString("other", "x");
+    // Nothing reaches the disk, but the session keeps what it wrote and says why it is unsaved.
+    EXPECT_EQ(store.GetInt("key"), 1);
+    EXPECT_EQ(store.GetString("other"), "x");
+    EXPECT_EQ(store.SaveProblem(), "Your settings can't be saved right now: the settings file cannot be opened");
+    EXPECT_FALSE(store.Flush());
+  }
   EXPECT_TRUE(AnyLineContains("ERROR: settings"));
   EXPECT_EQ(ReadText(blocker), "a file where a folder should be");
+  EXPECT_FALSE(SqliteSettingsStore(blocker / "settings.db").HasKey("key"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,10 +305,16 @@ TEST(DataFolderTest, WriteAllReplacesTheWholeFileAndLeavesNoTemporaries) {
   EXPECT_EQ(folder.ReadAll("/Photo.png"), Bytes("short"));
   EXPECT_EQ(ReadText(folder.PathOf("/Photo.png")), "short");
 
-  ASSERT_TRUE(folder.WriteAll("/Empty.bin", {}));
-  EXPECT_EQ(folder.ReadAll("/Empty.bin"), std::vector<std::uint8_t>{});
+  // A failed encode gives no bytes: refused, so it never replaces the good picture.
+  {
+    QuietLog quiet;
+    const WriteResult empty = folder.WriteAll("/Photo.png", {});
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(empty.reason, "the picture could not be encoded");
+  }
+  EXPECT_EQ(folder.ReadAll("/Photo.png"), Bytes("short"));
 
-  EXPECT_EQ(NamesIn(folder.Root()), (std::vector<std::string>{"Empty.bin", "Photo.png"}));
+  EXPECT_EQ(NamesIn(folder.Root()), (std::vector<std::string>{"Photo.png"}));
 }
 
 TEST(DataFolderTest, ConstructionRemovesOnlyStrayTemporaries) {
@@ -323,6 +335,7 @@ TEST(DataFolderTest, FailedWriteReturnsFalseAndKeepsTheOldFile) {
     const char* name;
     bool needsNonRoot;
     void (*breakIt)(const fs::path& root);  // makes the next write of "/Target" fail
+    const char* reason;                     // what the user is told
   };
   const Case cases[] = {
       {"target name is a folder", false,
@@ -330,9 +343,13 @@ TEST(DataFolderTest, FailedWriteReturnsFalseAndKeepsTheOldFile) {
          fs::remove(root / "Target");
          fs::create_directory(root / "Target");
          WriteText(root / "Target" / "inside", "old");
-       }},
+       },
+       "a folder of that name is in the way"},
       {"folder is read-only", true,
-       [](const fs::path& root) { fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec); }},
+       [](const fs::path& root) { fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec); },
+       "the folder is read-only"},
+      {"folder is gone", false, [](const fs::path& root) { fs::rename(root, root.string() + "-moved"); },
+       "the data folder is missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,8 +362,12 @@ TEST(DataFolderTest, FailedWriteReturnsFalseAndKeepsTheOldFile) {
     ASSERT_TRUE(folder.WriteAll("/Target", Bytes("old")));
     c.breakIt(dir.path());
     QuietLog quiet;
-    EXPECT_FALSE(folder.WriteAll("/Target", Bytes("new content")));
+    const WriteResult result = folder.WriteAll("/Target", Bytes("new content"));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.reason, c.reason);
     EXPECT_TRUE(AnyLineContains("ERROR: "));
+    std::error_code ec;
+    if (fs::exists(dir.path().string() + "-moved", ec)) fs::rename(dir.path().string() + "-moved", dir.path());
     fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
 
     const fs::path target = dir.path() / "Target";

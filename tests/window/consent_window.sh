@@ -59,47 +59,50 @@ stop() {
   app=""
 }
 diff_to() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed -E 's/^([0-9.]+).*/\1/'; }
-# Passes when the window is at least three times closer to `want` than to `other`.
+# Passes when the window is at least three times closer to `want` than to `other`; a loaded
+# machine may take a while to draw, so the window is taken again for up to 15 s.
 closer() {
   local w o
-  w=$(diff_to "$1" "$2")
-  o=$(diff_to "$1" "$3")
-  echo "$1: difference to $2: $w, to $3: $o"
-  awk -v w="$w" -v o="$o" 'BEGIN { exit !(w * 3 < o) }' || { echo "$1 does not show $2" >&2; exit 1; }
+  for _ in $(seq 30); do
+    import -window "$win" "$1"
+    w=$(diff_to "$1" "$2")
+    o=$(diff_to "$1" "$3")
+    awk -v w="$w" -v o="$o" 'BEGIN { exit !(w * 3 < o) }' && { echo "$1: difference to $2: $w, to $3: $o"; return 0; }
+    sleep 0.5
+  done
+  echo "$1 does not show $2 (difference $w, to $3: $o)" >&2
+  exit 1
+}
+# Waits up to 15 s for a file line.
+wait_line() {
+  for _ in $(seq 150); do grep -q "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
 }
 
 # First launch in Germany: the prompt.
 launch
-sleep 2
-import -window "$win" window-prompt.png
 closer window-prompt.png prompt.png menu.png
 # The privacy-policy link, then the accept button (centres from the 540x960 layout).
 xdotool mousemove --window "$win" 270 736 click 1
-sleep 1
+wait_line 'privacy-policy' xdg-open.txt || true
 grep -q '^1$' xdg-open.txt || { echo "xdg-open did not get exactly one argument" >&2; exit 1; }
 grep -q '^file://.*/privacy/privacy-policy.html$' xdg-open.txt || { echo "the bundled policy was not opened" >&2; exit 1; }
 xdotool mousemove --window "$win" 270 664 click 1
-sleep 1
-import -window "$win" window-accepted.png
 closer window-accepted.png menu.png prompt.png
 stop
 
 # Second launch: the advert, loaded a second after the first request, shows at about 4 s.
 launch
-sleep 6
-import -window "$win" window-advert.png
 closer window-advert.png advert.png menu.png
 # Its close control, in the card's top right corner.
 xdotool mousemove --window "$win" 462 215 click 1
-sleep 1
-import -window "$win" window-closed.png
 closer window-closed.png menu.png advert.png
 stop
 
 # --no-ads: no advert on a later launch.
 launch --no-ads
+# The advert would show at about 4 s: look after that.
 sleep 6
-import -window "$win" window-no-ads.png
 closer window-no-ads.png menu.png advert.png
 stop
 echo "Consent prompt and advert in the window"

@@ -44,10 +44,23 @@ Picture MatToPicture(const cv::Mat& rgbOrRgba);
 // The same into an existing picture, which keeps its identity (a camera frame that is shown).
 void StoreMat(const cv::Mat& rgbOrRgba, Picture& picture);
 
-// Only PNG and JPEG under a size cap are decoded; an unreadable or empty result is nullopt.
+// Only PNG and JPEG under a size cap are decoded, and only when their header declares at most
+// kMaxPictureSide pixels per side and kMaxPicturePixels in all: a few hundred bytes can declare
+// a picture that takes gigabytes to decode. JPEGs come out turned as their EXIF orientation says.
+// An unreadable or empty result is nullopt; `whyNot` then starts with "not a PNG or JPEG",
+// "too large" or "unreadable".
 constexpr size_t kMaxEncodedPictureBytes = 32u << 20;
-std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes);
-std::optional<Picture> LoadPictureFile(const std::filesystem::path& file);
+constexpr int kMaxPictureSide = 16384;
+constexpr std::int64_t kMaxPicturePixels = 50'000'000;
+std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes, std::string* whyNot = nullptr);
+std::optional<Picture> LoadPictureFile(const std::filesystem::path& file, std::string* whyNot = nullptr);
+
+// What a PNG's or JPEG's header declares, read without decoding; nullopt when neither.
+struct PictureHeader {
+  bool png = false;  // else JPEG
+  std::uint32_t width = 0, height = 0;
+};
+std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodePng(const Picture& picture);
 std::vector<std::uint8_t> EncodeJpeg(const Picture& picture, int quality = 75);
 

@@ -28,6 +28,29 @@ bool ProbeWrite(sqlite3* db) {
   return wrote;
 }
 
+// SQLite's verdict on an existing store, on a read-only connection (a writable one would
+// delete a -wal that belongs with the damaged copy). Only corruption counts: a locked or
+// unreadable store is left alone.
+bool IsDamaged(const fs::path& file, std::string& why) {
+  sqlite3* db = nullptr;
+  bool damaged = false;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    Statement st(db, "PRAGMA quick_check");
+    int rc = st ? sqlite3_step(st.get()) : SQLITE_ERROR;
+    if (rc == SQLITE_ROW) {
+      const std::string first = ColumnText(st.get(), 0);
+      damaged = first != "ok";
+      why = "failed quick_check: " + first;
+    } else {
+      damaged = sqlite::IsCorruptCode(sqlite3_extended_errcode(db));
+      why = std::string("failed quick_check: ") + sqlite3_errmsg(db);
+    }
+  }
+  sqlite3_close(db);
+  return damaged;
+}
+
 }  // namespace
 
 std::string_view DependencyStatusName(DependencyStatus status) {
@@ -55,6 +78,12 @@ bool SqliteAnalyticsClient::OpenLocked() {
   if (db_ != nullptr) return true;
   std::error_code ec;
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+  std::string why;
+  if (movedAside_.empty() && fs::exists(file_, ec) && IsDamaged(file_, why)) {
+    movedAside_ = sqlite::MoveAside(file_, "analytics");
+    log::Error("analytics: " + file_.string() + " " + why + "; moved aside to " +
+               (movedAside_.empty() ? std::string("(nothing)") : movedAside_.string()) + ", starting a new one");
+  }
 
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -115,6 +144,12 @@ void SqliteAnalyticsClient::LogEvent(std::string_view action, std::string_view p
   if (sqlite3_step(st.get()) != SQLITE_DONE) {
     log::Error("analytics: cannot record event " + std::string(action) + ": " + sqlite3_errmsg(db_));
   }
+}
+
+fs::path SqliteAnalyticsClient::MovedAside() {
+  std::lock_guard lock(mutex_);
+  OpenLocked();
+  return movedAside_;
 }
 
 std::vector<EventCount> SqliteAnalyticsClient::Counts() {

@@ -55,12 +55,16 @@ class SqliteAnalyticsClient : public AnalyticsClient {
   std::vector<EventCount> Counts() override;
   int CountOf(std::string_view action, std::string_view param, int value) override;
 
+  // Where a damaged store found at open was moved (a new one replaced it); empty otherwise.
+  std::filesystem::path MovedAside();
+
  private:
   bool OpenLocked();
   std::filesystem::path file_;
   const Clock& clock_;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  std::filesystem::path movedAside_;
   std::thread checkThread_;
 };
 

@@ -333,20 +333,23 @@ void StoredCameraPermission::UseStore(SettingsStore* store) {
 
 CameraPermission::State StoredCameraPermission::state() const {
   State s = State::Unknown;
-  if (store_) {
+  if (known_) {
+    s = *known_;
+  } else if (store_) {
     switch (store_->GetInt(kCameraPermissionKey)) {
       case 1: s = State::Granted; break;
       case 2: s = State::Denied; break;
       default: break;
     }
-  } else if (unsaved_) {
-    s = *unsaved_;
   }
   return s == State::Unknown && deniedThisSession_ ? State::Denied : s;
 }
 
 void StoredCameraPermission::Set(State s) {
   deniedThisSession_ = false;
+  // Held in memory whatever the store does: a write the disk refuses must not leave the
+  // camera waiting for an answer the user already gave.
+  known_ = s;
   if (!store_) {
     unsaved_ = s;
     return;

@@ -106,7 +106,7 @@ class CameraPermission {
 class SettingsStore;
 
 // The answer is kept in the settings store under "CameraPermission" (0 unknown, 1 granted,
-// 2 denied). Without a prompt (headless runs) a request takes the driver's answer: granted.
+// 2 denied), and in memory for as long as the host runs, even when the store cannot save it. Without a prompt (headless runs) a request takes the driver's answer: granted.
 class StoredCameraPermission : public CameraPermission {
  public:
   using Prompt = std::function<State()>;  // Unknown: the prompt could not be shown
@@ -125,7 +125,8 @@ class StoredCameraPermission : public CameraPermission {
  private:
   Prompt prompt_;
   SettingsStore* store_ = nullptr;
-  std::optional<State> unsaved_;
+  std::optional<State> known_;    // the answer given while this host runs
+  std::optional<State> unsaved_;  // given while no store was open
   bool promptPending_ = false;
   bool deniedThisSession_ = false;
 };

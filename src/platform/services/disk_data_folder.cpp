@@ -19,7 +19,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ErrnoText() { return std::strerror(errno); }
+
+// What a user is told about a failed write.
+std::string UserReason(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case EROFS:
+    case EACCES:
+    case EPERM: return "the folder is read-only";
+    case ENOENT:
+    case ENOTDIR: return "the data folder is missing";
+    case EISDIR: return "a folder of that name is in the way";
+    case EIO: return "the disk reported an error";
+    default: return std::strerror(error);
+  }
+}
+
+WriteResult Failure(std::string reason) { return {false, std::move(reason)}; }
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -94,23 +111,29 @@ std::string DiskDataFolder::PathOf(std::string_view name) const {
   return path;
 }
 
-bool DiskDataFolder::WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const {
-  if (!CheckName(name)) return false;
+WriteResult DiskDataFolder::WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const {
+  if (!CheckName(name)) return Failure("the file name is not allowed");
   const std::string finalPath = PathOf(name);
+  if (bytes.empty()) {
+    // An encoder that failed returns nothing; that must not replace a good picture.
+    log::Error("data folder: refused to replace " + finalPath + " with nothing");
+    return Failure("the picture could not be encoded");
+  }
   const std::string tempPath = finalPath + "." + RandomToken() + std::string(kTempSuffix);
 
   const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    log::Error("data folder: cannot create " + tempPath + ": " + ErrnoText());
-    return false;
+    const int error = errno;
+    log::Error("data folder: cannot create " + tempPath + ": " + std::strerror(error));
+    return Failure(UserReason(error));
   }
-  // Takes the error text first: close() and unlink() may overwrite errno.
+  // Takes the error first: close() and unlink() may overwrite errno.
   auto fail = [&](const std::string& what, bool closeFd) {
-    const std::string reason = ErrnoText();
+    const int error = errno;
     if (closeFd) ::close(fd);
     ::unlink(tempPath.c_str());
-    log::Error("data folder: " + what + " " + finalPath + ": " + reason);
-    return false;
+    log::Error("data folder: " + what + " " + finalPath + ": " + std::strerror(error));
+    return Failure(UserReason(error));
   };
   if (!WriteFully(fd, bytes.data(), bytes.size())) return fail("cannot write", true);
   if (::fsync(fd) != 0) return fail("cannot sync", true);
@@ -121,13 +144,18 @@ bool DiskDataFolder::WriteAll(std::string_view name, std::span<const std::uint8_
   // fails the new content is in place but may not survive a power loss, so report it.
   const int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) {
-    log::Error("data folder: cannot open folder " + root_.string() + ": " + ErrnoText());
-    return false;
+    const int error = errno;
+    log::Error("data folder: cannot open folder " + root_.string() + ": " + std::strerror(error));
+    return Failure(UserReason(error));
   }
   const bool synced = ::fsync(dir) == 0;
-  if (!synced) log::Error("data folder: cannot sync folder " + root_.string() + ": " + ErrnoText());
+  const int error = errno;
   ::close(dir);
-  return synced;
+  if (!synced) {
+    log::Error("data folder: cannot sync folder " + root_.string() + ": " + std::strerror(error));
+    return Failure(UserReason(error));
+  }
+  return {true, {}};
 }
 
 std::optional<std::vector<std::uint8_t>> DiskDataFolder::ReadAll(std::string_view name) const {

@@ -22,8 +22,9 @@ class DiskDataFolder : public DataFolder {
   std::string PathOf(std::string_view name) const override;
 
   // Encoded bytes -> temporary file in the same folder, fsync, rename, fsync the folder.
-  // Returns false (with a log line) when the write failed; the old file then stays intact.
-  bool WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const override;
+  // Fails (with a log line and the reason) when the write failed or there are no bytes; the
+  // old file then stays intact.
+  WriteResult WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const override;
   std::optional<std::vector<std::uint8_t>> ReadAll(std::string_view name) const override;
   bool Exists(std::string_view name) const override;
 

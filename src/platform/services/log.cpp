@@ -15,8 +15,22 @@ struct State {
   std::mutex mutex;
   std::deque<std::string> lines;
   std::ofstream file;
+  std::filesystem::path path;
+  std::uintmax_t size = 0;  // of the open file
+  std::uintmax_t maxBytes = kMaxLogFileBytes;
   bool echo = true;
 };
+
+// Moves a full log to "<file>.1" and opens a new one; the caller holds the lock.
+void OpenLocked(State& s, bool rotate) {
+  if (s.file.is_open()) s.file.close();
+  s.file.clear();
+  std::error_code ec;
+  if (rotate) std::filesystem::rename(s.path, s.path.string() + ".1", ec);
+  s.file.open(s.path, std::ios::out | std::ios::app);
+  const auto size = std::filesystem::file_size(s.path, ec);
+  s.size = ec ? 0 : size;
+}
 
 State& GetState() {
   // Leaked on purpose: worker threads and static destructors may still log at exit.
@@ -35,8 +49,11 @@ void Write(std::string_view level, std::string_view text) {
     std::cerr << line << '\n';
   }
   if (s.file.is_open()) {
+    // Rotated before the line that would overflow, so the newest line is always in the file.
+    if (s.size > 0 && s.size + line.size() + 1 > s.maxBytes) OpenLocked(s, true);
     s.file << line << '\n';
     s.file.flush();  // a crash must not lose the lines that led to it
+    s.size += line.size() + 1;
   }
   s.lines.push_back(std::move(line));
   while (s.lines.size() > kMaxLines) s.lines.pop_front();
@@ -48,15 +65,19 @@ void Info(std::string_view line) { Write("INFO", line); }
 void Warning(std::string_view line) { Write("WARNING", line); }
 void Error(std::string_view line) { Write("ERROR", line); }
 
-void SetFile(const std::filesystem::path& file) {
+void SetFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
   State& s = GetState();
   bool failed = false;
   {
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
     s.file.clear();
+    s.path = file;
+    s.maxBytes = maxBytes;
     if (!file.empty()) {
-      s.file.open(file, std::ios::out | std::ios::app);
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(file, ec);
+      OpenLocked(s, !ec && size > maxBytes);
       failed = !s.file.is_open();
     }
   }

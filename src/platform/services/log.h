@@ -1,6 +1,7 @@
 #pragma once
 // Diagnostic log: info, warning and error lines to stderr and to augur.log in the data folder.
 // Thread-safe; worker threads log too.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,7 +14,10 @@ void Warning(std::string_view line);
 void Error(std::string_view line);
 
 // Appends every following line to this file (the data folder's augur.log). Empty path: no file.
-void SetFile(const std::filesystem::path& file);
+// Once the file holds more than `maxBytes` it becomes "<file>.1" (replacing the older one) and a
+// new file starts, so the log keeps the last one to two times `maxBytes`.
+inline constexpr std::uintmax_t kMaxLogFileBytes = 2u << 20;
+void SetFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxLogFileBytes);
 // Whether lines are echoed to stderr (on by default).
 void SetEcho(bool toStderr);
 

@@ -22,6 +22,14 @@ class SettingsStore {
   virtual void SetFloat(const std::string& key, float value) = 0;
   virtual void SetString(const std::string& key, const std::string& value) = 0;
   virtual void DeleteKey(const std::string& key) = 0;
+
+  // Empty while writes reach the disk. Otherwise one sentence for the user, such as "Your
+  // settings can't be saved right now: the disk is full"; values are then kept in memory and
+  // saved by a later write once the disk allows it.
+  virtual std::string SaveProblem() const { return {}; }
+  // Non-empty when the store found at start was damaged (or not a settings store) and a fresh
+  // one replaced it: a sentence for the user, said once.
+  virtual std::string ResetNote() const { return {}; }
 };
 
 }  // namespace augur

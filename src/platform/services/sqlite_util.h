@@ -3,8 +3,13 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include "platform/services/log.h"
 
 namespace augur::sqlite {
 
@@ -42,6 +47,43 @@ inline std::string ColumnText(sqlite3_stmt* st, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
   if (text == nullptr) return {};
   return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
+}
+
+// SQLite's own verdict that a file is damaged or is no database at all; every other error (full,
+// locked, read-only, I/O) may pass and never justifies giving up the file.
+inline bool IsCorruptCode(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+// Renames a database and its journal companions to "<name>.corrupt-<timestamp>" beside it;
+// returns the new name of the main file (empty if it could not be moved). `who` starts log lines.
+inline std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view who) {
+  namespace fs = std::filesystem;
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  // Two failures within one second must not overwrite the first copy.
+  std::string suffix = std::string(".corrupt-") + stamp;
+  std::error_code ec;
+  for (int n = 1; fs::exists(file.string() + suffix, ec) && n < 1000; ++n) {
+    suffix = std::string(".corrupt-") + stamp + "-" + std::to_string(n);
+  }
+  fs::path moved;
+  for (const char* companion : {"", "-wal", "-shm"}) {
+    const fs::path from = file.string() + companion;
+    if (!fs::exists(from, ec)) continue;
+    const fs::path to = from.string() + suffix;
+    fs::rename(from, to, ec);
+    if (ec) {
+      log::Error(std::string(who) + ": cannot move aside " + from.string() + ": " + ec.message());
+      continue;
+    }
+    if (*companion == '\0') moved = to;
+  }
+  return moved;
 }
 
 }  // namespace augur::sqlite

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Kills the headless app with SIGKILL at random moments of tarot draws and face readings, over
+# and over on one data folder, then checks that nothing was torn: both stores pass SQLite's
+# integrity check and were never moved aside, a completed tarot draw is whole, and every picture
+# in the data folder decodes completely.
+# usage: kill_test.sh AUGUR WORKDIR [KILLS]   (AUGUR_KILL_SEED=N repeats a run's moments)
+set -euo pipefail
+augur=$1
+work=$2
+kills=${3:-120}
+seed=${AUGUR_KILL_SEED:-$(( $(date +%s) % 32768 ))}
+RANDOM=$seed
+echo "kill test: $kills kills, seed $seed"
+
+for tool in sqlite3 convert; do
+  command -v "$tool" >/dev/null || { echo "kill test skipped: $tool is not installed (scripts/install-deps.sh)"; exit 0; }
+done
+
+rm -rf "$work"
+mkdir -p "$work/data"
+data=$work/data
+
+# A tarot draw a day, many days in a row, each day a fresh start of the app.
+{
+  for day in $(seq -w 1 28); do
+    echo "clock 2026-05-$day 10:00"
+    echo "restart"
+    echo "press MainMenuManager.OnTarotClicked"
+    echo "press DailyTarot.OpenDailyTarot"
+    for slot in 1 2 3; do
+      echo "call DailyTarot.InitTarotPick $slot"
+      echo "frames 2"
+      echo "call DailyTarot.InitMoveToSlot"
+      echo "wait 3"
+    done
+    echo "expect setting DailyTarot == 1"
+    echo "call DailyTarot.ReturntoMM"
+    echo "focus lost"
+  done
+} >"$work/tarot.augur"
+
+# Face age and magic animal readings, one after another: each writes its pictures.
+{
+  echo "start"
+  for round in $(seq 1 12); do
+    echo "press /Canvas/MainMenu/Pager/Pages/FacePage/List/FaceAgeEntry"
+    echo "frames 2"
+    echo "press /Canvas/CameraScreen/BottomBar/Shutter"
+    echo "wait 1.2"
+    echo "press /Canvas/ResultScreens/FaceAgeResult/Ages/Age70"
+    echo "wait 1.1"
+    echo "press /Canvas/ResultScreens/FaceAgeResult/Header/Back"
+    echo "press /Canvas/MainMenu/Pager/Pages/FacePage/List/MagicAnimalEntry"
+    echo "frames 2"
+    echo "press /Canvas/CameraScreen/BottomBar/Shutter"
+    echo "wait 1.1"
+    echo "press /Canvas/ResultScreens/MagicAnimalResult/Header/Back"
+    echo "restart"
+  done
+} >"$work/face.augur"
+
+# Both scripts must pass on their own, or the kills would test nothing.
+for script in tarot face; do
+  "$augur" --headless --data-dir "$work/check-$script" --script "$work/$script.augur" >/dev/null 2>"$work/$script.err" &
+  eval "check_$script=$!"
+done
+for script in tarot face; do
+  pid_var=check_$script
+  wait "${!pid_var}" || { echo "the $script script fails without kills:" >&2; cat "$work/$script.err" >&2; exit 1; }
+done
+
+start=$SECONDS
+for ((i = 1; i <= kills; i++)); do
+  script=$([ $((i % 2)) -eq 0 ] && echo tarot || echo face)
+  "$augur" --headless --data-dir "$data" --seed "$i" --script "$work/$script.augur" >/dev/null 2>&1 &
+  pid=$!
+  # 10 to 700 ms: start-up, scene load, the draws' settings writes, picture encodes and renames.
+  delay=$(( 10 + RANDOM % 690 ))
+  sleep "$(printf '0.%03d' "$delay")"
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+done
+echo "kill test: $kills kills in $((SECONDS - start)) s"
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# What a kill left must be usable as it is; the next start sweeps only temporary files.
+for db in settings.db analytics.db; do
+  [ -f "$data/$db" ] || { fail "$db is missing"; continue; }
+  result=$(sqlite3 "$data/$db" "PRAGMA integrity_check" 2>&1) || true
+  [ "$result" = "ok" ] || fail "$db integrity check: $result"
+done
+moved=$(find "$data" -name '*.corrupt-*' | wc -l)
+[ "$moved" -eq 0 ] || fail "$moved store files were moved aside as damaged"
+
+# A completed draw names three distinct cards of the deck.
+done_flag=$(sqlite3 "$data/settings.db" "SELECT value FROM settings WHERE key='DailyTarot'" 2>/dev/null || true)
+if [ "$done_flag" = "1" ]; then
+  cards=$(sqlite3 "$data/settings.db" \
+    "SELECT COUNT(DISTINCT value) FROM settings WHERE key IN ('TarotResult1','TarotResult2','TarotResult3')
+       AND typeof(value)='integer' AND value BETWEEN 0 AND 21")
+  [ "$cards" = "3" ] || fail "a completed draw without three distinct cards"
+fi
+
+# Every picture is whole: decoding it gives no error and no warning (a cut JPEG only warns).
+pictures=0
+for picture in "$data"/*.png "$data"/*.jpg; do
+  [ -e "$picture" ] || continue
+  pictures=$((pictures + 1))
+  convert -regard-warnings "$picture" null: 2>/dev/null || fail "$(basename "$picture") is not a whole picture"
+done
+
+# One more start sweeps what the last kill left half-written, and runs on the same stores.
+printf 'start\nexpect setting DailyTarot != 7\n' |
+  "$augur" --headless --data-dir "$data" --script - >/dev/null 2>"$work/last.err" || fail "the app does not start again: $(cat "$work/last.err")"
+leftovers=$(find "$data" -name '*.augur-tmp' | wc -l)
+[ "$leftovers" -eq 0 ] || fail "$leftovers temporary files were not swept"
+moved=$(find "$data" -name '*.corrupt-*' | wc -l)
+[ "$moved" -eq 0 ] || fail "a store was moved aside at the start after the kills"
+
+echo "kill test: $pictures pictures checked, $failures violations"
+[ "$failures" -eq 0 ]
