@@ -140,7 +140,7 @@ constexpr const char* kStrip = "Canvas/PsychologyScreen/Stage/Pages/Questions/St
 const char* const kStrips[3] = {"LoveStrip", "RomanceStrip", "MoneyStrip"};
 
 std::string Page(int t, int q) {
-  char name[8];
+  char name[16];
   std::snprintf(name, sizeof name, "Q%02d", q + 1);
   return std::string(kStrip).substr(std::string("Canvas/").size()) + kStrips[t] + "/" + name + "/Card/";
 }
