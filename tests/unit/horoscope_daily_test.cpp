@@ -248,14 +248,7 @@ TEST_F(HttpClientTest, NetworkSwitchedOffFailsWithoutARequest) {
 class DailyHoroscopeTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnHoroscopeClicked", "wait 1"}), ""); }
-  std::string Text(const std::string& ref) {
-    const std::string v = t.Get(ref);
-    try {
-      return nlohmann::json::parse(v).get<std::string>();
-    } catch (const std::exception&) {
-      return v;
-    }
-  }
+  std::string Text(const std::string& ref) { return t.Text(ref); }
   // Pages of the test app's day, whatever the machine's date.
   std::string Base(const std::string& fault = "", const std::string& day = "20261223") {
     return source.base() + (fault.empty() ? "" : "/fault/" + fault) + "/on/" + day;

@@ -28,10 +28,7 @@ using testing::TestApp;
 const std::string kFixtures = std::string(AUGUR_TEST_FIXTURES) + "/palm/";
 constexpr const char* kShutter = "press /Canvas/CameraScreen/BottomBar/Shutter";
 
-std::string Text(TestApp& t, const std::string& ref) {
-  const std::string v = t.Get(ref);
-  return v.size() >= 2 && v[0] == '"' ? nlohmann::json::parse(v).get<std::string>() : v;
-}
+std::string Text(TestApp& t, const std::string& ref) { return t.Text(ref); }
 
 int Sentences(const std::string& s) {
   int n = 0;

@@ -174,10 +174,7 @@ TEST(PsychologySceneTest, EveryAnswerButtonPassesItsTablesValueAndShowsItsText) 
 class PsychologyManagerTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(t.Run({"start"}), ""); }
-  std::string Text(const std::string& ref) {
-    const std::string v = t.Get(ref);
-    return v.size() >= 2 && v[0] == '"' ? nlohmann::json::parse(v).get<std::string>() : v;
-  }
+  std::string Text(const std::string& ref) { return t.Text(ref); }
   // Answers the open test without waiting for the slides: `ones` answers of 1, then 0s.
   std::string Answer(int count, int ones) {
     for (int i = 0; i < count; ++i) {

@@ -187,10 +187,7 @@ class LoveHoroscopeTest : public ::testing::Test {
     love_ = t.app().Controller<RomanHoroscope>();
     ASSERT_NE(love_, nullptr);
   }
-  std::string Text(const std::string& ref) {
-    const std::string v = t.Get(ref);
-    return v.size() >= 2 && v[0] == '"' ? nlohmann::json::parse(v).get<std::string>() : v;
-  }
+  std::string Text(const std::string& ref) { return t.Text(ref); }
   Node* Icon(const std::string& sign) { return t.app().root()->FindPath("LoveHoroscopeScreen/Selection/GridArea/Grid/" + sign); }
   RomanHoroscopeIcons* IconController(const std::string& sign) { return Icon(sign)->Get<RomanHoroscopeIcons>(); }
   Vec2 Centre(const std::string& sign) { return Icon(sign)->WorldRect().Center(); }

@@ -62,10 +62,7 @@ TEST(TarotTableTest, NothingOutsideTheSlotsAndCards) {
 class CardTextTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(t.Run({"start"}), ""); }
-  std::string Text(const std::string& ref) {
-    const std::string v = t.Get(ref);
-    return v.size() >= 2 ? nlohmann::json::parse(v).get<std::string>() : v;
-  }
+  std::string Text(const std::string& ref) { return t.Text(ref); }
   TestApp t;
 };
 

@@ -2,6 +2,7 @@
 // Shared by the unit tests: temporary folders, a quiet log and a headless application
 // driven through the same command language as the end-to-end scripts.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -119,6 +120,16 @@ class TestApp {
     return s;
   }
   double Number(const std::string& ref) { return std::stod(Get(ref)); }
+  // A text value as the text itself (`get` prints it as a JSON string); anything else as printed.
+  std::string Text(const std::string& ref) {
+    const std::string v = Get(ref);
+    if (v.size() < 2 || v[0] != '"') return v;
+    try {
+      return nlohmann::json::parse(v).get<std::string>();
+    } catch (const std::exception&) {
+      return v;
+    }
+  }
 
   Host& host() { return *host_; }
   App& app() { return *host_->app(); }

@@ -5,6 +5,7 @@
 # closes. Window pixels are compared with headless renders of the same screens.
 # usage: consent_window.sh AUGUR WORKDIR
 set -euo pipefail
+source "$(dirname "$0")/window_lib.bash"
 augur=$1
 work=$2
 rm -rf "$work"
@@ -35,30 +36,13 @@ cat > bin/xdg-open <<SCRIPT
 SCRIPT
 chmod +x bin/xdg-open
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 540x960x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
+start_xvfb
 
-launch() {
-  PATH="$work/bin:$PATH" LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8 "$augur" --data-dir "$work/data" "$@" >>app.log 2>&1 &
-  app=$!
-  win=$(xdotool search --sync --onlyvisible --name '^Augur$' | head -1)
-  xdotool windowmove "$win" 0 0
-}
-stop() {
-  kill "$app"
-  wait "$app" 2>/dev/null || true
-  app=""
-}
-diff_to() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed -E 's/^([0-9.]+).*/\1/'; }
+# The window runs in Germany, with the stand-in xdg-open first on the path.
+export PATH="$work/bin:$PATH" LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8
+launch() { launch_app "$@"; }
+stop() { stop_app; }
+diff_to() { rmse "$1" "$2"; }
 # Passes when the window is at least three times closer to `want` than to `other`; a loaded
 # machine may take a while to draw, so the window is taken again for up to 15 s.
 closer() {

@@ -4,6 +4,7 @@
 # render of the same pairing (and with the selection screen it must have left).
 # usage: love_horoscope_drag.sh AUGUR WORKDIR
 set -euo pipefail
+source "$(dirname "$0")/window_lib.bash"
 augur=$1
 work=$2
 rm -rf "$work"
@@ -22,22 +23,9 @@ screenshot result.png
 SCRIPT
 "$augur" --headless --script refs.augur
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 540x960x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
+start_xvfb
 
-"$augur" --data-dir "$work/data" >app.log 2>&1 &
-app=$!
-win=$(xdotool search --sync --onlyvisible --name '^Augur$' | head -1)
-xdotool windowmove "$win" 0 0
+launch_app
 sleep 1
 # The Horoscope tab, then the Love Horoscope entry on its page.
 xdotool mousemove --window "$win" 378 182 click 1
@@ -53,7 +41,7 @@ xdotool mouseup 1
 sleep 6
 import -window "$win" window.png
 
-diff_to() { { compare -metric RMSE window.png "$1.png" null: 2>&1 || true; } | sed -E 's/^([0-9.]+).*/\1/'; }
+diff_to() { rmse window.png "$1.png"; }
 to_result=$(diff_to result)
 to_selection=$(diff_to selection)
 echo "difference to the result screen: $to_result, to the selection screen: $to_selection"

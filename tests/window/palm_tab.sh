@@ -3,6 +3,7 @@
 # page into view. The window's pixels are compared with headless renders of both pages.
 # usage: palm_tab.sh AUGUR WORKDIR
 set -euo pipefail
+source "$(dirname "$0")/window_lib.bash"
 augur=$1
 work=$2
 rm -rf "$work"
@@ -19,22 +20,9 @@ screenshot palm.png
 SCRIPT
 "$augur" --headless --script refs.augur
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 540x960x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
+start_xvfb
 
-"$augur" --data-dir "$work/data" >app.log 2>&1 &
-app=$!
-win=$(xdotool search --sync --onlyvisible --name '^Augur$' | head -1)
-xdotool windowmove "$win" 0 0
+launch_app
 sleep 1
 # The Palm tab sits in the second fifth of the tab bar.
 xdotool mousemove --window "$win" 162 180 click 1
@@ -44,7 +32,7 @@ import -window "$win" window.png
 # Only the pager area: the same region in all three pictures.
 region=540x560+0+250
 for f in window face palm; do convert "$f.png" -crop "$region" +repage "$f-pager.png"; done
-diff_to() { { compare -metric RMSE "window-pager.png" "$1-pager.png" null: 2>&1 || true; } | sed -E 's/^([0-9.]+).*/\1/'; }
+diff_to() { rmse window-pager.png "$1-pager.png"; }
 to_palm=$(diff_to palm)
 to_face=$(diff_to face)
 echo "difference to the Palm page: $to_palm, to the Face page: $to_face"

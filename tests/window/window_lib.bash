@@ -1,0 +1,35 @@
+# Shared by the window tests: a virtual X server, the app in a window on it, picture distances.
+# Source it after setting `augur` and `work`; the server and the app end with the script.
+
+# Starts Xvfb at 540x960 on a free display and exports DISPLAY.
+start_xvfb() {
+  display=:$((90 + RANDOM % 100))
+  Xvfb "$display" -screen 0 540x960x24 -nolisten tcp >xvfb.log 2>&1 &
+  xvfb=$!
+  app=""
+  trap 'stop_window_test' EXIT
+  export DISPLAY=$display
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || sleep 1
+}
+
+stop_window_test() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+
+# Launches the app on the data folder with extra options; sets `app` and `win`.
+launch_app() {
+  "$augur" --data-dir "$work/data" "$@" >>app.log 2>&1 &
+  app=$!
+  win=$(xdotool search --sync --onlyvisible --name '^Augur$' | head -1)
+  xdotool windowmove "$win" 0 0
+}
+
+stop_app() {
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
+}
+
+# The root-mean-square difference of two pictures, as a number.
+rmse() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed -E 's/^([0-9.]+).*/\1/'; }
