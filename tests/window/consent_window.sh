@@ -28,7 +28,9 @@ call GDPR.ConsentGiven
 frames 2
 screenshot advert.png
 SCRIPT
-"$augur" --headless --script refs.augur
+# One clock for the references and the window: the advert shown depends on the time.
+clock="2026-12-23 10:00"
+"$augur" --headless --clock "$clock" --script refs.augur
 
 cat > bin/xdg-open <<SCRIPT
 #!/bin/sh
@@ -40,7 +42,7 @@ start_xvfb
 
 # The window runs in Germany, with the stand-in xdg-open first on the path.
 export PATH="$work/bin:$PATH" LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8
-launch() { launch_app "$@"; }
+launch() { launch_app --clock "$clock" "$@"; }
 stop() { stop_app; }
 diff_to() { rmse "$1" "$2"; }
 # Passes when the window is at least three times closer to `want` than to `other`; a loaded
