@@ -199,9 +199,10 @@ bool App::Frame(double dt, const std::function<void()>& render) {
   moving_ = moving;
   Layout();
   bool drawn = false;
-  if (render && (!drawOnlyChanges || Changes() != drawnChanges_)) {
+  const std::function<void()>& draw = render ? render : drawHook;
+  if (draw && (!drawOnlyChanges || Changes() != drawnChanges_)) {
     drawnChanges_ = Changes();
-    render();
+    draw();
     drawn = true;
   }
   scheduler_.RunEndOfFrame();

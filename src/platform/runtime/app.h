@@ -103,6 +103,8 @@ class App {
   double IdleWait() const;
   // The window's rule: frames in which nothing may have changed keep the last picture.
   bool drawOnlyChanges = false;
+  // Draws the frames run without a `render` of their own (benchmarks of scripted flows).
+  std::function<void()> drawHook;
   void Focus(bool hasFocus);
   void Quit();
 
