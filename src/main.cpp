@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "driver/http_commands.h"
 #include "platform/host/host.h"
 #include "platform/render/renderer.h"
+#include "platform/runtime/frame_log.h"
 #include "platform/services/http.h"
 #include "platform/services/log.h"
 #include "platform/services/sqlite_settings_store.h"
@@ -22,6 +24,9 @@
 namespace {
 
 using namespace augur;
+
+constexpr double kFrameRate = 60;   // frames a second at most in the window
+constexpr double kIdleCheck = 1.0;  // seconds an idle window sleeps at most
 
 struct Options {
   bool headless = false;
@@ -37,6 +42,7 @@ struct Options {
   std::string photo;
   bool noAds = false;
   std::string horoscopeBase;
+  std::string frameLog;
 };
 
 const char* kUsage =
@@ -52,7 +58,8 @@ const char* kUsage =
     "  --platform android|ios|other\n"
     "  --photo FILE               the face photo the sample front camera films (PNG or JPEG)\n"
     "  --no-ads                   no launch advert: the advertising service stays off\n"
-    "  --horoscope-base URL       store URL (https, or http on loopback) as the horoscope site\n";
+    "  --horoscope-base URL       store URL (https, or http on loopback) as the horoscope site\n"
+    "  --frame-log FILE           one line per frame: frame, UI-thread work in ms, phase\n";
 
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -136,6 +143,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       auto v = value("--horoscope-base");
       if (!v) return false;
       o.horoscopeBase = *v;
+    } else if (a == "--frame-log") {
+      auto v = value("--frame-log");
+      if (!v) return false;
+      o.frameLog = *v;
     } else if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       std::exit(0);
@@ -311,9 +322,32 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
     } else {
       Renderer renderer(sdl, host.app()->fonts());
       Uint64 last = SDL_GetPerformanceCounter();
+      const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+      // Off-thread work that finishes wakes a sleeping loop.
+      const Uint32 wakeEvent = SDL_RegisterEvents(1);
+      App* wired = nullptr;
+      int lastPw = 0, lastPh = 0;
       bool running = true;
       while (running) {
         App& app = *host.app();
+        if (wired != &app) {
+          wired = &app;
+          app.drawOnlyChanges = true;
+          app.scheduler().SetCompletionCallback([wakeEvent] {
+            SDL_Event wake{};
+            wake.type = wakeEvent;
+            SDL_PushEvent(&wake);
+          });
+        }
+        // Frames come at most kFrameRate a second; when nothing moves the loop sleeps until an
+        // event, the next timed wait or, at the latest, kIdleCheck.
+        const double sinceLast = static_cast<double>(SDL_GetPerformanceCounter() - last) / ticks;
+        const double idle = app.IdleWait();
+        double sleep = idle < 0 ? kIdleCheck : std::min(idle, kIdleCheck);
+        sleep = std::max(sleep, 1.0 / kFrameRate) - sinceLast;
+        if (sleep > 0.0005) SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep * 1000 + 0.5));
+        frame_log::MarkInput();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) app.MarkActivity();
         int ww = 1, wh = 1, pw = 1, ph = 1;
         SDL_GetWindowSize(window, &ww, &wh);
         SDL_GetRendererOutputSize(sdl, &pw, &ph);
@@ -347,12 +381,16 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
         if (!running) break;
         app.services().screen.width = pw;
         app.services().screen.height = ph;
+        if (pw != lastPw || ph != lastPh) app.MarkActivity();
+        lastPw = pw;
+        lastPh = ph;
         const Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+        double dt = static_cast<double>(now - last) / ticks;
         last = now;
-        if (dt > 0.1) dt = 0.1;
-        app.Frame(dt, [&] { renderer.Draw(app.root(), pw, ph, app.canvasScale()); });
-        SDL_RenderPresent(sdl);
+        // A stall counts as one short step; a sleep the loop chose counts in full, so timed
+        // waits end on time.
+        dt = std::min(dt, std::max(0.1, sleep + 0.1));
+        if (app.Frame(dt, [&] { renderer.Draw(app.root(), pw, ph, app.canvasScale()); })) SDL_RenderPresent(sdl);
         host.cameraPermission().ShowPendingPrompt();
       }
       host.Stop();
@@ -373,6 +411,10 @@ int main(int argc, char** argv) {
     std::cerr << error << "\n" << kUsage;
     return 2;
   }
+  if (!o.frameLog.empty() && !frame_log::Open(o.frameLog)) {
+    std::cerr << "cannot write the frame log " << o.frameLog << "\n";
+    return 2;
+  }
   curl_global_init(CURL_GLOBAL_DEFAULT);
   ControllerFactory factory;
   RegisterControllers(factory);
@@ -384,5 +426,6 @@ int main(int argc, char** argv) {
   else
     rc = RunWindow(o, factory);
   curl_global_cleanup();
+  frame_log::Close();
   return rc;
 }

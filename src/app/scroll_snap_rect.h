@@ -11,6 +11,7 @@ class ScrollSnapRect : public Behaviour, public DragHandler {
   void Reflect(Reflector& r) override;
   void Start() override;
   void Update() override;
+  bool Animating() const override { return _lerp; }
 
   void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;

@@ -30,6 +30,7 @@ class PhoneCamera : public Behaviour {
   std::string_view TypeName() const override { return "PhoneCamera"; }
   void Reflect(Reflector& r) override;
   void Update() override;
+  bool Animating() const override { return camAvailable && backCam; }
 
   void InitCamera(int mode);
   void InitPhoto();

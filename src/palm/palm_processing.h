@@ -18,6 +18,7 @@ class PalmProcessing : public Behaviour {
   void Reflect(Reflector& r) override;
   void Start() override;
   void Update() override;
+  bool Animating() const override { return triggerExpertTimer || scanningHandAnim; }
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationQuit() override;
 

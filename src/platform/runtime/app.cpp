@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/frame_log.h"
 #include "platform/runtime/scene_loader.h"
 #include "platform/services/clock.h"
 #include "platform/services/log.h"
@@ -164,31 +165,62 @@ void App::Layout(bool includeHidden) {
   walk(root_.get());
 }
 
-void App::Frame(double dt, const std::function<void()>& render) {
-  if (!started_ || quit_) return;
+bool App::Frame(double dt, const std::function<void()>& render) {
+  if (!started_ || quit_) return false;
+  const auto begin = frame_log::Clock::now();
+  frame_log::BeginFrame(begin);
   ++frame_;
   deltaTime_ = dt;
   time_ += dt;
   if (services_.clock) services_.clock->Advance(dt);
   scheduler_.BeginFrame(time_, frame_);
+  bool moving = false;
 
   events_.ProcessInput();
   events_.UpdateTriggers();
   for (auto* b : OrderedBehaviours())
-    if (b->enabled && b->node()->ActiveInHierarchy())
+    if (b->enabled && b->node()->ActiveInHierarchy()) {
       Invoke(std::string(b->TypeName()) + ".Update", [b] { b->Update(); });
+      if (!b->HasNoStep() && b->Animating()) moving = true;
+    }
   scheduler_.RunTimed();
   std::function<void(Node*)> stepScrolls = [&](Node* n) {
     if (!n->active()) return;
-    if (auto* sv = n->Get<ScrollView>()) sv->Step(static_cast<float>(dt));
+    if (auto* sv = n->Get<ScrollView>()) {
+      const Vec2 before = sv->content ? sv->content->anchoredPosition : Vec2{};
+      sv->Step(static_cast<float>(dt));
+      if (sv->content && !(before == sv->content->anchoredPosition)) moving = true;
+      if (sv->velocity.x != 0 || sv->velocity.y != 0) moving = true;
+    }
     for (auto& c : n->children()) stepScrolls(c.get());
   };
   if (root_) stepScrolls(root_.get());
+  if (moving) ++activity_;
+  moving_ = moving;
   Layout();
-  if (render) render();
+  bool drawn = false;
+  const std::function<void()>& draw = render ? render : drawHook;
+  if (draw && (!drawOnlyChanges || Changes() != drawnChanges_)) {
+    drawnChanges_ = Changes();
+    draw();
+    drawn = true;
+  }
   scheduler_.RunEndOfFrame();
-  if (services_.settleWorkEachFrame) scheduler_.pool().WaitIdle();
+  if (services_.settleWorkEachFrame) {
+    const auto waitFrom = frame_log::Clock::now();
+    scheduler_.pool().WaitIdle();
+    frame_log::AddWait(frame_log::Clock::now() - waitFrom);
+  }
+  // What the end of the frame and the completions change, the next frame draws.
   scheduler_.RunCompletions();
+  frame_log::EndFrame(frame_, frame_log::Clock::now());
+  return drawn;
+}
+
+double App::IdleWait() const {
+  if (!started_ || quit_) return -1;
+  if (moving_ || Changes() != drawnChanges_ || scheduler_.HasCompletions()) return 0;
+  return scheduler_.NextWake();
 }
 
 void App::Focus(bool hasFocus) {

@@ -90,8 +90,21 @@ class App {
   bool Load(const std::string& sceneFile, std::string& error);
   // Creation steps, enable, start steps.
   void StartUp();
-  // One frame of `dt` seconds. `render` runs in the render phase.
-  void Frame(double dt, const std::function<void()>& render = {});
+  // One frame of `dt` seconds. `render` runs in the render phase (with drawOnlyChanges, only when
+  // something may have changed since the last render, see MarkActivity); returns whether it ran.
+  bool Frame(double dt, const std::function<void()>& render = {});
+  // "Something may have changed": input arrived, the window was resized or uncovered. Routines
+  // that ran (in a frame or not), moving scroll views and animating per-frame steps count by
+  // themselves.
+  void MarkActivity() { ++activity_; }
+  // How long the window may sleep before the next frame is due: 0 while something moves or
+  // polls every frame, the time to the next timed wait, or a negative value for "until an
+  // event" (off-thread completions wake the loop through the scheduler's callback).
+  double IdleWait() const;
+  // The window's rule: frames in which nothing may have changed keep the last picture.
+  bool drawOnlyChanges = false;
+  // Draws the frames run without a `render` of their own (benchmarks of scripted flows).
+  std::function<void()> drawHook;
   void Focus(bool hasFocus);
   void Quit();
 
@@ -165,6 +178,11 @@ class App {
   float canvasScale_ = 1;
   bool started_ = false;
   bool quit_ = false;
+  // Marks and routine resumptions so far; a frame draws when they moved on since the last one.
+  std::uint64_t Changes() const { return activity_ + scheduler_.resumes(); }
+  std::uint64_t activity_ = 1;  // the first frame always draws
+  std::uint64_t drawnChanges_ = 0;
+  bool moving_ = false;  // the last frame moved something: the next one is due at once
 };
 
 }  // namespace augur

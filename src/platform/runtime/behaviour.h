@@ -163,7 +163,12 @@ class Behaviour : public Component, public Inspectable {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // The per-frame step. One of its own keeps the window drawing every frame while Animating()
+  // says so; a controller without one never does.
+  virtual void Update() { hasNoStep_ = true; }
+  // For a per-frame step that only reacts to changes: false when it has nothing to move.
+  virtual bool Animating() const { return true; }
+  bool HasNoStep() const { return hasNoStep_; }
   virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
   virtual void OnApplicationQuit() {}
   // Lower runs earlier among start steps and per-frame steps.
@@ -182,6 +187,7 @@ class Behaviour : public Component, public Inspectable {
 
  private:
   App* app_ = nullptr;
+  bool hasNoStep_ = false;
 };
 
 // Makes controllers by their given names.

@@ -90,6 +90,7 @@ std::uint64_t Scheduler::Start(const void* owner, Routine routine, std::string n
 void Scheduler::Resume(Entry& e) {
   if (e.stopped || !e.handle || e.handle.done()) return;
   e.running = true;
+  ++resumes_;
   e.handle.promise().wait = WaitKind::None;
   e.handle.resume();
   e.running = false;
@@ -173,9 +174,39 @@ void Scheduler::RunEndOfFrame() {
 void Scheduler::RunOffThread(std::uint64_t id, std::function<void()> job, WorkerPool* target) {
   (target ? *target : pool()).Submit([queue = completions_, id, job = std::move(job)]() mutable {
     job();
-    std::lock_guard lock(queue->mutex);
-    queue->ids.push_back(id);
+    std::function<void()> wake;
+    {
+      std::lock_guard lock(queue->mutex);
+      queue->ids.push_back(id);
+      wake = queue->wake;
+    }
+    if (wake) wake();
   });
+}
+
+double Scheduler::NextWake() const {
+  double next = -1;
+  for (auto& e : entries_) {
+    if (e->stopped || !e->handle || e->handle.done()) continue;
+    const auto& p = e->handle.promise();
+    switch (p.wait) {
+      case WaitKind::Seconds: {
+        const double left = std::max(0.0, p.resumeAt - time_ - 1e-9);  // as RunTimed compares
+        if (next < 0 || left < next) next = left;
+        break;
+      }
+      case WaitKind::NextFrame:
+      case WaitKind::EndOfFrame:
+      case WaitKind::Until: return 0;
+      default: break;
+    }
+  }
+  return next;
+}
+
+bool Scheduler::HasCompletions() const {
+  std::lock_guard lock(completions_->mutex);
+  return !completions_->ids.empty();
 }
 
 void Scheduler::RunCompletions() {

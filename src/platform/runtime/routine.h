@@ -176,6 +176,19 @@ class Scheduler {
   void SetPool(WorkerPool* pool) { pool_ = pool; }
   WorkerPool& pool();
 
+  // Counts every resumption: a routine that ran may have changed the scene.
+  std::uint64_t resumes() const { return resumes_; }
+  // Seconds of app time until a routine needs a frame: 0 for waits on frames and conditions,
+  // the time left for timed waits, a negative value when none waits (off-thread work wakes
+  // through the completion callback).
+  double NextWake() const;
+  bool HasCompletions() const;
+  // Called on the worker thread that finished work for a routine (the window loop wakes).
+  void SetCompletionCallback(std::function<void()> callback) {
+    std::lock_guard lock(completions_->mutex);
+    completions_->wake = std::move(callback);
+  }
+
  private:
   struct Entry {
     Routine::Handle handle;
@@ -193,9 +206,11 @@ class Scheduler {
   double time_ = 0;
   std::uint64_t frame_ = 0;
   bool inEndPhase_ = false;
+  std::uint64_t resumes_ = 0;
   struct Completions {
     std::mutex mutex;
     std::vector<std::uint64_t> ids;
+    std::function<void()> wake;  // set before any work is out
   };
   std::shared_ptr<Completions> completions_ = std::make_shared<Completions>();
   WorkerPool* pool_ = nullptr;

@@ -1,0 +1,121 @@
+// User-interface-thread work per frame of whole flows, as the frame log measures it: the
+// end-to-end scripts run headless, every frame drawn with the software renderer, off-thread work
+// settled between frames (and not counted). Reports p50, p99 and max in ms per flow.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controllers.h"
+#include "driver/driver.h"
+#include "platform/host/host.h"
+#include "platform/render/renderer.h"
+#include "platform/runtime/frame_log.h"
+#include "platform/services/log.h"
+
+namespace augur {
+namespace {
+
+namespace fs = std::filesystem;
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
+  return v[std::min(i, v.size() - 1)];
+}
+
+// Runs tests/e2e/SCRIPT.augur; the frame times of its frames, or an error.
+std::string RunFlow(const std::string& script, std::vector<double>& ms) {
+  log::SetEcho(false);
+  std::string pattern = (fs::temp_directory_path() / "augur-flow-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return "mkdtemp failed";
+  const fs::path dir = pattern;
+  const fs::path file = fs::path(AUGUR_E2E_DIR) / (script + ".augur");
+  std::ifstream in(file);
+  if (!in) return "cannot read " + file.string();
+  const fs::path was = fs::current_path();
+  fs::current_path(dir);  // screenshots land here
+  std::string error;
+  {
+    ControllerFactory factory;
+    RegisterControllers(factory);
+    HostOptions o;
+    o.dataDir = o.configDir = dir / "data";
+    o.seed = 1;
+    o.clockStart = LocalTime{2026, 12, 23, 9, 0, 0};
+    o.settleWorkEachFrame = true;
+    Host host(o, factory);
+    std::ostringstream out, err;
+    Driver driver(host, out, err);
+    driver.SetScriptFolder(file.parent_path());
+    frame_log::SetSink([&ms](const frame_log::Record& r) { ms.push_back(r.workMs); });
+    std::unique_ptr<OffscreenTarget> target;
+    std::unique_ptr<Renderer> renderer;
+    App* wired = nullptr;
+    std::string line;
+    int n = 0;
+    while (error.empty() && std::getline(in, line)) {
+      ++n;
+      // A new instance (start, restart) draws every frame on a target of its screen's size.
+      if (App* app = host.app(); app != wired && app) {
+        wired = app;
+        renderer.reset();
+        target = std::make_unique<OffscreenTarget>(app->services().screen.width, app->services().screen.height);
+        renderer = std::make_unique<Renderer>(target->renderer(), app->fonts());
+        app->drawHook = [app, &renderer] {
+          renderer->Draw(app->root(), app->services().screen.width, app->services().screen.height, app->canvasScale());
+        };
+      }
+      const std::string e = driver.Execute(line);
+      if (!e.empty()) error = "line " + std::to_string(n) + ": " + e;
+    }
+    frame_log::SetSink({});
+    if (wired && host.app() == wired) wired->drawHook = {};
+  }
+  fs::current_path(was);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return error;
+}
+
+void BM_Flow(benchmark::State& state, const std::string& script) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    ms.clear();
+    const std::string error = RunFlow(script, ms);
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  state.counters["frames"] = static_cast<double>(ms.size());
+  state.counters["p50_ms"] = Percentile(ms, 0.50);
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+  state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+}
+
+// Menu idle and swipe, the face readings (each opening its camera mode and taking the shot),
+// tarot, palm, a psychology test, the love horoscope and the daily horoscope.
+const char* const kFlows[] = {"menu_navigation", "face_age",          "magic_animal",    "love_test",
+                              "tarot_full_draw", "palm_reading",      "psychology_love", "love_horoscope_pairing",
+                              "horoscope_daily", "camera_permission_denied"};
+
+const bool kRegistered = [] {
+  for (const char* flow : kFlows)
+    benchmark::RegisterBenchmark((std::string("BM_Flow/") + flow).c_str(), BM_Flow, std::string(flow))
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace
+}  // namespace augur

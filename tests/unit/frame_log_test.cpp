@@ -1,0 +1,158 @@
+// The frame log's records and phases, and the window's rule of drawing only frames in which
+// something may have changed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/app.h"
+#include "platform/runtime/frame_log.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using testing::TempDir;
+using testing::TestApp;
+
+// Waits, works off-thread or animates on request, so each source of change can be switched on.
+class Ticker : public Behaviour {
+ public:
+  std::string_view TypeName() const override { return "Ticker"; }
+  void Reflect(Reflector& r) override {
+    r.Field("ticks", ticks);
+    r.Field("animating", animating);
+    r.Operation("WaitHalfSecond", [this] { StartRoutine(Wait(), "Wait"); });
+    r.Operation("WorkOffThread", [this] { StartRoutine(Work(), "Work"); });
+    r.Operation("Poll", [this] { StartRoutine(Poll(), "Poll"); });
+  }
+  void Update() override {}
+  bool Animating() const override { return animating; }
+  Routine Wait() {
+    co_await WaitSeconds{0.5};
+    ++ticks;
+  }
+  Routine Work() {
+    auto work = [] { return 7; };
+    const int got = co_await OffThread<int>{work};
+    ticks += got;
+  }
+  Routine Poll() {
+    co_await Until{[this] { return ticks > 100; }};
+  }
+  int ticks = 0;
+  bool animating = false;
+};
+
+const char* kScene = R"json({
+  "root": {"name": "Canvas", "components": [{"type": "CanvasScaler", "referenceResolution": [1080, 1920], "match": 0}],
+    "children": [{"name": "T", "components": [{"type": "Ticker"}]}]}
+})json";
+
+TestApp MakeApp() {
+  return TestApp(kScene, {}, [](ControllerFactory& f) { f.Register("Ticker", [] { return std::make_unique<Ticker>(); }); });
+}
+
+struct Sink {
+  Sink() {
+    frame_log::SetSink([this](const frame_log::Record& r) { records.push_back(r); });
+  }
+  ~Sink() {
+    frame_log::SetSink({});
+    frame_log::Close();
+    frame_log::SetPhase("");
+  }
+  std::vector<frame_log::Record> records;
+};
+
+TEST(FrameLogTest, EveryFrameIsRecordedUnderThePhaseTheScriptNamed) {
+  Sink sink;
+  TempDir dir;
+  const auto file = dir.path() / "frames.log";
+  ASSERT_TRUE(frame_log::Open(file));
+  TestApp t = MakeApp();
+  ASSERT_EQ(t.Run({"start", "frames 2", "phase menu", "frames 3", "phase \"tarot draw\"", "frames 2"}), "");
+  frame_log::Close();
+  ASSERT_EQ(sink.records.size(), 7u);
+  const std::vector<std::string> phases = {"-", "-", "menu", "menu", "menu", "tarot_draw", "tarot_draw"};
+  std::ifstream in(file);
+  std::string line;
+  for (size_t i = 0; i < phases.size(); ++i) {
+    EXPECT_EQ(sink.records[i].frame, i + 1);
+    EXPECT_EQ(sink.records[i].phase, phases[i]);
+    EXPECT_GE(sink.records[i].workMs, 0);
+    ASSERT_TRUE(std::getline(in, line)) << "line " << i;
+    std::istringstream fields(line);
+    unsigned long long frame = 0;
+    double ms = -1;
+    std::string phase, rest;
+    fields >> frame >> ms >> phase;
+    EXPECT_EQ(frame, i + 1) << line;
+    EXPECT_GE(ms, 0) << line;
+    EXPECT_EQ(phase, phases[i]) << line;
+    EXPECT_FALSE(fields >> rest) << line;
+  }
+  EXPECT_FALSE(std::getline(in, line));
+  EXPECT_EQ(t.Run({"phase"}), "phase: usage: phase NAME");
+}
+
+TEST(FrameLogTest, TheWindowDrawsOnlyFramesInWhichSomethingMayHaveChanged) {
+  TestApp t = MakeApp();
+  ASSERT_EQ(t.Run({"start"}), "");
+  App& app = t.app();
+  app.drawOnlyChanges = true;
+  int draws = 0;
+  auto frame = [&] { return app.Frame(1.0 / 60, [&] { ++draws; }); };
+  EXPECT_TRUE(frame());  // the first picture
+  EXPECT_FALSE(frame());
+  EXPECT_FALSE(frame());
+  EXPECT_LT(app.IdleWait(), 0);  // nothing to wait for but an event
+
+  app.MarkActivity();  // input arrived
+  EXPECT_EQ(app.IdleWait(), 0);
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(frame());
+
+  // A timed wait: the loop may sleep until it ends, then the frame that resumes it draws.
+  ASSERT_EQ(t.Run({"call Ticker.WaitHalfSecond"}), "");
+  EXPECT_TRUE(frame());  // the call itself ran a routine
+  EXPECT_NEAR(app.IdleWait(), 0.5 - 1.0 / 60, 1e-6);
+  EXPECT_FALSE(frame());
+  // The window sleeps that long; the frame after the sleep resumes the routine and draws.
+  const double sleep = app.IdleWait();
+  EXPECT_NEAR(sleep, 0.5 - 2.0 / 60, 1e-6);
+  EXPECT_TRUE(app.Frame(sleep, [&] { ++draws; }));
+  EXPECT_EQ(t.Get("Ticker.ticks"), "1");
+  EXPECT_FALSE(frame());
+
+  // Off-thread work: the frame after its completion draws what it changed.
+  ASSERT_EQ(t.Run({"call Ticker.WorkOffThread"}), "");
+  frame();
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(t.Get("Ticker.ticks"), "8");
+  EXPECT_FALSE(frame());
+
+  // An animating per-frame step draws every frame; one that has nothing to move does not.
+  ASSERT_EQ(t.Run({"set Ticker.animating true"}), "");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(frame());
+  EXPECT_EQ(app.IdleWait(), 0);
+  ASSERT_EQ(t.Run({"set Ticker.animating false"}), "");
+  frame();
+  EXPECT_FALSE(frame());
+
+  // A condition is polled every frame, without drawing while it stays false.
+  ASSERT_EQ(t.Run({"call Ticker.Poll"}), "");
+  frame();
+  EXPECT_EQ(app.IdleWait(), 0);
+  EXPECT_FALSE(frame());
+
+  // Without the window's rule every frame draws.
+  app.drawOnlyChanges = false;
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(draws, 11);
+}
+
+}  // namespace
+}  // namespace augur
