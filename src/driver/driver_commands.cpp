@@ -6,6 +6,7 @@
 
 #include "driver/consent_commands.h"
 #include "driver/http_commands.h"
+#include "driver/input_commands.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_loader.h"
 #include "platform/services/log.h"
@@ -71,6 +72,7 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
   // Command sets in files of their own: one line each.
   AddConsentCommands(commands);
   AddHttpCommands(commands);
+  AddInputCommands(commands);
 }
 
 // ---------------------------------------------------------------- lifecycle and time
