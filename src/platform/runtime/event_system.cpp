@@ -150,7 +150,7 @@ Button* EventSystem::BackControl() const {
   // The last one drawn is on the topmost layer; one under a dialog's dim is not reachable.
   VisitShown(root_, [&](Node* n) {
     auto* b = n->Get<Button>();
-    if (b && (n->name() == "Back" || n->name() == "Close") && Reachable(*b)) found = b;
+    if (b && (b->backControl || n->name() == "Back" || n->name() == "Close") && Reachable(*b)) found = b;
   });
   return found;
 }
@@ -160,13 +160,21 @@ std::vector<Button*> EventSystem::ReachableButtons() const {
   VisitShown(root_, [&](Node* n) {
     if (auto* b = n->Get<Button>(); b && Reachable(*b)) out.push_back(b);
   });
-  // Rows of 16 world units, so buttons side by side with slightly different centres share one.
-  auto row = [](const Button* b) { return -std::lround(b->node()->WorldRect().Center().y / 16); };
-  std::stable_sort(out.begin(), out.end(), [&](const Button* a, const Button* b) {
-    const long ra = row(a), rb = row(b);
-    if (ra != rb) return ra < rb;
-    return a->node()->WorldRect().Center().x < b->node()->WorldRect().Center().x;
-  });
+  // Rows top to bottom: a button whose centre lies within the height of a row's first button
+  // joins that row; each row runs left to right.
+  auto centre = [](const Button* b) { return b->node()->WorldRect().Center(); };
+  std::stable_sort(out.begin(), out.end(), [&](const Button* a, const Button* b) { return centre(a).y > centre(b).y; });
+  std::vector<Button*> ordered;
+  for (size_t i = 0; i < out.size();) {
+    const Rect first = out[i]->node()->WorldRect();
+    size_t j = i + 1;
+    while (j < out.size() && centre(out[j]).y >= first.y) ++j;
+    std::stable_sort(out.begin() + static_cast<long>(i), out.begin() + static_cast<long>(j),
+                     [&](const Button* a, const Button* b) { return centre(a).x < centre(b).x; });
+    ordered.insert(ordered.end(), out.begin() + static_cast<long>(i), out.begin() + static_cast<long>(j));
+    i = j;
+  }
+  out = std::move(ordered);
   return out;
 }
 

@@ -40,8 +40,8 @@ class EventSystem {
   void ClearSelection() { selected_ = nullptr; }
   bool PointerDown() const { return down_; }
 
-  // The back control of the topmost shown screen: a button on a node named "Back" or "Close"
-  // that a tap could reach; nullptr on the main menu.
+  // The back control of the topmost shown screen: a button marked "back" in the scene or on a
+  // node named "Back" or "Close", that a tap could reach; nullptr on the main menu.
   Button* BackControl() const;
   // The buttons a tap could reach now, in reading order (rows top to bottom, then left to right).
   std::vector<Button*> ReachableButtons() const;

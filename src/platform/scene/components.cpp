@@ -510,6 +510,7 @@ void LoadScrollView(ScrollView& s, ComponentContext& ctx, const json& c) {
 
 void LoadButton(Button& b, ComponentContext& ctx, const json& c) {
   if (c.contains("interactable")) b.interactable = Bool(c["interactable"], "interactable");
+  if (c.contains("back")) b.backControl = Bool(c["back"], "back");
   // An empty operation leaves the button unbound: its feature is not there yet.
   if (!c.contains("onPress")) return;
   const std::string text = String(c["onPress"], "onPress");
@@ -581,7 +582,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
       .Expose<ScrollView>(
           "value", [](const ScrollView& s, json& out) { out = Vec(s.NormalizedPosition()); }, "has no value")
       .Expose<ScrollView>("enabled", [](const ScrollView& s, json& out) { out = s.enabled; }, "has nothing to enable");
-  r.Add<Button>("Button", {"onPress", "interactable"}, LoadButton)
+  r.Add<Button>("Button", {"onPress", "interactable", "back"}, LoadButton)
       .Expose<Button>("enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable")
       .Expose<Button>("focused", [](const Button& b, json& out) { out = b.focused; }, "has no button");
   r.Add<VerticalLayout>("VerticalLayout", {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit"},

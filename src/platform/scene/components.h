@@ -91,6 +91,8 @@ class Button : public Component, public Inspectable {
   std::vector<std::string> arguments;
   bool pressedLook = false;  // pointer held down on it
   bool focused = false;      // the keyboard's focus ring is on it
+  // What the back key presses on its layer (a prompt's "Stay"); nodes named Back or Close are too.
+  bool backControl = false;
 };
 
 class Scrollbar : public Component, public Inspectable {
