@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -190,6 +191,22 @@ std::optional<Key> KeyOf(const SDL_Keysym& k, bool repeat) {
   }
 }
 
+// The emblem of the menu's title as the window's icon.
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& assetDir) {
+  const auto picture = LoadPictureFile(assetDir / "images" / "AppEmblem.png");
+  if (!picture || picture->width <= 0 || picture->height <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!icon) return;
+  SDL_LockSurface(icon);
+  const size_t row = static_cast<size_t>(picture->width) * 4;
+  for (int y = 0; y < picture->height; ++y)  // pictures keep their bottom row first
+    std::memcpy(static_cast<std::uint8_t*>(icon->pixels) + static_cast<size_t>(y) * icon->pitch,
+                picture->rgba.data() + static_cast<size_t>(picture->height - 1 - y) * row, row);
+  SDL_UnlockSurface(icon);
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // --photo: what the sample front camera films instead of the bundled face.
 bool UsePhotoOption(const Options& o, Host& host) {
   if (o.photo.empty()) return true;
@@ -336,6 +353,9 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
       std::cerr << error << "\n";
       rc = 1;
     } else {
+      SetWindowIcon(window, host.app()->assetDir());
+      // Below this the portrait column's text gets too small to read.
+      SDL_SetWindowMinimumSize(window, 320, 480);
       Renderer renderer(sdl, host.app()->fonts());
       Uint64 last = SDL_GetPerformanceCounter();
       bool running = true;
