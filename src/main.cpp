@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -39,6 +40,7 @@ struct Options {
   std::optional<std::pair<int, int>> screen;
   std::optional<float> dpi;
   std::optional<PlatformKind> platform;
+  std::optional<SafeArea> safeArea;
   std::string photo;
   bool noAds = false;
   std::string horoscopeBase;
@@ -56,6 +58,7 @@ const char* kUsage =
     "  --screen WxH               screen size in pixels (window: its initial size)\n"
     "  --dpi D                    screen density\n"
     "  --platform android|ios|other\n"
+    "  --safe-area T,B,L,R        pixels kept clear along the top, bottom, left and right edges\n"
     "  --photo FILE               the face photo the sample front camera films (PNG or JPEG)\n"
     "  --no-ads                   no launch advert: the advertising service stays off\n"
     "  --horoscope-base URL       store URL (https, or http on loopback) as the horoscope site\n"
@@ -129,6 +132,14 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--platform needs android, ios or other";
         return false;
       }
+    } else if (a == "--safe-area") {
+      auto v = value("--safe-area");
+      if (!v) return false;
+      o.safeArea = ParseSafeArea(*v);
+      if (!o.safeArea) {
+        error = "--safe-area needs T,B,L,R in pixels";
+        return false;
+      }
     } else if (a == "--photo") {
       auto v = value("--photo");
       if (!v) return false;
@@ -170,8 +181,41 @@ HostOptions MakeHostOptions(const Options& o) {
   }
   if (o.dpi) h.screen.dpi = *o.dpi;
   if (o.platform) h.screen.platform = *o.platform;
+  if (o.safeArea) h.screen.safeArea = *o.safeArea;
   h.ads = !o.noAds;
   return h;
+}
+
+// The keys the app answers; a held Back or Enter acts once, held Tab and arrows repeat.
+std::optional<Key> KeyOf(const SDL_Keysym& k, bool repeat) {
+  switch (k.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK: return repeat ? std::nullopt : std::optional<Key>(Key::Back);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE: return repeat ? std::nullopt : std::optional<Key>(Key::Activate);
+    case SDLK_TAB: return (k.mod & KMOD_SHIFT) ? Key::FocusPrevious : Key::FocusNext;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    default: return std::nullopt;
+  }
+}
+
+// The emblem of the menu's title as the window's icon.
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& assetDir) {
+  const auto picture = LoadPictureFile(assetDir / "images" / "AppEmblem.png");
+  if (!picture || picture->width <= 0 || picture->height <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!icon) return;
+  SDL_LockSurface(icon);
+  const size_t row = static_cast<size_t>(picture->width) * 4;
+  for (int y = 0; y < picture->height; ++y)  // pictures keep their bottom row first
+    std::memcpy(static_cast<std::uint8_t*>(icon->pixels) + static_cast<size_t>(y) * icon->pitch,
+                picture->rgba.data() + static_cast<size_t>(picture->height - 1 - y) * row, row);
+  SDL_UnlockSurface(icon);
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 // --photo: what the sample front camera films instead of the bundled face.
@@ -320,6 +364,9 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
       std::cerr << error << "\n";
       rc = 1;
     } else {
+      SetWindowIcon(window, host.app()->assetDir());
+      // Below this the portrait column's text gets too small to read.
+      SDL_SetWindowMinimumSize(window, 320, 480);
       Renderer renderer(sdl, host.app()->fonts());
       Uint64 last = SDL_GetPerformanceCounter();
       const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -363,6 +410,17 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
             case SDL_MOUSEMOTION: app.events().QueuePointerMove(toWorld(e.motion.x, e.motion.y)); break;
             case SDL_MOUSEBUTTONUP:
               if (e.button.button == SDL_BUTTON_LEFT) app.events().QueuePointerUp(toWorld(e.button.x, e.button.y));
+              break;
+            case SDL_MOUSEWHEEL: {
+              // A touchpad sends fractions of a notch; a flipped ("natural") wheel is turned back.
+              const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+              int mx = 0, my = 0;
+              SDL_GetMouseState(&mx, &my);
+              app.events().QueueWheel(toWorld(mx, my), Vec2{e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+              break;
+            }
+            case SDL_KEYDOWN:
+              if (auto key = KeyOf(e.key.keysym, e.key.repeat != 0)) app.events().QueueKey(*key);
               break;
             case SDL_WINDOWEVENT:
               if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.Focus(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "platform/runtime/app.h"
 #include "platform/services/log.h"
@@ -65,10 +66,31 @@ void ScrollSnapRect::Start() {
   _seenPosition = ContainerPosition();
   InitPageSelection();
   SetPageSelection(0);
+  _scrollRectComponent->onPage = [this](float pages, bool fromWheel) { return TurnPages(pages, fromWheel); };
   if (nextButton)
     if (auto* b = nextButton->Get<Button>()) b->onPress = [this] { NextScreen(); };
   if (prevButton)
     if (auto* b = prevButton->Get<Button>()) b->onPress = [this] { PreviousScreen(); };
+}
+
+bool ScrollSnapRect::TurnPages(float pages, bool fromWheel) {
+  if (_pageCount <= 0 || pages == 0) return false;
+  int step = pages > 0 ? 1 : -1;
+  if (fromWheel) {
+    if (_lerp || _dragging) {
+      wheelPages_ = 0;
+      return true;
+    }
+    wheelPages_ += pages;
+    if (std::fabs(wheelPages_) < 1) return true;
+    step = wheelPages_ > 0 ? 1 : -1;
+    wheelPages_ = 0;
+  }
+  const int target = std::clamp(_currentPage + step, 0, _pageCount - 1);
+  if (target == _currentPage && !_lerp) return true;
+  LerpToPage(target);
+  swiped_ = true;
+  return true;
 }
 
 void ScrollSnapRect::SetPagePositions() {

@@ -18,6 +18,9 @@ class ScrollSnapRect : public Behaviour, public DragHandler {
   void OnEndDrag(const PointerEvent& e) override;
 
   void NextScreen() { LerpToPage(_currentPage + 1); }
+  // A wheel notch or an arrow key: glides to the next or previous page as a swipe would, so the
+  // tab follows. A wheel's turn during a glide is dropped, so a touchpad's stream turns one page.
+  bool TurnPages(float pages, bool fromWheel);
   void PreviousScreen() { LerpToPage(_currentPage - 1); }
   void SetPagePositions();
   void SetPage(int aPageIndex);
@@ -59,6 +62,7 @@ class ScrollSnapRect : public Behaviour, public DragHandler {
  private:
   Vec2 _seenPosition;  // where the strip was at the end of the last frame
   Vec2 laidOutView_;
+  float wheelPages_ = 0;  // a touchpad's fractions of a notch, until they make one
   bool swiped_ = false;  // the glide under way follows a swipe   // the view size the pages were laid out for
   Vec2 ContainerPosition() const { return _container->anchoredPosition; }
   float UnscaledTime() const;

@@ -6,6 +6,7 @@
 
 #include "driver/consent_commands.h"
 #include "driver/http_commands.h"
+#include "driver/input_commands.h"
 #include "driver/phase_commands.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_loader.h"
@@ -73,6 +74,7 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
   AddConsentCommands(commands);
   AddHttpCommands(commands);
   AddPhaseCommands(commands);
+  AddInputCommands(commands);
 }
 
 // ---------------------------------------------------------------- lifecycle and time

@@ -236,7 +236,6 @@ void DailyTarot::FinalTarotLayout() {
   for (int i = 0; i < 3; ++i) finalResults[i]->text = storedTarotDescriptions[i];
   scrollArea->enabled = true;
   for (Image* image : tarotTargets) image->node()->SetParent(tarotSlots, true);
-  scrollContentArea->SetOffsetMin({scrollContentArea->OffsetMin().x, kFinalContentBottom});
   backTarotMaster->SetActive(false);
   finalResultMaster->SetActive(true);
   verticalLayout->RebuildNow();

@@ -27,9 +27,6 @@ class DailyTarot : public Behaviour {
   static constexpr float kSlotScale = 0.3939f;
   static constexpr int kMaxMoveFrames = 3000;
   static constexpr int kMaxRedraws = 20;
-  // The final layout stretches the scroll content 1500 units below its top, room for the three
-  // readings under the cards.
-  static constexpr float kFinalContentBottom = -1500;
 
   // Set in the scene.
   std::vector<SpriteRef> tarotSprites;

@@ -169,7 +169,14 @@ TEST(DailyTarotTest, CardsGlideIntoTheirSlotsAndTheThirdOpensTheReadings) {
     EXPECT_EQ(t.Get("DailyTarot.finalResults[" + std::to_string(i) + "]"),
               nlohmann::json(t.app().Controller<DailyTarot>()->storedTarotDescriptions[i]).dump());
   }
-  EXPECT_EQ(t.app().Controller<DailyTarot>()->scrollContentArea->OffsetMin().y, -1500);
+  // The list is as long as its readings: it ends its bottom padding under the last one, so a
+  // fling to the end stops there rather than at an empty view.
+  t.app().Layout();
+  Node* content = t.app().Controller<DailyTarot>()->scrollContentArea;
+  const Rect c = content->WorldRect();
+  const Rect last = content->FindChild("CareerReading")->WorldRect();
+  EXPECT_NEAR(last.y - c.y, content->Get<VerticalLayout>()->padBottom * t.app().canvasScale(), 1.0);
+  EXPECT_GT(c.h, content->parent()->WorldRect().h);
 }
 
 TEST(DailyTarotTest, FinalLayoutRunsAfterTheFrameLimitEvenWithoutArrival) {

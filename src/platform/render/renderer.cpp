@@ -379,6 +379,20 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
   }
   for (auto& c : n->children()) DrawNode(c.get(), clipDepth + (clips ? 1 : 0));
   if (clips) SDL_RenderSetClipRect(sdl_, hadClip ? &previous : nullptr);
+  if (const auto* b = n->Get<Button>(); b && b->focused && b->interactable) DrawFocusRing(n->WorldRect());
+}
+
+// The keyboard's focus: a gold frame just outside the control, over what it holds.
+void Renderer::DrawFocusRing(const Rect& world) {
+  const float gap = std::max(2.0f, 6 * canvasScale_), t = std::max(3.0f, 8 * canvasScale_);
+  const float x0 = std::floor(world.x - gap - t), x1 = std::ceil(world.x + world.w + gap + t);
+  const float top = std::floor(static_cast<float>(outH_) - (world.y + world.h) - gap - t);
+  const float bottom = std::ceil(static_cast<float>(outH_) - world.y + gap + t);
+  const SDL_FRect bars[4] = {{x0, top, x1 - x0, t}, {x0, bottom - t, x1 - x0, t}, {x0, top, t, bottom - top},
+                             {x1 - t, top, t, bottom - top}};
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(sdl_, 0xE8, 0xC3, 0x6A, 255);
+  SDL_RenderFillRectsF(sdl_, bars, 4);
 }
 
 // Textures not drawn in the last frame are freed.

@@ -41,6 +41,7 @@ class Renderer {
   SDL_Texture* SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY, int orient);
   SDL_Texture* TextTexture(const Label& label, int px, int wrapWidth, int& w, int& h, const TextLayout*& layout);
   void DrawNode(Node* n, int clipDepth);
+  void DrawFocusRing(const Rect& world);
   void Purge();
 
   SDL_Renderer* sdl_;

@@ -129,9 +129,16 @@ void App::Layout(bool includeHidden) {
   // The root canvas fills the screen at the scaler's factor. A screen on which that canvas would
   // be shorter than the screens' layouts need (landscape and square windows, squat portrait
   // ones) gets the portrait layout as a centred column at full height instead.
+  // The canvas holds the safe area only (a status bar, a notch and a home indicator keep the
+  // edges); the backdrop still fills the whole screen.
   if (auto* scaler = root_->Get<CanvasScaler>()) {
-    const float w = static_cast<float>(std::max(1, services_.screen.width));
-    const float h = static_cast<float>(std::max(1, services_.screen.height));
+    const float screenW = static_cast<float>(std::max(1, services_.screen.width));
+    const float screenH = static_cast<float>(std::max(1, services_.screen.height));
+    const SafeArea& safe = services_.screen.safeArea;
+    const float left = std::clamp(static_cast<float>(safe.left), 0.0f, screenW - 1);
+    const float bottom = std::clamp(static_cast<float>(safe.bottom), 0.0f, screenH - 1);
+    const float w = std::max(1.0f, screenW - left - std::max(0.0f, static_cast<float>(safe.right)));
+    const float h = std::max(1.0f, screenH - bottom - std::max(0.0f, static_cast<float>(safe.top)));
     const Vec2 ref = scaler->referenceResolution;
     float columnW = w;
     if (ref.x > 0 && ref.y > 0 && h / scaler->ScaleFactor(w, h) < kMinCanvasHeight * ref.y / 1920.0f)
@@ -140,10 +147,10 @@ void App::Layout(bool includeHidden) {
     root_->pivot = {0.5f, 0.5f};
     root_->sizeDelta = {columnW / canvasScale_, h / canvasScale_};
     root_->scale = {canvasScale_, canvasScale_, 1};
-    root_->anchoredPosition = {w / 2, h / 2};
+    root_->anchoredPosition = {left + w / 2, bottom + h / 2};
     // The backdrop covers the whole window, beside the column too, keeping its picture's shape.
     if (Node* backdrop = root_->FindChild(kBackdropNode)) {
-      const Vec2 view{w / canvasScale_, h / canvasScale_};
+      const Vec2 view{screenW / canvasScale_, screenH / canvasScale_};
       Vec2 cover = view;
       if (auto* img = backdrop->Get<Image>(); img && img->PictureWidth() > 0 && img->PictureHeight() > 0) {
         const float aspect = static_cast<float>(img->PictureWidth()) / static_cast<float>(img->PictureHeight());
@@ -151,7 +158,7 @@ void App::Layout(bool includeHidden) {
       }
       backdrop->anchorMin = backdrop->anchorMax = {0.5f, 0.5f};
       backdrop->pivot = {0.5f, 0.5f};
-      backdrop->anchoredPosition = {0, 0};
+      backdrop->anchoredPosition = {(screenW / 2 - (left + w / 2)) / canvasScale_, (screenH / 2 - (bottom + h / 2)) / canvasScale_};
       backdrop->sizeDelta = cover;
     }
   }

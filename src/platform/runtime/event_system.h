@@ -1,6 +1,6 @@
 #pragma once
-// Turns pointer input into presses, drags and trigger overlap reports, and remembers the
-// currently selected control.
+// Turns pointer, wheel and key input into presses, drags, scrolls and trigger overlap reports,
+// and remembers the currently selected control and the keyboard's focus.
 #include <functional>
 #include <set>
 #include <string>
@@ -11,6 +11,10 @@
 
 namespace augur {
 
+// The keys the app answers: one level back (Escape, Backspace, the platform's back key), the
+// focus ring's moves and press, and the tabs' neighbours.
+enum class Key { Back, FocusNext, FocusPrevious, Activate, Left, Right };
+
 class EventSystem {
  public:
   explicit EventSystem(Node*& root) : root_(root) {}
@@ -19,6 +23,9 @@ class EventSystem {
   void QueuePointerDown(Vec2 p) { queue_.push_back({Kind::Down, p}); }
   void QueuePointerMove(Vec2 p) { queue_.push_back({Kind::Move, p}); }
   void QueuePointerUp(Vec2 p) { queue_.push_back({Kind::Up, p}); }
+  // A wheel or touchpad turn at p, in notches: x to the right, y away from the user (upwards).
+  void QueueWheel(Vec2 p, Vec2 notches) { queue_.push_back({Kind::Wheel, p, notches}); }
+  void QueueKey(Key key) { queue_.push_back({Kind::KeyPress, {}, {}, key}); }
   void ProcessInput();
   void UpdateTriggers();
 
@@ -33,6 +40,16 @@ class EventSystem {
   void ClearSelection() { selected_ = nullptr; }
   bool PointerDown() const { return down_; }
 
+  // The back control of the topmost shown screen: a button marked "back" in the scene or on a
+  // node named "Back" or "Close", that a tap could reach; nullptr on the main menu.
+  Button* BackControl() const;
+  // The buttons a tap could reach now, in reading order (rows top to bottom, then left to right).
+  std::vector<Button*> ReachableButtons() const;
+  // Where the keyboard's focus ring is; nullptr when it is not shown.
+  Button* focusedControl() const { return focused_; }
+  // Canvas units a list moves per wheel notch.
+  float wheelStep = 120;
+
   float dragThreshold = 10;  // world units the pointer must move before a drag starts
 
   // Runs a handler (a press, a drag step, an overlap report); the app puts its exception
@@ -41,11 +58,18 @@ class EventSystem {
   Guard guard;
 
  private:
-  enum class Kind { Down, Move, Up };
+  enum class Kind { Down, Move, Up, Wheel, KeyPress };
   struct Action {
     Kind kind;
     Vec2 p;
+    Vec2 notches{};
+    Key key = Key::Back;
   };
+  void Wheel(Vec2 p, Vec2 notches);
+  void KeyDown(Key key);
+  void SetFocus(Button* b);
+  bool Reachable(const Button& b) const;
+  ScrollView* ShownPager() const;
   void Down(Vec2 p);
   void Move(Vec2 p);
   void Up(Vec2 p);
@@ -61,6 +85,7 @@ class EventSystem {
   Button* pressButton_ = nullptr;
   Node* dragTarget_ = nullptr;
   Button* selected_ = nullptr;
+  Button* focused_ = nullptr;
   std::set<std::pair<TriggerArea*, TriggerArea*>> overlaps_;
 };
 

@@ -170,6 +170,27 @@ void ScrollView::Step(float dt) {
   if (!(pos == content->anchoredPosition)) UpdateScrollbars();
 }
 
+bool ScrollView::CanScroll(bool verticalAxis) const {
+  if (!enabled || !content || !(verticalAxis ? vertical : horizontal)) return false;
+  const Bounds b = ComputeBounds();
+  return verticalAxis ? b.content.h > b.view.h + 0.5f : b.content.w > b.view.w + 0.5f;
+}
+
+bool ScrollView::ScrollBy(Vec2 delta) {
+  if (!enabled || !content) return false;
+  if (!horizontal) delta.x = 0;
+  if (!vertical) delta.y = 0;
+  const Vec2 before = content->anchoredPosition;
+  // From where the content rests: a wheel never leaves it past an end.
+  Vec2 pos = before + OutOfBounds({0, 0}) + delta;
+  pos = pos + OutOfBounds(pos - before);
+  velocity = {0, 0};
+  content->anchoredPosition = pos;
+  lastContentPos_ = pos;
+  UpdateScrollbars();
+  return !(pos == before);
+}
+
 void ScrollView::UpdateScrollbars() {
   const Vec2 n = NormalizedPosition();
   if (horizontalScrollbar) horizontalScrollbar->SetValueWithoutNotify(n.x);
@@ -489,6 +510,7 @@ void LoadScrollView(ScrollView& s, ComponentContext& ctx, const json& c) {
 
 void LoadButton(Button& b, ComponentContext& ctx, const json& c) {
   if (c.contains("interactable")) b.interactable = Bool(c["interactable"], "interactable");
+  if (c.contains("back")) b.backControl = Bool(c["back"], "back");
   // An empty operation leaves the button unbound: its feature is not there yet.
   if (!c.contains("onPress")) return;
   const std::string text = String(c["onPress"], "onPress");
@@ -560,8 +582,9 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
       .Expose<ScrollView>(
           "value", [](const ScrollView& s, json& out) { out = Vec(s.NormalizedPosition()); }, "has no value")
       .Expose<ScrollView>("enabled", [](const ScrollView& s, json& out) { out = s.enabled; }, "has nothing to enable");
-  r.Add<Button>("Button", {"onPress", "interactable"}, LoadButton)
-      .Expose<Button>("enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable");
+  r.Add<Button>("Button", {"onPress", "interactable", "back"}, LoadButton)
+      .Expose<Button>("enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable")
+      .Expose<Button>("focused", [](const Button& b, json& out) { out = b.focused; }, "has no button");
   r.Add<VerticalLayout>("VerticalLayout", {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit"},
                         LoadVerticalLayout);
   r.Add<AspectRatioFitter>("AspectRatioFitter", {"mode", "aspectRatio"}, LoadAspectRatioFitter);

@@ -90,6 +90,9 @@ class Button : public Component, public Inspectable {
   std::string operation;
   std::vector<std::string> arguments;
   bool pressedLook = false;  // pointer held down on it
+  bool focused = false;      // the keyboard's focus ring is on it
+  // What the back key presses on its layer (a prompt's "Stay"); nodes named Back or Close are too.
+  bool backControl = false;
 };
 
 class Scrollbar : public Component, public Inspectable {
@@ -131,6 +134,14 @@ class ScrollView : public Component, public Inspectable, public DragHandler {
   Vec2 NormalizedPosition() const;
   void SetNormalizedPosition(Vec2 n, bool horizontalAxis, bool verticalAxis);
   bool dragging() const { return dragging_; }
+  // Whether the content is longer than the view along that axis and the view scrolls it.
+  bool CanScroll(bool verticalAxis) const;
+  // Moves the content by `delta` (view units; a wheel's scroll), kept inside its range. False
+  // when it did not move.
+  bool ScrollBy(Vec2 delta);
+  // A pager turns pages itself: `pages` forward (negative: back), from a wheel (which may come
+  // in fractions, a touchpad's) or a key. True when it took them.
+  std::function<bool(float pages, bool fromWheel)> onPage;
 
  private:
   struct Bounds {

@@ -40,4 +40,18 @@ std::optional<std::pair<int, int>> ParseScreenSize(std::string_view text) {
   return std::pair{*w, *h};
 }
 
+std::optional<SafeArea> ParseSafeArea(std::string_view text) {
+  int v[4];
+  for (int i = 0; i < 4; ++i) {
+    const auto comma = i < 3 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::string_view part = text.substr(0, comma);
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v[i]);
+    if (part.empty() || ec != std::errc() || end != part.data() + part.size() || v[i] < 0 || v[i] > 100000)
+      return std::nullopt;
+    text = i < 3 ? text.substr(comma + 1) : std::string_view{};
+  }
+  return SafeArea{v[0], v[1], v[2], v[3]};
+}
+
 }  // namespace augur
