@@ -22,8 +22,11 @@ struct Session {
   std::ostringstream out, err;
   std::unique_ptr<Driver> driver;
   int inputs = 0;
+  bool registered = false;
 
   void Fresh() {
+    if (!registered) RegisterControllers(factory);
+    registered = true;
     driver.reset();
     host.reset();
     const auto dir = fuzz::ScratchDir() / "driver";
