@@ -7,6 +7,7 @@ packages=(
   libopencv-dev opencv-data
   libcurl4-openssl-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libfuzzer-14-dev
   fonts-dejavu-core
   xvfb xdotool xauth x11-utils xfonts-base imagemagick
 )

@@ -19,6 +19,12 @@ using json = nlohmann::json;
 namespace {
 
 constexpr double kFrameTime = 1.0 / 60.0;
+// Upper bounds that keep one line short and its allocations small: an hour of frames, a minute
+// of drag, a screen no display has.
+constexpr double kMaxFrames = 216'000;
+constexpr double kMaxWaitSeconds = 3600;
+constexpr double kMaxDragSeconds = 60;
+constexpr int kMaxScreenSide = 8192;
 
 using Failure = ScriptFailure;
 
@@ -95,13 +101,13 @@ void Driver::Focus(const ScriptWords& t) {
 
 void Driver::FramesCommand(const ScriptWords& t) {
   const double n = ScriptNumber(t[1], "frames");
-  if (n < 0 || n > 10'000'000) throw Failure("frames: expected 0 to 10000000, found " + t[1]);
+  if (!(n >= 0 && n <= kMaxFrames)) throw Failure("frames: expected 0 to 216000, found " + t[1]);
   Frames(static_cast<int>(n));
 }
 
 void Driver::Wait(const ScriptWords& t) {
   const double s = ScriptNumber(t[1], "wait");
-  if (s < 0 || s > 86400) throw Failure("wait: expected 0 to 86400 seconds, found " + t[1]);
+  if (!(s >= 0 && s <= kMaxWaitSeconds)) throw Failure("wait: expected 0 to 3600 seconds, found " + t[1]);
   Frames(static_cast<int>(std::ceil(s / kFrameTime - 1e-6)));
 }
 
@@ -115,11 +121,15 @@ void Driver::Clock(const ScriptWords& t) {
 void Driver::Screen(const ScriptWords& t) {
   auto size = ParseScreenSize(t[1]);
   if (!size) throw Failure("screen: expected WxH, found " + t[1]);
+  if (size->first > kMaxScreenSide || size->second > kMaxScreenSide)
+    throw Failure("screen: expected at most 8192x8192, found " + t[1]);
   host_.options().screen.width = size->first;
   host_.options().screen.height = size->second;
   for (size_t i = 2; i + 1 < t.size(); i += 2) {
     if (t[i] == "dpi") {
-      host_.options().screen.dpi = static_cast<float>(ScriptNumber(t[i + 1], "dpi"));
+      const double dpi = ScriptNumber(t[i + 1], "dpi");
+      if (!(dpi > 0 && dpi <= 2000)) throw Failure("screen: expected dpi above 0 and at most 2000, found " + t[i + 1]);
+      host_.options().screen.dpi = static_cast<float>(dpi);
     } else if (t[i] == "platform") {
       auto p = ParsePlatform(t[i + 1]);
       if (!p) throw Failure("screen: expected platform android, ios or other, found " + t[i + 1]);
@@ -130,7 +140,7 @@ void Driver::Screen(const ScriptWords& t) {
   }
 }
 
-void Driver::Seed(const ScriptWords& t) { host_.random().Seed(static_cast<std::uint32_t>(ScriptNumber(t[1], "seed"))); }
+void Driver::Seed(const ScriptWords& t) { host_.random().Seed(static_cast<std::uint32_t>(ScriptInteger(t[1], "seed", 0, 4294967295LL))); }
 
 // ---------------------------------------------------------------- the scene
 
@@ -149,11 +159,20 @@ void Driver::Set(const ScriptWords& t) {
   }
   if (!target.field || !target.field->set) throw Failure("set: " + t[1] + " is not a plain field");
   json value = ParseScriptValue(t, 2);
+  const FieldInfo& field = *target.field;
   if (target.index >= 0) {
-    json whole = target.field->get();
+    json whole = field.get();
+    // Writing past the end would grow the list with nulls.
+    if (!whole.is_array() || target.index >= static_cast<int>(whole.size()))
+      throw Failure("set " + t[1] + ": index out of range (" +
+                    std::to_string(whole.is_array() ? whole.size() : 0) + " entries)");
     whole[target.index] = value;
     value = whole;
   }
+  // The code reading a list relies on the count its controller declared.
+  const bool counted = field.kind == FieldInfo::Kind::SpriteList || (field.kind == FieldInfo::Kind::Plain && field.size);
+  if (counted && value.is_array() && !field.count.Accepts(static_cast<int>(value.size())))
+    throw Failure("set " + t[1] + ": needs " + field.count.Describe() + " entries, found " + std::to_string(value.size()));
   const std::string err = target.field->set(value);
   if (!err.empty()) throw Failure("set " + t[1] + ": " + err);
 }
@@ -175,7 +194,7 @@ void Driver::Call(const ScriptWords& t) {
 namespace {
 
 std::string Point(Vec2 p) {
-  auto n = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+  auto n = [](float v) { return std::isfinite(v) && std::fabs(v) < 1e15f ? std::to_string(std::llround(v)) : std::string("?"); };
   return "(" + n(p.x) + ", " + n(p.y) + ")";
 }
 
@@ -246,7 +265,9 @@ void Driver::Drag(const ScriptWords& t) {
     Need(t, 5, "drag REF by DX DY [in S]");
     // Offsets are in canvas units, like the scene's own sizes.
     const float s = a.canvasScale();
-    end = start + Vec2{static_cast<float>(ScriptNumber(t[3], "DX")) * s, static_cast<float>(ScriptNumber(t[4], "DY")) * s};
+    const double dx = ScriptNumber(t[3], "DX"), dy = ScriptNumber(t[4], "DY");
+    if (!(std::fabs(dx) <= 1e6 && std::fabs(dy) <= 1e6)) throw Failure("drag: expected offsets within 1000000");
+    end = start + Vec2{static_cast<float>(dx) * s, static_cast<float>(dy) * s};
     next = 5;
   } else {
     throw Failure("drag: expected to or by, found " + t[2]);
@@ -255,6 +276,8 @@ void Driver::Drag(const ScriptWords& t) {
   if (t.size() > next) {
     if (t[next] != "in" || t.size() < next + 2) throw Failure("drag: expected in SECONDS after the target");
     seconds = ScriptNumber(t[next + 1], "seconds");
+    if (!(seconds >= 0 && seconds <= kMaxDragSeconds))
+      throw Failure("drag: expected 0 to 60 seconds, found " + t[next + 1]);
   }
   const int steps = std::max(1, static_cast<int>(std::lround(seconds / kFrameTime)));
   a.events().QueuePointerDown(start);
@@ -336,11 +359,11 @@ void Driver::Expect(const ScriptWords& t) {
     if (!hit) fail("log", "a line containing " + json(text).dump(), "none");
   } else if (t[1] == "event") {
     Need(t, 5, "expect event ACTION PARAM VALUE [times N]");
-    const int value = static_cast<int>(ScriptNumber(t[4], "VALUE"));
+    const int value = static_cast<int>(ScriptInteger(t[4], "VALUE", INT32_MIN, INT32_MAX));
     const int count = host_.analytics().CountOf(Unquote(t[2]), Unquote(t[3]), value);
     if (t.size() > 5) {
       if (t[5] != "times" || t.size() < 7) throw Failure("expect event: expected times N after the value");
-      const int want = static_cast<int>(ScriptNumber(t[6], "N"));
+      const int want = static_cast<int>(ScriptInteger(t[6], "N", 0, INT32_MAX));
       if (count != want)
         fail("event " + Unquote(t[2]) + " " + Unquote(t[3]) + " " + t[4] + " count", std::to_string(want), std::to_string(count));
     } else if (count < 1) {
@@ -375,6 +398,8 @@ void Driver::Expect(const ScriptWords& t) {
 
 void Driver::Setting(const ScriptWords& t) {
   const std::string key = Unquote(t[1]);
+  // The settings store opens with the instance.
+  if (!host_.app()) throw Failure("setting " + key + ": the app has not started (run start first)");
   out_ << "setting " << key << " = " << Show(SettingValue(host_.settings(), key)) << "\n";
 }
 

@@ -59,6 +59,8 @@ std::string Unquote(const std::string& word);
 // A script value from words[from] on: a quoted string, or JSON (numbers, true/false, arrays).
 nlohmann::json ParseScriptValue(const ScriptWords& words, size_t from);
 double ScriptNumber(const std::string& word, const char* what);
+// A whole number within [lo, hi]; anything else fails naming `what`.
+long long ScriptInteger(const std::string& word, const char* what, long long lo, long long hi);
 // Numbers within 1e-4, arrays element by element, anything else exactly.
 bool ScriptEqual(const nlohmann::json& a, const nlohmann::json& b);
 // "WHAT: expected EXPECTED, found FOUND"; both sides already worded.

@@ -122,6 +122,15 @@ double ScriptNumber(const std::string& s, const char* what) {
   throw std::runtime_error(std::string(what) + " must be a number, found " + s);
 }
 
+long long ScriptInteger(const std::string& s, const char* what, long long lo, long long hi) {
+  const double d = ScriptNumber(s, what);
+  // Checked as a double first: casting one out of range is undefined.
+  if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || d != std::floor(d))
+    throw std::runtime_error(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
+                             std::to_string(hi) + ", found " + s);
+  return static_cast<long long>(d);
+}
+
 bool ScriptEqual(const json& a, const json& b) {
   if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) <= 1e-4;
   if (a.is_array() && b.is_array()) {

@@ -88,6 +88,60 @@ TEST(DriverTest, GetPrintsJsonValues) {
   EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "3");
 }
 
+TEST(DriverTest, SettingASpriteListAfterStartUsesTheAppNotTheGoneSceneLoader) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "frames 2"}), "");
+  const std::string inactive = t.Get("MainMenuManager.inactiveButton");
+  // The active pictures swapped for the inactive ones: valid names, found through the app.
+  ASSERT_EQ(t.Run({"set MainMenuManager.activeButton " + inactive}), "");
+  EXPECT_EQ(t.Get("MainMenuManager.activeButton"), inactive);
+  ASSERT_EQ(t.Run({"set MainMenuManager.activeButton[0] \"TabPsychologyActive\"", "frames 2"}), "");
+  EXPECT_EQ(t.Get("MainMenuManager.activeButton[0]"), "\"TabPsychologyActive\"");
+}
+
+// Lines a careless or hostile script may hold: each fails with its reason, nothing crashes.
+TEST(DriverTest, HostileLinesFailWithTheirReason) {
+  const std::string longPath = "/Canvas/" + [] {
+    std::string s;
+    for (int i = 0; i < 25'000; ++i) s += "a/";
+    return s;
+  }();
+  const std::string longMember = "MainMenuManager." + std::string(50'000, 'x');
+  struct Case {
+    std::string line;
+    std::string message;
+    bool started = true;
+  } cases[] = {
+      {"setting Anything", "setting Anything: the app has not started (run start first)", false},
+      {"get " + longPath, "no node at /Canvas/a/a/a"},
+      {"get " + longMember, "unknown field MainMenuManager.xxxx"},
+      {"get " + std::string(50'000, '['), "malformed reference [[[["},
+      {"set MainMenuManager.activeButton [\"TabFaceActive\"]",
+       "set MainMenuManager.activeButton: needs 5 entries, found 1"},
+      {"set RomanHoroscope.finalIconPosition [[1, 2]]", "set RomanHoroscope.finalIconPosition: needs 3 entries, found 1"},
+      {"set MainMenuManager.activeButton[7] \"TabFaceActive\"",
+       "MainMenuManager.activeButton[7]: index out of range"},
+      {"frames 1e12", "frames: expected 0 to 216000, found 1e12"},
+      {"frames nan", "frames: expected 0 to 216000, found nan"},
+      {"wait 1e9", "wait: expected 0 to 3600 seconds, found 1e9"},
+      {"screen 100000x100000", "screen: expected at most 8192x8192, found 100000x100000", false},
+      {"screen 1080x1920 dpi 0", "screen: expected dpi above 0 and at most 2000, found 0", false},
+      {"drag /Canvas/MainMenu by 10 0 in 1e9", "drag: expected 0 to 60 seconds, found 1e9"},
+      {"drag /Canvas/MainMenu by 1e30 0", "drag: expected offsets within 1000000"},
+      {"seed -1", "seed must be a whole number from 0 to 4294967295, found -1"},
+      {"expect event A B 1e30", "VALUE must be a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 80));
+    TestApp t;
+    if (c.started) {
+      ASSERT_EQ(t.Run({"start"}), "");
+    }
+    const std::string error = t.Run({c.line});
+    EXPECT_NE(error.find(c.message), std::string::npos) << error.substr(0, 300);
+  }
+}
+
 TEST(DriverTest, RunStopsAtTheFirstFailingLineAndNamesIt) {
   ControllerFactory factory;
   RegisterControllers(factory);

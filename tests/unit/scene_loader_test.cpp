@@ -57,8 +57,10 @@ class Scene {
     std::ofstream(assets_.path() / "scene" / file) << doc.dump(2);
   }
   // The loader's error, or "" when the scene loaded.
-  std::string Load(const json& doc) {
-    Write("test.json", doc);
+  std::string Load(const json& doc) { return LoadText(doc.dump(2)); }
+  // The same for a document written as text (numbers JSON values cannot hold, broken nesting).
+  std::string LoadText(const std::string& text) {
+    std::ofstream(assets_.path() / "scene" / "test.json") << text;
     app_ = std::make_unique<App>(Services{}, assets_.path(), factory_);
     std::string error;
     return app_->Load("test.json", error) ? "" : error;
@@ -211,6 +213,145 @@ TEST(SceneLoaderTest, ABrokenSceneNamesTheFileTheNodeAndTheFault) {
     c.breakIt(doc);
     EXPECT_EQ(scene.Load(doc), c.error);
   }
+}
+
+// Nodes nested `depth` levels below the root, as text.
+std::string NestedNodes(int depth) {
+  std::string s = R"({"root": )";
+  for (int i = 0; i < depth; ++i) s += R"({"name": "N", "children": [)";
+  s += R"({"name": "Leaf"})";
+  for (int i = 0; i < depth; ++i) s += "]}";
+  return s + "}";
+}
+
+// Templates that each use the next twice: 2^levels nodes from a few lines.
+json DoublingTemplates(int levels) {
+  json doc = ValidScene();
+  for (int i = 0; i < levels; ++i)
+    doc["templates"]["T" + std::to_string(i)] = {
+        {"name", "T"}, {"children", {{{"use", "T" + std::to_string(i + 1)}}, {{"use", "T" + std::to_string(i + 1)}}}}};
+  doc["templates"]["T" + std::to_string(levels)] = {{"name", "Leaf"}};
+  doc["root"]["children"].push_back({{"use", "T0"}});
+  return doc;
+}
+
+// Hostile documents: each must end in a load error naming file and node, never in a crash,
+// an escaped JSON exception or a run that takes the square of its size.
+TEST(SceneLoaderTest, AHostileSceneIsALoadErrorNotACrash) {
+  const std::string longName(100'000, 'a');
+  std::string manyArgs = "Probe.Pick(";
+  for (int i = 0; i < 50'000; ++i) manyArgs += "1, ";
+  manyArgs += "1)";
+  struct Case {
+    const char* name;
+    std::function<void(json&)> breakIt;
+    std::string error;  // the start of the message
+  } cases[] = {
+      {"template using itself",
+       [](json& d) {
+         d["templates"]["Loop"] = {{"use", "Loop"}, {"name", "L"}};
+         d["root"]["children"].push_back({{"use", "Loop"}});
+       },
+       R"(scene test.json, node /Canvas: template "Loop" uses itself)"},
+      {"templates using each other",
+       [](json& d) {
+         d["templates"]["A"] = {{"use", "B"}};
+         d["templates"]["B"] = {{"use", "A"}, {"name", "B"}};
+         d["root"]["children"].push_back({{"use", "A"}});
+       },
+       R"(scene test.json, node /Canvas: template "A" uses itself)"},
+      {"template inside its own children",
+       [](json& d) {
+         d["templates"]["Row"] = {{"name", "Row"}, {"children", {{{"name", "Cell"}, {"children", {{{"use", "Row"}}}}}}}};
+         d["root"]["children"].push_back({{"use", "Row"}});
+       },
+       R"(scene test.json, node /Canvas/Row/Cell: template "Row" uses itself)"},
+      {"template arguments not an object",
+       [](json& d) {
+         d["templates"]["Row"] = {{"name", "Row"}};
+         d["root"]["children"].push_back({{"use", "Row"}, {"with", 5}});
+       },
+       "scene test.json, node /Canvas: with must be an object of template arguments"},
+      {"templates not an object", [](json& d) { d["templates"] = 5; },
+       "scene test.json: templates must be an object of named nodes"},
+      {"a number for a name", [](json& d) { Child(d, 0)["name"] = 5; },
+       "scene test.json, node /Canvas: a node's name must be a string"},
+      {"a number for the root", [](json& d) { d["root"] = 5; }, "scene test.json: a node must be an object"},
+      {"a number for a child", [](json& d) { d["root"]["children"].push_back(5); },
+       "scene test.json, node /Canvas: a node must be an object"},
+      {"a number for a rect", [](json& d) { Child(d, 0)["rect"] = 5; },
+       "scene test.json, node /Canvas/Target: rect must be an object"},
+      {"a number for a component", [](json& d) { Child(d, 0)["components"] = {5}; },
+       R"(scene test.json, node /Canvas/Target: a component needs a "type")"},
+      {"a number for a label's text",
+       [](json& d) { Child(d, 0)["components"] = {{{"type", "Label"}, {"text", 5}}}; },
+       "scene test.json, node /Canvas/Target: text must be a string"},
+      {"an object for controller settings", [](json& d) { d["root"]["components"][0]["set"] = 5; },
+       "scene test.json, node /Canvas: set must be an object of field values"},
+      {"nodes nested too deep",
+       [](json& d) {
+         json* at = &d["root"]["children"];
+         for (int i = 0; i < 250; ++i) {
+           at->push_back({{"name", "N"}, {"children", json::array()}});
+           at = &(*at)[at->size() - 1]["children"];
+         }
+       },
+       "scene test.json, node /Canvas/N/N/N"},
+      {"a very long bind", [&](json& d) { Child(d, 0)["bind"] = "Probe." + longName + "["; },
+       "scene test.json, node /Canvas/Target: malformed bind \"Probe.aaaa"},
+      {"a very long onPress", [&](json& d) { GoButton(d)["onPress"] = manyArgs; },
+       "scene test.json, node /Canvas/Go: onPress: Probe.Pick takes 1 argument(s), found 50001"},
+      {"referenceResolution zero",
+       [](json& d) { Child(d, 0)["components"] = {{{"type", "CanvasScaler"}, {"referenceResolution", {0, 1920}}}}; },
+       "scene test.json, node /Canvas/Target: referenceResolution must be at least 1 in each direction"},
+      {"referenceResolution negative",
+       [](json& d) { Child(d, 0)["components"] = {{{"type", "CanvasScaler"}, {"referenceResolution", -5}}}; },
+       "scene test.json, node /Canvas/Target: referenceResolution must be at least 1 in each direction"},
+      {"a number beyond a float",
+       [](json& d) { Child(d, 0)["rect"] = {{"size", {1e300, 10}}}; },
+       "scene test.json, node /Canvas/Target: size must be a finite number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    json doc = ValidScene();
+    c.breakIt(doc);
+    const std::string error = scene.Load(doc);
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 2000u);  // long texts are cut in the message
+  }
+
+  // As text: what a JSON value cannot hold, and nesting the parser itself must refuse.
+  struct TextCase {
+    const char* name;
+    std::string text;
+    std::string error;
+  } texts[] = {
+      {"referenceResolution beyond a float",
+       R"({"root": {"name": "C", "components": [{"type": "CanvasScaler", "referenceResolution": [1e39, 1920]}]}})",
+       "scene test.json, node /C: referenceResolution must be a finite number"},
+      {"a number beyond a double", R"({"root": {"name": "C", "rect": {"z": 1e999}}})",
+       "scene test.json: not valid JSON: [json.exception.out_of_range.406]"},
+      {"not an object", "[1, 2]", "scene test.json: a scene document must be an object"},
+      {"nodes 5000 deep", NestedNodes(5000), "scene test.json: nested deeper than 1000 levels"},
+      {"arrays a million deep", R"({"root": )" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}",
+       "scene test.json: nested deeper than 1000 levels"},
+  };
+  for (const TextCase& c : texts) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    const std::string error = scene.LoadText(c.text);
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error.substr(0, 300);
+  }
+}
+
+TEST(SceneLoaderTest, DeepButBoundedScenesLoadAndExplodingTemplatesStop) {
+  Scene scene;
+  EXPECT_EQ(scene.LoadText(NestedNodes(199)), "");
+  EXPECT_NE(scene.LoadText(NestedNodes(201)).find("nested deeper than 200 levels"), std::string::npos);
+  // 2^10 nodes load; 2^30 would take all memory and stop at the node limit instead.
+  EXPECT_EQ(scene.Load(DoublingTemplates(10)), "");
+  EXPECT_NE(scene.Load(DoublingTemplates(30)).find("more than 200000 nodes"), std::string::npos);
 }
 
 TEST(SceneLoaderTest, TemplatesSubstituteTheirArgumentsIntoEveryNode) {

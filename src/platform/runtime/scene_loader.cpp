@@ -1,5 +1,6 @@
 #include "platform/runtime/scene_loader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <set>
@@ -66,7 +67,7 @@ void ApplyRect(Node& n, const json& r) {
   if (r.contains("offsetMax")) n.SetOffsetMax(scenevalue::Pair(r["offsetMax"], "offsetMax"));
   if (r.contains("z")) n.z = Number(r["z"], "z");
   if (r.contains("rotation")) {
-    if (r["rotation"].is_number()) n.rotation = {0, 0, r["rotation"].get<float>()};
+    if (r["rotation"].is_number()) n.rotation = {0, 0, Number(r["rotation"], "rotation")};
     else n.rotation = scenevalue::Triple(r["rotation"], "rotation", 0);
   }
   if (r.contains("scale")) n.scale = scenevalue::Triple(r["scale"], "scale", 1);
@@ -105,6 +106,12 @@ json Substitute(const json& j, const json& with) {
     return out;
   }
   return j;
+}
+
+// A long text shown in an error, cut so the message stays readable.
+std::string Excerpt(const std::string& text) {
+  constexpr size_t kMax = 80;
+  return text.size() <= kMax ? text : text.substr(0, kMax) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -242,29 +249,59 @@ json SceneLoader::ReadDocument(const std::string& file) {
   const auto path = app_.assetDir() / "scene" / file;
   std::ifstream in(path);
   Require(in.good(), "cannot read the scene document");
+  // Refused while parsing, so a hostile document never builds (or later walks) a deep tree.
+  const json::parser_callback_t depthLimit = [](int depth, json::parse_event_t, json&) {
+    if (depth > kMaxJsonDepth) throw LoadError{"nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+    return true;
+  };
+  json doc;
   try {
-    return json::parse(in, nullptr, true, true);
-  } catch (const json::parse_error& e) {
+    doc = json::parse(in, depthLimit, true, true);
+  } catch (const json::exception& e) {
+    // Also a number too large for a double (out_of_range), not only a syntax fault.
     throw LoadError{std::string("not valid JSON: ") + e.what()};
   }
+  Require(doc.is_object(), "a scene document must be an object");
+  if (doc.contains("templates")) {
+    Require(doc["templates"].is_object(), "templates must be an object of named nodes");
+    for (auto& [k, v] : doc["templates"].items()) {
+      Require(v.is_object(), "template \"" + k + "\" must be an object");
+      templates_[k] = v;
+    }
+  }
+  Require(doc.contains("root"), "no \"root\" node");
+  return doc;
 }
 
 void SceneLoader::Fail(const std::string& file, const Node* node, const std::string& what) {
   throw LoadError{"scene " + file + (node ? ", node " + node->Path() : std::string()) + ": " + what};
 }
 
-json SceneLoader::Expand(const json& spec, const std::string& file) {
-  if (!spec.contains("use")) return spec;
-  const std::string name = spec["use"].is_string() ? spec["use"].get<std::string>() : "";
-  auto it = templates_.find(name);
-  if (it == templates_.end()) Fail(file, nullptr, "unknown template \"" + name + "\"");
-  json out = Substitute(it->second, spec.value("with", json::object()));
-  for (auto& [k, v] : spec.items())
-    if (k != "use" && k != "with") out[k] = v;
-  return Expand(out, file);
+json SceneLoader::Expand(const json& spec, const std::string& file, const Node* parent, std::vector<std::string>& used) {
+  json current = spec;
+  while (current.contains("use")) {
+    if (!current["use"].is_string()) Fail(file, parent, "use must name a template");
+    const std::string name = current["use"].get<std::string>();
+    auto it = templates_.find(name);
+    if (it == templates_.end()) Fail(file, nullptr, "unknown template \"" + name + "\"");
+    // A template inside itself (directly, through another, or in its own children) never ends.
+    const auto uses = [&](const std::vector<std::string>& names) {
+      return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    if (uses(used) || uses(templateStack_)) Fail(file, parent, "template \"" + name + "\" uses itself");
+    const json with = current.contains("with") ? current["with"] : json::object();
+    if (!with.is_object()) Fail(file, parent, "with must be an object of template arguments");
+    json out = Substitute(it->second, with);
+    for (auto& [k, v] : current.items())
+      if (k != "use" && k != "with") out[k] = v;
+    used.push_back(name);
+    current = std::move(out);
+  }
+  return current;
 }
 
-std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, const std::string& file) {
+std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, const std::string& file, int depth) {
+  if (depth > kMaxNodeDepth) Fail(file, parent, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
   if (rawSpec.is_object() && rawSpec.contains("include")) {
     const std::string inc = rawSpec["include"].is_string() ? rawSpec["include"].get<std::string>() : "";
     if (inc.empty() || inc.find("..") != std::string::npos || inc[0] == '/')
@@ -277,16 +314,19 @@ std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, cons
     } catch (const LoadError& e) {
       Fail(inc, nullptr, e.message);
     }
-    if (doc.contains("templates"))
-      for (auto& [k, v] : doc["templates"].items()) templates_[k] = v;
     includeStack_.push_back(inc);
-    Require(doc.contains("root"), "scene " + inc + ": no \"root\" node");
-    auto node = Build(doc["root"], parent, inc);
+    auto node = Build(doc["root"], parent, inc, depth);
     includeStack_.pop_back();
     return node;
   }
   if (!rawSpec.is_object()) Fail(file, parent, "a node must be an object");
-  const json spec = Expand(rawSpec, file);
+  if (++nodeCount_ > kMaxNodes) Fail(file, parent, "more than " + std::to_string(kMaxNodes) + " nodes");
+  // Only a node that uses a template is copied; copying every node would cost the square of the depth.
+  std::vector<std::string> used;
+  json expanded;
+  if (rawSpec.contains("use")) expanded = Expand(rawSpec, file, parent, used);
+  const json& spec = rawSpec.contains("use") ? expanded : rawSpec;
+  if (spec.contains("name") && !spec["name"].is_string()) Fail(file, parent, "a node's name must be a string");
   const std::string name = spec.value("name", "");
   if (name.empty() || name.find_first_of("/.") != std::string::npos)
     Fail(file, parent, "every node needs a name without '/' or '.' (found \"" + name + "\")");
@@ -315,7 +355,7 @@ std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, cons
         pending_.push_back({file, n, [this, n, b]() -> std::string {
                               MemberReference ref;
                               if (!ParseMemberReference(b, ref, {.maxIndexDigits = 5}))
-                                return "malformed bind \"" + b + "\"";
+                                return "malformed bind \"" + Excerpt(b) + "\"";
                               const std::string& ctl = ref.controller;
                               const std::string& field = ref.member;
                               const int index = ref.index;
@@ -331,10 +371,15 @@ std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, cons
     }
   } catch (const LoadError& e) {
     Fail(file, n, e.message);
+  } catch (const std::exception& e) {
+    // A value of the wrong JSON type that no check caught: still this node's fault.
+    Fail(file, n, e.what());
   }
   if (spec.contains("children")) {
     if (!spec["children"].is_array()) Fail(file, n, "children must be a list");
-    for (auto& c : spec["children"]) Build(c, n, file);
+    templateStack_.insert(templateStack_.end(), used.begin(), used.end());
+    for (auto& c : spec["children"]) Build(c, n, file, depth + 1);
+    templateStack_.resize(templateStack_.size() - used.size());
   }
   return parent ? nullptr : std::move(node);
 }
@@ -352,7 +397,7 @@ class SceneLoader::Context : public ComponentContext {
     const std::string name = key;
     Later([&app, name, text, assign = std::move(assign)]() -> std::string {
       OperationCall call;
-      if (!ParseOperationCall(text, call)) return "malformed " + name + " \"" + text + "\"";
+      if (!ParseOperationCall(text, call)) return "malformed " + name + " \"" + Excerpt(text) + "\"";
       std::function<void()> invoke;
       const std::string err = ResolveOperation(app, call, invoke);
       if (!err.empty()) return name + ": " + err;
@@ -381,7 +426,9 @@ void SceneLoader::AddComponent(Node& n, const json& c, const std::string& file) 
   Behaviour* raw = b.get();
   n.AddComponent(std::move(b));
   ControllerEntry& e = app_.Register(raw, name);
-  e.reflector.findSprite = [this](const std::string& s) { return app_.sprites().Find(s); };
+  // The app, not this loader: the driver's `set` calls it long after the loader is gone.
+  App& app = app_;
+  e.reflector.findSprite = [&app](const std::string& s) { return app.sprites().Find(s); };
   raw->Reflect(e.reflector);
   if (c.contains("enabled")) raw->enabled = Bool(c["enabled"], "enabled");
   if (c.contains("set")) {
@@ -433,22 +480,28 @@ bool SceneLoader::Load(const std::string& file, std::string& error) {
     } catch (const LoadError& e) {
       Fail(file, nullptr, e.message);
     }
-    if (doc.contains("templates"))
-      for (auto& [k, v] : doc["templates"].items()) templates_[k] = v;
-    if (!doc.contains("root")) Fail(file, nullptr, "no \"root\" node");
     includeStack_.push_back(file);
-    auto root = Build(doc["root"], nullptr, file);
+    auto root = Build(doc["root"], nullptr, file, 0);
     app_.SetRoot(std::move(root));
     for (auto& p : pending_) {
-      const std::string err = p.resolve();
+      std::string err;
+      try {
+        err = p.resolve();
+      } catch (const std::exception& e) {
+        err = e.what();
+      }
       if (!err.empty()) Fail(p.file, p.node, err);
     }
     Validate();
     return true;
   } catch (const LoadError& e) {
     error = e.message;
-    return false;
+  } catch (const std::bad_alloc&) {
+    error = "scene " + file + ": out of memory while loading";
+  } catch (const std::exception& e) {
+    error = "scene " + file + ": " + e.what();
   }
+  return false;
 }
 
 }  // namespace augur

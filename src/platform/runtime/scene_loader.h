@@ -54,10 +54,17 @@ class SceneLoader {
     Node* node;
     std::function<std::string()> resolve;
   };
-  std::unique_ptr<Node> Build(const nlohmann::json& spec, Node* parent, const std::string& file);
+  // Bounds that keep a hostile document's cost linear in its size (and the stack shallow).
+  static constexpr int kMaxJsonDepth = 1000;
+  static constexpr int kMaxNodeDepth = 200;
+  static constexpr int kMaxNodes = 200000;
+
+  std::unique_ptr<Node> Build(const nlohmann::json& spec, Node* parent, const std::string& file, int depth);
   class Context;
   void AddComponent(Node& n, const nlohmann::json& spec, const std::string& file);
-  nlohmann::json Expand(const nlohmann::json& spec, const std::string& file);
+  // The node `spec` describes once its "use" chain is followed; `used` gets the template names.
+  nlohmann::json Expand(const nlohmann::json& spec, const std::string& file, const Node* parent,
+                        std::vector<std::string>& used);
   nlohmann::json ReadDocument(const std::string& file);
   void Fail(const std::string& file, const Node* node, const std::string& what);
   void Validate();
@@ -66,6 +73,8 @@ class SceneLoader {
   std::map<std::string, nlohmann::json> templates_;
   std::vector<Pending> pending_;
   std::vector<std::string> includeStack_;
+  std::vector<std::string> templateStack_;  // templates of the nodes being built, outermost first
+  int nodeCount_ = 0;
   std::string error_;
 };
 

@@ -305,10 +305,15 @@ static void Require(bool ok, const std::string& what) {
   if (!ok) throw SceneError{what};
 }
 
-float Number(const json& j, const char* what) {
-  Require(j.is_number(), std::string(what) + " must be a number");
-  return j.get<float>();
+// Finite as a float: 1e300 would become infinity and spread through every size it touches.
+static float Finite(const json& j, const std::string& what) {
+  Require(j.is_number(), what + " must be a number");
+  const double d = j.get<double>();
+  Require(std::isfinite(d) && std::fabs(d) <= 1e9, what + " must be a finite number within 1e9");
+  return static_cast<float>(d);
 }
+
+float Number(const json& j, const char* what) { return Finite(j, what); }
 
 bool Bool(const json& j, const char* what) {
   Require(j.is_boolean(), std::string(what) + " must be true or false");
@@ -321,23 +326,31 @@ std::string String(const json& j, const char* what) {
 }
 
 Vec2 Pair(const json& j, const char* what) {
-  if (j.is_number()) return {j.get<float>(), j.get<float>()};
+  if (j.is_number()) {
+    const float v = Finite(j, what);
+    return {v, v};
+  }
   Require(j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number(), std::string(what) + " must be [x, y]");
-  return {j[0].get<float>(), j[1].get<float>()};
+  return {Finite(j[0], what), Finite(j[1], what)};
 }
 
 Vec3 Triple(const json& j, const char* what, float zDefault) {
-  if (j.is_number()) return {j.get<float>(), j.get<float>(), zDefault};
+  if (j.is_number()) {
+    const float v = Finite(j, what);
+    return {v, v, zDefault};
+  }
   Require(j.is_array() && (j.size() == 2 || j.size() == 3), std::string(what) + " must be [x, y] or [x, y, z]");
   for (auto& e : j) Require(e.is_number(), std::string(what) + " must hold numbers");
-  return {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : zDefault};
+  return {Finite(j[0], what), Finite(j[1], what), j.size() == 3 ? Finite(j[2], what) : zDefault};
 }
 
 Color ParseColor(const json& j) {
   if (j.is_array()) {
     Require((j.size() == 3 || j.size() == 4), "color must be [r, g, b(, a)] or \"#rrggbb(aa)\"");
     for (auto& e : j) Require(e.is_number(), "color entries must be numbers 0..1");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+    float v[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < j.size(); ++i) v[i] = std::clamp(Finite(j[i], "color"), 0.0f, 1.0f);
+    return {v[0], v[1], v[2], v[3]};
   }
   const std::string s = String(j, "color");
   Require((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
@@ -439,7 +452,11 @@ void LoadImage(Image& img, ComponentContext& ctx, const json& c) {
   if (c.contains("color")) img.color = ParseColor(c["color"]);
   if (c.contains("raycast")) img.raycastTarget = Bool(c["raycast"], "raycast");
   if (c.contains("preserveAspect")) img.preserveAspect = Bool(c["preserveAspect"], "preserveAspect");
-  if (c.contains("slice")) img.slice = static_cast<int>(Number(c["slice"], "slice"));
+  if (c.contains("slice")) {
+    const float slice = Number(c["slice"], "slice");
+    if (slice < 0 || slice > 4096) throw SceneError{"slice must be 0 to 4096 picture pixels"};
+    img.slice = static_cast<int>(slice);
+  }
   if (c.contains("sliceScale")) img.sliceScale = Number(c["sliceScale"], "sliceScale");
 }
 
@@ -452,7 +469,10 @@ void ImageSprite(const Image& img, json& out) {
 
 void LoadLabel(Label& l, ComponentContext&, const json& c) {
   if (c.contains("text")) l.text = String(c["text"], "text");
-  if (c.contains("fontSize")) l.fontSize = Number(c["fontSize"], "fontSize");
+  if (c.contains("fontSize")) {
+    l.fontSize = Number(c["fontSize"], "fontSize");
+    if (!(l.fontSize > 0 && l.fontSize <= 1000)) throw SceneError{"fontSize must be above 0 and at most 1000"};
+  }
   if (c.contains("color")) l.color = ParseColor(c["color"]);
   if (c.contains("align")) {
     const std::string a = String(c["align"], "align");
@@ -476,8 +496,16 @@ void LoadScrollbar(Scrollbar& s, ComponentContext&, const json& c) {
 }
 
 void LoadCanvasScaler(CanvasScaler& s, ComponentContext&, const json& c) {
-  if (c.contains("referenceResolution")) s.referenceResolution = Pair(c["referenceResolution"], "referenceResolution");
-  if (c.contains("match")) s.matchWidthOrHeight = Number(c["match"], "match");
+  if (c.contains("referenceResolution")) {
+    s.referenceResolution = Pair(c["referenceResolution"], "referenceResolution");
+    // The scale divides by it: zero or less gives an infinite or negative scale.
+    if (!(s.referenceResolution.x >= 1 && s.referenceResolution.y >= 1))
+      throw SceneError{"referenceResolution must be at least 1 in each direction"};
+  }
+  if (c.contains("match")) {
+    s.matchWidthOrHeight = Number(c["match"], "match");
+    if (s.matchWidthOrHeight < 0 || s.matchWidthOrHeight > 1) throw SceneError{"match must be 0 to 1"};
+  }
 }
 
 void LoadScrollView(ScrollView& s, ComponentContext& ctx, const json& c) {

@@ -1,0 +1,18 @@
+// Picture decoding: any bytes give a picture within the size cap, or a reason.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "platform/render/picture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  std::string why;
+  auto picture = augur::DecodePicture(std::span<const std::uint8_t>(data, size), &why);
+  if (picture) {
+    if (picture->width <= 0 || picture->height <= 0) std::abort();
+  } else if (why.empty()) {
+    std::abort();  // a refusal always says why
+  }
+  return 0;
+}

@@ -1,0 +1,31 @@
+// Scene documents: any text loads, or fails with a message naming the scene; nothing escapes.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "controllers.h"
+#include "fuzz_support.h"
+#include "platform/runtime/app.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  namespace fs = std::filesystem;
+  static const fs::path assets = [] {
+    const fs::path a = augur::fuzz::ScratchDir() / "assets";
+    fs::create_directories(a / "scene");
+    // Pictures and fonts of the build, so documents that name them get further.
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(AUGUR_FUZZ_ASSETS) / "images", a / "images", ec);
+    fs::create_directory_symlink(fs::path(AUGUR_FUZZ_ASSETS) / "fonts", a / "fonts", ec);
+    return a;
+  }();
+  static const augur::ControllerFactory factory = [] {
+    augur::ControllerFactory f;
+    augur::RegisterControllers(f);
+    return f;
+  }();
+  augur::fuzz::WriteFile(assets / "scene" / "fuzz.json", data, size);
+  augur::App app(augur::Services{}, assets, factory);
+  std::string error;
+  if (!app.Load("fuzz.json", error) && error.rfind("scene ", 0) != 0) __builtin_trap();
+  return 0;
+}
