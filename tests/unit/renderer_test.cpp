@@ -96,3 +96,40 @@ TEST(RendererTest, ButtonsHeldDownLookPressed) {
 
 }  // namespace
 }  // namespace augur
+
+namespace augur {
+namespace {
+
+TEST(FontLayoutTest, WrappedTextKeepsEveryCharacterInLinesThatFit) {
+  FontLibrary fonts(std::filesystem::path(AUGUR_BUILD_ASSETS) / "fonts");
+  ASSERT_TRUE(fonts.ok());
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"words", "the quick brown fox jumps over the lazy dog again and again"},
+      {"one long word", std::string(5000, 'x')},
+      {"a long word between words", "start " + std::string(3000, 'm') + " end"},
+      {"multi-byte letters", std::string(600, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9" + std::string(600, 'b')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextLayout& l = fonts.Layout(c.text, false, false, 40, 300);
+    ASSERT_FALSE(l.lines.empty());
+    std::string joined;
+    for (size_t i = 0; i < l.lines.size(); ++i) {
+      EXPECT_LE(l.widths[i], 300) << "line " << i;
+      joined += l.lines[i];
+    }
+    std::string letters;
+    for (char ch : c.text)
+      if (ch != ' ') letters += ch;
+    std::string joinedLetters;
+    for (char ch : joined)
+      if (ch != ' ') joinedLetters += ch;
+    EXPECT_EQ(joinedLetters, letters);
+  }
+}
+
+}  // namespace
+}  // namespace augur

@@ -81,16 +81,20 @@ const TextLayout& FontLibrary::Layout(const std::string& text, bool serif, bool 
         } else {
           if (!line.empty()) push(line);
           line.clear();
-          // A word wider than the box is split between characters.
-          while (Measure(f, word) > wrapWidth && word.size() > 1) {
-            size_t cut = 0, next = 0;
-            while (next < word.size() && Measure(f, word.substr(0, next + Utf8Len(word[next]))) <= wrapWidth)
+          // A word wider than the box is split between characters. Each piece is measured as it
+          // grows, from where the last one ended, so a long word costs time in proportion to it.
+          size_t from = 0;
+          for (;;) {
+            size_t next = from;
+            while (next < word.size() &&
+                   Measure(f, word.substr(from, next - from + Utf8Len(word[next]))) <= wrapWidth)
               next += Utf8Len(word[next]);
-            cut = std::max(next, Utf8Len(word[0]));
-            push(word.substr(0, cut));
-            word = word.substr(cut);
+            if (next >= word.size()) break;  // the rest fits on the line
+            const size_t cut = std::max(next, from + Utf8Len(word[from]));
+            push(word.substr(from, cut - from));
+            from = cut;
           }
-          line = word;
+          line = word.substr(from);
         }
         i = j + 1;
       }
