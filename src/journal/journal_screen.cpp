@@ -173,7 +173,7 @@ void JournalScreen::ShowPage() {
   newerButton->SetActive(page > 0);
   pageText->text = "Page " + std::to_string(page + 1) + " of " + std::to_string(Pages());
   listLayout->RebuildNow();
-  listScroll->SetValue(1);  // the top of the list
+  listLayout->node()->anchoredPosition = {0, 0};  // the top of the list
 
   // The pictures follow, decoded on a worker; a newer page or reload drops them.
   if (std::all_of(thumbs.begin(), thumbs.end(), [](const std::string& t) { return t.empty(); })) return;
@@ -221,7 +221,7 @@ void JournalScreen::OpenEntry(int row) {
   entryPictureFrame->SetActive(true);
   entryView->SetActive(true);
   entryLayout->RebuildNow();
-  entryScroll->SetValue(1);
+  entryLayout->node()->anchoredPosition = {0, 0};
   if (!e.picture.empty()) StartRoutine(ShowPicture(e.picture), "ShowPicture");
 }
 
