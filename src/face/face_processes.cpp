@@ -184,7 +184,7 @@ Routine FaceProcesses::ShowAgedFace() {
   static const char* const kCaptions[] = {"You at 50", "You at 70", "You at 90"};
   if (ageCaption) ageCaption->text = kCaptions[mask];
   app().LogEvent("FaceProcess", "FaceAge", 1);
-  if (Journal* journal = app().services().journal) journal->Record({"face", "Face age", kCaptions[mask], "EntryFaceAge", *shown});
+  if (Journal* journal = app().services().journal) journal->Record({"face", std::string("Face age: ") + kCaptions[mask], kCaptions[mask], "EntryFaceAge", *shown});
 }
 
 // ---------------------------------------------------------------------------------------------
