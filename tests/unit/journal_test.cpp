@@ -116,6 +116,23 @@ TEST_F(JournalTest, DeletingOneTakesItsPicturesAndDeletingAllLeavesNothing) {
   EXPECT_TRUE(data.Exists("/FaceAge.jpg"));
 }
 
+TEST_F(JournalTest, DeletingThePicturesKeepsTheEntries) {
+  SqliteJournal journal(data, clock, nullptr);
+  journal.Record({"face", "Face age", "You at 90", "", Gradient(64, 64)});
+  journal.Record({"tarot", "Daily tarot", "The Sun", "Card20", nullptr});
+  journal.Record({"face", "Magic animal", "", "", Gradient(64, 64)});
+  EXPECT_EQ(journal.RemovePictures(), 4);
+  const auto entries = journal.Entries();
+  EXPECT_EQ(Titles(entries), (std::vector<std::string>{"Magic animal", "Daily tarot", "Face age"}));
+  for (const auto& e : entries) EXPECT_TRUE(e.picture.empty() && e.thumbnail.empty()) << e.title;
+  EXPECT_EQ(entries[2].text, "You at 90");
+  EXPECT_TRUE(JournalFiles(dir.path()).empty());
+  // A later picture is kept as usual.
+  journal.Record({"face", "Face age", "You at 50", "", Gradient(64, 64)});
+  EXPECT_FALSE(journal.Entries()[0].picture.empty());
+  EXPECT_EQ(JournalFiles(dir.path()).size(), 2u);
+}
+
 TEST_F(JournalTest, RecordsMadeOnWorkersKeepTheirOrder) {
   WorkerPool workers(4);
   SqliteJournal journal(data, clock, &workers);

@@ -161,7 +161,8 @@ struct SqliteJournal::Core {
   }
 
   // Pictures whose entry is gone (a crash between a deletion's row and its files).
-  void SweepStrayPictures() {
+  int SweepStrayPictures() {
+    int removed = 0;
     std::set<std::int64_t> kept;
     Statement st(db, "SELECT id FROM entries WHERE picture = 1");
     while (st && sqlite3_step(st.get()) == SQLITE_ROW) kept.insert(sqlite3_column_int64(st.get(), 0));
@@ -172,9 +173,10 @@ struct SqliteJournal::Core {
       const std::string name = it->path().filename().string();
       if (!std::regex_match(name, m, kName) || kept.count(std::stoll(m[1].str())) != 0) continue;
       std::error_code removeError;
-      fs::remove(it->path(), removeError);
-      log::Info("journal: removed the stray picture " + name);
+      if (fs::remove(it->path(), removeError)) ++removed;
+      log::Info("journal: removed the picture " + name);
     }
+    return removed;
   }
 
   void RemovePictures(std::int64_t id) {
@@ -356,6 +358,21 @@ int SqliteJournal::RemoveAll() {
   removed += sqlite3_changes(core_->db);
   core_->SweepStrayPictures();  // no entry is left, so every journal picture goes
   return removed;
+}
+
+int SqliteJournal::RemovePictures() {
+  std::lock_guard lock(core_->mutex);
+  {
+    // Records still waiting keep their text only.
+    std::lock_guard q(core_->queueMutex);
+    for (auto& w : core_->waiting) w.record.picture.reset();
+  }
+  if (!core_->OpenLocked()) return 0;
+  if (!Exec(core_->db, "UPDATE entries SET picture = 0")) {
+    log::Error("journal: " + Why("cannot let go of the pictures", core_->db));
+    return 0;
+  }
+  return core_->SweepStrayPictures();  // no entry has a picture now
 }
 
 void SqliteJournal::Flush() { core_->Drain(); }

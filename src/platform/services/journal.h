@@ -45,6 +45,8 @@ class Journal {
   virtual bool Remove(std::int64_t id) = 0;
   // Deletes every entry and picture; the number of entries deleted.
   virtual int RemoveAll() = 0;
+  // Deletes every picture and keeps the entries, without them; the number of files deleted.
+  virtual int RemovePictures() = 0;
   // Blocks until every record so far has been tried.
   virtual void Flush() = 0;
   // Set when a damaged journal was moved aside at the start.
@@ -67,6 +69,7 @@ class SqliteJournal : public Journal {
   std::vector<JournalEntry> Entries() override;
   bool Remove(std::int64_t id) override;
   int RemoveAll() override;
+  int RemovePictures() override;
   void Flush() override;
   std::string ResetNote() const override;
 
