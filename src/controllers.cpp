@@ -11,6 +11,7 @@
 #include "horoscope/horoscope_script.h"
 #include "horoscope/roman_horoscope.h"
 #include "journal/journal_screen.h"
+#include "privacy/privacy_screen.h"
 #include "psychology/psychology_manager.h"
 #include "palm/palm_processing.h"
 #include "tarot/daily_tarot.h"
@@ -38,6 +39,7 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<HoroscopeScript>(factory);
   Add<PalmProcessing>(factory);
   Add<JournalScreen>(factory);
+  Add<PrivacyScreen>(factory);
 }
 
 }  // namespace augur

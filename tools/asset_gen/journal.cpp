@@ -1,4 +1,4 @@
-// The journal's controls: the header's journal book, and the bin that deletes entries.
+// The journal's and privacy screen's controls: the header's book and shield, and the bin that deletes.
 #include "gfx.h"
 #include "jobs.h"
 #include "motifs.h"
@@ -44,9 +44,26 @@ cv::Mat iconTrash() {
   return c.toBGRA();
 }
 
+// A shield with a keyhole: the Privacy screen's door in the menu's header.
+cv::Mat iconPrivacy() {
+  Canvas c(128, 128, 4);
+  Path outline({64, 14});
+  outline.to({104, 28}).quad({104, 88}, {64, 114}).quad({24, 88}, {24, 28}).to({64, 14});
+  Shape shield(c);
+  shield.poly(outline.pts());
+  c.glow(shield, hex(0x000000, 0.45f), 4.0, 0.7, {0, 2});
+  c.fill(shield, gold(14, 114));
+  Shape hole(c);
+  hole.circle({64, 52}, 11);
+  hole.poly({{58, 56}, {70, 56}, {73, 84}, {55, 84}});
+  c.fill(hole, kViolet);
+  return c.toBGRA();
+}
+
 }  // namespace
 
 void addJournal(Jobs& jobs) {
+  jobs.push_back({"IconPrivacy", iconPrivacy});
   jobs.push_back({"IconJournal", iconJournal});
   jobs.push_back({"IconTrash", iconTrash});
 }
