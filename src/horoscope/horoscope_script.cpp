@@ -248,7 +248,7 @@ Routine HoroscopeScript::GetText() {
     }
   }
   horoscopeResultScreen->SetActive(true);
-  if (Journal* journal = app().services().journal; journal && (reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept)) journal->Record({"horoscope", constName->text + ", " + optionDate, webUrlText->text, activeConstellation->sprite ? activeConstellation->sprite->name() : "EntryDailyHoroscope", nullptr});
+  if (Journal* journal = app().services().journal; journal && (reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept)) journal->Record({"horoscope", constName->text + ", " + optionDate, webUrlText->text, activeConstellation->sprite ? activeConstellation->sprite->name() : "EntryDailyHoroscope", nullptr, constName->text + "|" + optionDate + "|" + std::to_string(date)});
 }
 
 }  // namespace augur

@@ -133,6 +133,17 @@ TEST_F(JournalTest, DeletingThePicturesKeepsTheEntries) {
   EXPECT_EQ(JournalFiles(dir.path()).size(), 2u);
 }
 
+TEST_F(JournalTest, AReadingShownAgainIsRecordedOnce) {
+  SqliteJournal journal(data, clock, nullptr);
+  journal.Record({"horoscope", "Leo, Today", "Bright.", "", nullptr, "Leo|Today|20260314"});
+  journal.Record({"horoscope", "Leo, Today", "Bright.", "", nullptr, "Leo|Today|20260314"});
+  journal.Record({"horoscope", "Leo, Tomorrow", "Calm.", "", nullptr, "Leo|Tomorrow|20260314"});
+  journal.Record({"psychology", "Rich Test Result", "", "", nullptr, "Leo|Today|20260314"});  // another kind
+  journal.Record({"horoscope", "Leo, Today", "Bright.", "", nullptr, "Leo|Today|20260315"});
+  EXPECT_EQ(Titles(journal.Entries()),
+            (std::vector<std::string>{"Leo, Today", "Rich Test Result", "Leo, Tomorrow", "Leo, Today"}));
+}
+
 TEST_F(JournalTest, RecordsMadeOnWorkersKeepTheirOrder) {
   WorkerPool workers(4);
   SqliteJournal journal(data, clock, &workers);

@@ -28,7 +28,7 @@ using sqlite::Statement;
 // The one schema this journal writes; a file with anything else was not made by it.
 constexpr std::string_view kTableSql =
     "CREATE TABLE entries(id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, kind TEXT NOT NULL, "
-    "title TEXT NOT NULL, body TEXT NOT NULL, sprite TEXT NOT NULL, picture INTEGER NOT NULL)";
+    "title TEXT NOT NULL, body TEXT NOT NULL, sprite TEXT NOT NULL, picture INTEGER NOT NULL, once TEXT NOT NULL)";
 constexpr int kThumbnailSide = 240;
 constexpr int kPictureQuality = 88;
 
@@ -192,7 +192,15 @@ struct SqliteJournal::Core {
   bool StoreLocked(const Waiting& w) {
     if (!OpenLocked()) return false;
     const JournalRecord& r = w.record;
-    Statement st(db, "INSERT INTO entries(at, kind, title, body, sprite, picture) VALUES(?1, ?2, ?3, ?4, ?5, 0)");
+    if (!r.once.empty()) {
+      Statement seen(db, "SELECT 1 FROM entries WHERE kind = ?1 AND once = ?2");
+      if (seen) {
+        BindText(seen.get(), 1, r.kind);
+        BindText(seen.get(), 2, r.once);
+        if (sqlite3_step(seen.get()) == SQLITE_ROW) return true;
+      }
+    }
+    Statement st(db, "INSERT INTO entries(at, kind, title, body, sprite, picture, once) VALUES(?1, ?2, ?3, ?4, ?5, 0, ?6)");
     if (!st) {
       NoteFailure(Why("cannot record", db));
       return false;
@@ -202,6 +210,7 @@ struct SqliteJournal::Core {
     BindText(st.get(), 3, r.title);
     BindText(st.get(), 4, r.text);
     BindText(st.get(), 5, r.sprite);
+    BindText(st.get(), 6, r.once);
     if (sqlite3_step(st.get()) != SQLITE_DONE) {
       NoteFailure(Why("cannot record", db));
       return false;

@@ -16,12 +16,20 @@ class DataFolder;
 class WorkerPool;
 
 struct JournalRecord {
+  JournalRecord() = default;
+  JournalRecord(std::string kind_, std::string title_, std::string text_, std::string sprite_,
+                std::shared_ptr<const Picture> picture_ = nullptr, std::string once_ = {})
+      : kind(std::move(kind_)), title(std::move(title_)), text(std::move(text_)), sprite(std::move(sprite_)),
+        picture(std::move(picture_)), once(std::move(once_)) {}
+
   std::string kind;    // "tarot", "palm", "horoscope", "psychology", "love", "face"
   std::string title;   // as the list shows it: "Daily tarot", "Face age"
   std::string text;    // what the result screen said
   std::string sprite;  // a scene picture standing for the reading when it has no picture of its own
   // The result picture; the caller hands it over and never changes it afterwards.
   std::shared_ptr<const Picture> picture;
+  // Set: a reading shown again (the same sign, option and day) is recorded only the first time.
+  std::string once;
 };
 
 struct JournalEntry {
