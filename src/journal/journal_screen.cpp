@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/runtime/app.h"
 #include "platform/runtime/worker_pool.h"
@@ -54,7 +55,6 @@ void JournalScreen::Reflect(Reflector& r) {
   r.Refs("rowTitles", rowTitles, Count::Exactly(kRows));
   r.Refs("rowDates", rowDates, Count::Exactly(kRows));
   r.Ref("listLayout", listLayout);
-  r.Ref("listScroll", listScroll);
   r.Ref("emptyNote", emptyNote);
   r.Ref("pager", pager);
   r.Ref("olderButton", olderButton);
@@ -68,7 +68,6 @@ void JournalScreen::Reflect(Reflector& r) {
   r.Ref("entryPictureFrame", entryPictureFrame);
   r.Ref("entryText", entryText);
   r.Ref("entryLayout", entryLayout);
-  r.Ref("entryScroll", entryScroll);
   r.Ref("confirmPanel", confirmPanel);
   r.Ref("confirmText", confirmText);
   r.Field("entryCount", entryCount);
@@ -125,19 +124,21 @@ Routine JournalScreen::Reload() {
   const int generation = ++generation_;
   Journal* journal = app().services().journal;
   if (journal == nullptr) co_return;
-  auto list = [journal] { return journal->Entries(); };
-  Result<std::vector<JournalEntry>> read = co_await app().services().workers->Run(list);
+  // Both may wait on the disk, so neither is asked on this thread.
+  auto list = [journal] { return std::make_pair(journal->Entries(), journal->ResetNote()); };
+  Result<std::pair<std::vector<JournalEntry>, std::string>> read = co_await app().services().workers->Run(list);
   if (generation != generation_) co_return;
+  std::string reset;
   if (!read) {
     log::Error("Journal: the entries could not be read: " + read.error);
     entries_.clear();
   } else {
-    entries_ = std::move(*read);
+    entries_ = std::move(read->first);
+    reset = std::move(read->second);
   }
   entryCount = static_cast<int>(entries_.size());
   entryTitles.clear();
   for (const JournalEntry& e : entries_) entryTitles.push_back(e.title);
-  const std::string reset = journal->ResetNote();
   emptyNote->text = (reset.empty() ? "" : reset + "\n\n") +
                     "No readings yet.\nEvery reading you complete is kept here, on this device only.";
   page = std::clamp(page, 0, Pages() - 1);

@@ -39,7 +39,6 @@ class JournalScreen : public Behaviour {
   std::vector<Label*> rowTitles;
   std::vector<Label*> rowDates;
   VerticalLayout* listLayout = nullptr;
-  Scrollbar* listScroll = nullptr;
   Label* emptyNote = nullptr;
   Node* pager = nullptr;
   Node* olderButton = nullptr;
@@ -53,7 +52,6 @@ class JournalScreen : public Behaviour {
   Node* entryPictureFrame = nullptr;
   Label* entryText = nullptr;
   VerticalLayout* entryLayout = nullptr;
-  Scrollbar* entryScroll = nullptr;
   Node* confirmPanel = nullptr;
   Label* confirmText = nullptr;
 
