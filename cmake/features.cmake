@@ -1,7 +1,7 @@
 # augur_feature(NAME [USES OTHER...]): a static library of src/NAME on the runtime and services,
 # plus the features it names. Quoted includes of any other feature folder are refused here, so
 # the layering is checked on every configure.
-set(AUGUR_ALL_FEATURES app camera face palm psychology horoscope tarot)
+set(AUGUR_ALL_FEATURES app camera face palm psychology horoscope tarot journal privacy)
 set(AUGUR_FEATURE_LIBS)
 function(augur_feature name)
   cmake_parse_arguments(F "" "" "USES" ${ARGN})

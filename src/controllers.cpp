@@ -10,6 +10,8 @@
 #include "face/face_processes.h"
 #include "horoscope/horoscope_script.h"
 #include "horoscope/roman_horoscope.h"
+#include "journal/journal_screen.h"
+#include "privacy/privacy_screen.h"
 #include "psychology/psychology_manager.h"
 #include "palm/palm_processing.h"
 #include "tarot/daily_tarot.h"
@@ -36,6 +38,8 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<RomanHoroscopeIcons>(factory);
   Add<HoroscopeScript>(factory);
   Add<PalmProcessing>(factory);
+  Add<JournalScreen>(factory);
+  Add<PrivacyScreen>(factory);
 }
 
 }  // namespace augur

@@ -7,6 +7,7 @@
 
 #include "camera/phone_camera.h"
 #include "platform/runtime/app.h"
+#include "platform/services/journal.h"
 #include "platform/services/content.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"
@@ -183,6 +184,7 @@ Routine FaceProcesses::ShowAgedFace() {
   static const char* const kCaptions[] = {"You at 50", "You at 70", "You at 90"};
   if (ageCaption) ageCaption->text = kCaptions[mask];
   app().LogEvent("FaceProcess", "FaceAge", 1);
+  if (Journal* journal = app().services().journal) journal->Record({"face", std::string("Face age: ") + kCaptions[mask], kCaptions[mask], "EntryFaceAge", *shown});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -231,6 +233,7 @@ Routine FaceProcesses::ShowAnimalFace() {
   if (!shown || !*shown) co_return;
   showFinished[1]->raw = *shown;
   app().LogEvent("FaceProcess", "MagicAnimal", 1);
+  if (Journal* journal = app().services().journal) journal->Record({"face", "Magic animal", "Your magic animal", "EntryMagicAnimal", *shown});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -318,6 +321,7 @@ Routine FaceProcesses::Analyze() {
   result->text = band < static_cast<int>(verdicts.size()) ? verdicts[band] : "";
   result->node()->SetActive(true);
   app().LogEvent("FaceProcess", "LoveFace", 1);
+  if (Journal* journal = app().services().journal) journal->Record({"love", "Love test", lovePercentageText->text + "\n\n" + result->text, "EntryLoveTest", nullptr});
 }
 
 void FaceProcesses::ReturnToMMFromLoveTest() {

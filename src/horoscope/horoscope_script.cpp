@@ -5,6 +5,7 @@
 #include "horoscope/daily_source.h"
 #include "horoscope/daily_text.h"
 #include "platform/runtime/app.h"
+#include "platform/services/journal.h"
 #include "platform/services/clock.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/http.h"
@@ -247,6 +248,7 @@ Routine HoroscopeScript::GetText() {
     }
   }
   horoscopeResultScreen->SetActive(true);
+  if (Journal* journal = app().services().journal; journal && (reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept)) journal->Record({"horoscope", constName->text + ", " + optionDate, webUrlText->text, activeConstellation->sprite ? activeConstellation->sprite->name() : "EntryDailyHoroscope", nullptr, constName->text + "|" + optionDate + "|" + std::to_string(date)});
 }
 
 }  // namespace augur

@@ -7,6 +7,7 @@
 
 #include "horoscope/roman_horoscope_table.h"
 #include "platform/runtime/app.h"
+#include "platform/services/journal.h"
 #include "platform/services/log.h"
 
 namespace augur {
@@ -185,6 +186,7 @@ Routine RomanHoroscope::ProcessAnimation() {
   resultTextHolder->SetActive(true);
   // Measured and stacked now, so the texts never show one frame unlaid.
   verticalLayout->RebuildNow();
+  if (Journal* journal = app().services().journal) journal->Record({"love", signText[0]->text + " & " + signText[1]->text, percentageCalculator->text + "\n\n" + overview->text + "\n\n" + thePros->text + "\n\n" + theCons->text, "EntryLoveHoroscope", nullptr});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "palm/palm_pipeline.h"
 #include "palm/palm_texts.h"
 #include "platform/runtime/app.h"
+#include "platform/services/journal.h"
 #include "platform/services/clock.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"
@@ -319,6 +320,7 @@ void PalmProcessing::CompleteReading() {
   // Saved now too, so a process that is killed keeps its countdown.
   SaveExpertTimer();
   app().LogEvent("PalmReadSuccess", "PalmReadSuccess", 1);
+  if (Journal* journal = app().services().journal) journal->Record({"palm", "Palm reading", palmDimensions[0]->text + "\n" + palmDimensions[1]->text + "\n" + palmDimensions[2]->text, "EntryPalmReading", palmImg->raw});
 }
 
 void PalmProcessing::Reject() {

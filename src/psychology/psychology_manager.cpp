@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/app.h"
+#include "platform/services/journal.h"
 #include "platform/services/log.h"
 #include "psychology/psychology_texts.h"
 
@@ -186,6 +187,7 @@ void PsychologyManager::ComputeResults() {
   swipeEnd->SetValue(1);
   if (resultScroll) resultScroll->SetValue(1);  // the top of the text
   hasTestEnded = true;
+  if (Journal* journal = app().services().journal; journal && !tests.empty()) journal->Record({"psychology", tests[testIdentifier].resultHeader, resultPercentageTxt->text + "\n\n" + resultContent->text, testSprites[testIdentifier] ? testSprites[testIdentifier]->name() : "", nullptr});
 }
 
 void PsychologyManager::ReturnToMM() {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/runtime/app.h"
+#include "platform/services/journal.h"
 #include "platform/services/clock.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
@@ -228,6 +229,7 @@ Routine DailyTarot::MoveTarotToSlot() {
   if (slot == 3) {
     app().services().settings->SetInt(kDateKey, Today());
     FinalTarotLayout();
+    if (Journal* journal = app().services().journal) journal->Record({"tarot", "Daily tarot", JournalText(), tarotSprites[selectedCards[0]]->name(), nullptr});
   }
 }
 
@@ -271,6 +273,17 @@ Routine DailyTarot::SameDayRepopulate() {
     n->SetActive(true);
   }
   FinalTarotLayout();
+}
+
+// The three cards as the final layout shows them, for the journal.
+std::string DailyTarot::JournalText() const {
+  std::string text;
+  for (int slot = 1; slot <= 3; ++slot) {
+    const bool reversed = app().services().settings->GetInt(ReversedKey(slot)) == 1;
+    const auto card = TarotReading(slot, reversed, selectedCards[slot - 1]);
+    text += (slot > 1 ? "\n\n" : "") + (card ? card->title + "\n" : "") + storedTarotDescriptions[slot - 1];
+  }
+  return text;
 }
 
 void DailyTarot::CardTextMethod(int cardID) {

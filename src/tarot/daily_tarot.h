@@ -22,6 +22,7 @@ class DailyTarot : public Behaviour {
   void InitMoveToSlot();
   void FinalTarotLayout();
   void SaveDailyResults();
+  std::string JournalText() const;
   void CardTextMethod(int cardID);
 
   static constexpr float kSlotScale = 0.3939f;

@@ -27,5 +27,6 @@ void addConsent(Jobs& jobs);   // the advert's close control
 void addLoveHoroscope(Jobs& jobs);  // sign medallions, love bar and heart of the love horoscope
 void addDailyHoroscope(Jobs& jobs);  // sign medallions, rating icons, day selector
 void addPalm(Jobs& jobs);      // palm experts, line shapes and cards, scanning bar
+void addJournal(Jobs& jobs);   // the journal's book and bin icons
 
 }  // namespace art

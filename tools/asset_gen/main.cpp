@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   art::addLoveHoroscope(jobs);
   art::addDailyHoroscope(jobs);
   art::addPalm(jobs);
+  art::addJournal(jobs);
 
   // Our own threads do the parallel work; OpenCV's pool would only compete.
   cv::setNumThreads(1);

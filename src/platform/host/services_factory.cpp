@@ -32,6 +32,7 @@ void OpenInstanceServices(ServiceSet& s, const HostOptions& o) {
   s.settings = std::make_unique<SqliteSettingsStore>(o.configDir / "settings.db");
   s.analytics = std::make_unique<SqliteAnalyticsClient>(o.dataDir / "analytics.db", *s.clock);
   s.cameraPermission->UseStore(s.settings.get());
+  s.journal = std::make_unique<SqliteJournal>(*s.data, *s.clock, s.workers.get());
 }
 
 void AttachInstanceServices(ServiceSet& s, App& app) {
@@ -42,6 +43,7 @@ void AttachInstanceServices(ServiceSet& s, App& app) {
 void CloseInstanceServices(ServiceSet& s) {
   s.consent->Attach(nullptr, nullptr);
   s.ads->Attach(nullptr, nullptr);
+  s.journal.reset();
   s.analytics.reset();
   s.cameraPermission->UseStore(nullptr);
   s.settings.reset();
@@ -61,6 +63,7 @@ Services ViewOf(const ServiceSet& set, const HostOptions& o) {
   s.ads = set.ads.get();
   s.urlOpener = set.urlOpener.get();
   s.http = set.http.get();
+  s.journal = set.journal.get();
   s.settleWorkEachFrame = o.settleWorkEachFrame;
   s.screen = o.screen;
   return s;

@@ -15,6 +15,7 @@
 #include "platform/services/consent.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/http.h"
+#include "platform/services/journal.h"
 #include "platform/services/random.h"
 #include "platform/services/screen.h"
 #include "platform/services/settings_store.h"
@@ -52,6 +53,7 @@ struct ServiceSet {
 
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<AnalyticsClient> analytics;
+  std::unique_ptr<Journal> journal;  // journal.db and its pictures in the data folder
   // Last, so it goes first: work still running uses the services above.
   std::unique_ptr<WorkerPool> workers;
 };

@@ -28,6 +28,7 @@ class ConsentService;
 class AdsService;
 class UrlOpener;
 class HttpClient;
+class Journal;
 
 // The services an instance runs on; owned by the host, which outlives instances.
 struct Services {
@@ -43,6 +44,7 @@ struct Services {
   AdsService* ads = nullptr;
   UrlOpener* urlOpener = nullptr;
   HttpClient* http = nullptr;
+  Journal* journal = nullptr;
   ScreenMetrics screen;
   // Headless runs: every frame waits for the off-thread work already started before it resumes
   // the routines waiting on it, so a script sees the same frames on any machine.

@@ -56,6 +56,28 @@ inline bool IsCorruptCode(int code) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
+// SQLite's own check of a whole file: empty when healthy, else why not. `damaged` tells a file
+// SQLite calls damaged from one it could not check right now (locked, unreadable).
+inline std::string QuickCheck(sqlite3* db, bool& damaged) {
+  damaged = false;
+  Statement st(db, "PRAGMA quick_check");
+  if (!st) {
+    damaged = IsCorruptCode(sqlite3_extended_errcode(db));
+    return std::string("failed quick_check: ") + sqlite3_errmsg(db);
+  }
+  std::string first;
+  int rows = 0, rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+    if (rows++ == 0) first = ColumnText(st.get(), 0);
+  if (rc != SQLITE_DONE) {
+    damaged = IsCorruptCode(sqlite3_extended_errcode(db));
+    return std::string("failed quick_check: ") + sqlite3_errmsg(db);
+  }
+  if (rows == 1 && first == "ok") return {};
+  damaged = true;
+  return "failed quick_check: " + first;
+}
+
 // Renames a database and its journal companions to "<name>.corrupt-<timestamp>" beside it;
 // returns the new name of the main file (empty if it could not be moved). `who` starts log lines.
 inline std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view who) {
