@@ -1,10 +1,12 @@
 // Augur: the window, the headless driver and the analytics report.
 #include <SDL2/SDL.h>
 #include <curl/curl.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -274,12 +276,35 @@ int RunAnalyticsReport(const Options& o) {
   return 0;
 }
 
+// Headless runs without --data-dir work in "augur-run-<pid>-XXXXXX" in the temporary folder and
+// remove it at the end; the folders of runs that were killed go at the next run's start, and
+// those of runs still going stay.
+std::string RunFolderPrefix(pid_t pid) { return "augur-run-" + std::to_string(pid) + "-"; }
+
+void SweepEndedRunFolders() {
+  std::error_code ec;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) return;
+  for (std::filesystem::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with("augur-run-")) continue;
+    const size_t dash = name.find('-', 10);
+    const std::string digits = dash == std::string::npos ? "" : name.substr(10, dash - 10);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == getpid() || kill(pid, 0) == 0 || errno == EPERM) continue;
+    std::error_code removeError;
+    std::filesystem::remove_all(it->path(), removeError);
+  }
+}
+
 int RunHeadless(const Options& o, const ControllerFactory& factory) {
   HostOptions h = MakeHostOptions(o);
   std::string tempDir;
   if (h.dataDir.empty()) {
-    char pattern[] = "/tmp/augur-run-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    SweepEndedRunFolders();
+    std::string pattern = (std::filesystem::temp_directory_path() / RunFolderPrefix(getpid())).string() + "XXXXXX";
+    if (!mkdtemp(pattern.data())) {
       std::cerr << "cannot make a temporary data folder\n";
       return 2;
     }

@@ -1,5 +1,7 @@
 // Platform services: log, settings store, data folder, clock, random, screen, analytics.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -324,9 +326,16 @@ TEST(DataFolderTest, ConstructionRemovesOnlyStrayTemporaries) {
   WriteText(dir.path() / ("other" + suffix), "half written");
   WriteText(dir.path() / "Photo.png", "complete");
   WriteText(dir.path() / ("notes" + suffix + ".txt"), "keep: suffix is not at the end");
+  // A write of another running instance (init never ends) stays; one of an ended process goes.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string live = "Cropped.jpg.p1-00aa" + suffix;
+  WriteText(dir.path() / live, "another instance is writing");
+  WriteText(dir.path() / ("Cropped.jpg.p" + std::to_string(ended) + "-00bb" + suffix), "its writer ended");
 
   DiskDataFolder folder(dir.path());
-  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"Photo.png", "notes" + suffix + ".txt"}));
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{live, "Photo.png", "notes" + suffix + ".txt"}));
   EXPECT_EQ(folder.ReadAll("/Photo.png"), Bytes("complete"));
 }
 

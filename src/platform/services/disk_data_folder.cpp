@@ -1,6 +1,7 @@
 #include "platform/services/disk_data_folder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,22 @@ bool CheckName(std::string_view name) {
   return false;
 }
 
+// A temporary file names the process writing it: ".p<pid>-<token>.augur-tmp".
+std::string TempTag() { return "p" + std::to_string(::getpid()) + "-"; }
+
+// Whether the temporary file may still be written by another running instance.
+bool WrittenByAnotherLiveProcess(const std::string& fileName) {
+  const size_t tag = fileName.rfind(".p");
+  if (tag == std::string::npos) return false;
+  const size_t dash = fileName.find('-', tag);
+  if (dash == std::string::npos || dash == tag + 2) return false;
+  const std::string digits = fileName.substr(tag + 2, dash - tag - 2);
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  const pid_t pid = static_cast<pid_t>(std::stol(digits));
+  if (pid <= 0 || pid == ::getpid()) return false;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 std::string RandomToken() {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937 engine{std::random_device{}()};
@@ -91,10 +108,11 @@ DiskDataFolder::DiskDataFolder(fs::path root) : root_(std::move(root)) {
     log::Error("data folder: cannot create " + root_.string() + ": " + ec.message());
     return;
   }
-  // Leftovers of a write interrupted before its rename; the real files are untouched.
+  // Leftovers of a write interrupted before its rename; the real files are untouched, and so
+  // is a write another running instance has under way.
   for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string fileName = it->path().filename().string();
-    if (!EndsWith(fileName, kTempSuffix)) continue;
+    if (!EndsWith(fileName, kTempSuffix) || WrittenByAnotherLiveProcess(fileName)) continue;
     std::error_code removeError;
     fs::remove(it->path(), removeError);
     if (removeError) {
@@ -119,7 +137,7 @@ WriteResult DiskDataFolder::WriteAll(std::string_view name, std::span<const std:
     log::Error("data folder: refused to replace " + finalPath + " with nothing");
     return Failure("the picture could not be encoded");
   }
-  const std::string tempPath = finalPath + "." + RandomToken() + std::string(kTempSuffix);
+  const std::string tempPath = finalPath + "." + TempTag() + RandomToken() + std::string(kTempSuffix);
 
   const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
