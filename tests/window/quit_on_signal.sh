@@ -11,6 +11,9 @@ mkdir -p "$work/data"
 cd "$work"
 command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed; skipped"; exit 0; }
 start_xvfb
+# The exit status is the point here; the display libraries SDL loads at run time keep a few
+# allocations to the end, which the leak checker of a sanitizer build would report as the exit.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 for signal in TERM INT; do
   rm -f data/settings.db*
   # A background job of a script starts with SIGINT ignored; the app gets it as from a terminal.
