@@ -135,10 +135,14 @@ void Backdrop(cv::Mat& card) {
     card.row(y).setTo(c);
   }
   // A soft glow behind the picture.
-  cv::Mat glow = cv::Mat::zeros(card.size(), CV_8UC4);
-  cv::circle(glow, {kCardWidth / 2, (kPictureTop + kPictureBottom) / 2}, 360, Paint(kVioletLight, 255), cv::FILLED, cv::LINE_AA);
-  cv::GaussianBlur(glow, glow, {0, 0}, 90);
-  cv::Mat glowRgba = glow.clone();
+  // Blurred at an eighth of the size: the same soft edge for a fraction of the work.
+  constexpr int kShrink = 8;
+  cv::Mat small = cv::Mat::zeros(card.rows / kShrink, card.cols / kShrink, CV_8UC4);
+  cv::circle(small, {kCardWidth / 2 / kShrink, (kPictureTop + kPictureBottom) / 2 / kShrink}, 360 / kShrink,
+             Paint(kVioletLight, 255), cv::FILLED, cv::LINE_AA);
+  cv::GaussianBlur(small, small, {0, 0}, 90.0 / kShrink);
+  cv::Mat glowRgba;
+  cv::resize(small, glowRgba, card.size(), 0, 0, cv::INTER_LINEAR);
   for (int y = 0; y < glowRgba.rows; ++y)
     for (auto* p = glowRgba.ptr<cv::Vec4b>(y), *e = p + glowRgba.cols; p != e; ++p) {
       (*p)[3] = static_cast<std::uint8_t>((*p)[3] * 0.45);
@@ -195,10 +199,11 @@ void PlacePicture(cv::Mat& card, const Picture& picture, bool photo, int index, 
   const int x = boxX + (boxW - w) / 2, y = kPictureTop + (boxH - h) / 2;
   if (photo) {
     // A photo sits in a gold frame on a shadow, like a print.
-    cv::Mat shadow = cv::Mat::zeros(card.size(), CV_8UC4);
-    cv::rectangle(shadow, cv::Rect(x - 4, y + 6, w + 8, h + 8), cv::Scalar(0, 0, 0, 150), cv::FILLED);
+    constexpr int kSpread = 48;
+    cv::Mat shadow = cv::Mat::zeros(h + 2 * kSpread, w + 2 * kSpread, CV_8UC4);
+    cv::rectangle(shadow, cv::Rect(kSpread - 4, kSpread + 6, w + 8, h + 8), cv::Scalar(0, 0, 0, 150), cv::FILLED);
     cv::GaussianBlur(shadow, shadow, {0, 0}, 14);
-    Blend(card, shadow, 0, 0);
+    Blend(card, shadow, x - kSpread, y - kSpread);
     cv::rectangle(card, cv::Rect(x - 8, y - 8, w + 16, h + 16), Paint(kGold), cv::FILLED, cv::LINE_AA);
     fitted.forEach<cv::Vec4b>([](cv::Vec4b& p, const int*) { p[3] = 255; });
   }
@@ -288,7 +293,7 @@ ShareOutcome DesktopShare::Save(const Picture& card, const LocalTime& at) const 
   }
   out.ok = true;
   out.file = folder_ / name;
-  out.note = "Card saved as " + name + " in " + folder_.string();
+  out.note = "Card saved as " + name + " in " + folder_.filename().string();
   log::Info("Shared card saved as " + out.file.string());
   return out;
 }
