@@ -36,6 +36,7 @@ struct Options {
   std::string script;
   bool analytics = false;
   std::string dataDir;
+  std::string picturesDir;
   std::string assetDir;
   std::optional<std::uint32_t> seed;
   std::optional<LocalTime> clock;
@@ -54,6 +55,8 @@ const char* kUsage =
     "  --headless --script FILE   run a driver script without a window (FILE or - for stdin)\n"
     "  --analytics                print the recorded analytics events per event and parameter\n"
     "  --data-dir DIR             data folder and settings store (default: the XDG folders)\n"
+    "  --pictures-dir DIR         where shared cards are saved (default: XDG_PICTURES_DIR, else ~/Pictures;\n"
+    "                             headless runs: the data folder's pictures folder)\n"
     "  --assets DIR               scene documents, pictures and fonts (default: next to the program)\n"
     "  --seed N                   seed for random numbers\n"
     "  --clock \"YYYY-MM-DD HH:MM\" start a virtual clock at this local time\n"
@@ -88,6 +91,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       auto v = value("--data-dir");
       if (!v) return false;
       o.dataDir = *v;
+    } else if (a == "--pictures-dir") {
+      auto v = value("--pictures-dir");
+      if (!v) return false;
+      o.picturesDir = *v;
     } else if (a == "--assets") {
       auto v = value("--assets");
       if (!v) return false;
@@ -175,6 +182,7 @@ HostOptions MakeHostOptions(const Options& o) {
   HostOptions h;
   if (!o.dataDir.empty()) h.dataDir = o.dataDir;
   if (!o.assetDir.empty()) h.assetDir = o.assetDir;
+  if (!o.picturesDir.empty()) h.picturesDir = o.picturesDir;
   h.seed = o.seed;
   h.clockStart = o.clock;
   if (o.screen) {

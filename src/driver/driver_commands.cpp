@@ -7,6 +7,7 @@
 #include "driver/consent_commands.h"
 #include "driver/http_commands.h"
 #include "driver/input_commands.h"
+#include "driver/share_commands.h"
 #include "driver/phase_commands.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_loader.h"
@@ -81,6 +82,7 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
   AddHttpCommands(commands);
   AddPhaseCommands(commands);
   AddInputCommands(commands);
+  AddShareCommands(commands);
 }
 
 // ---------------------------------------------------------------- lifecycle and time

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/app.h"
 #include "platform/services/journal.h"
+#include "platform/services/share.h"
 #include "platform/services/log.h"
 #include "psychology/psychology_texts.h"
 
@@ -20,6 +21,7 @@ void PsychologyManager::Reflect(Reflector& r) {
   r.Ref("resultPercentageTxt", resultPercentageTxt);
   r.Ref("swipeNext", swipeNext);
   r.Ref("resultContent", resultContent);
+  r.Ref("shareNote", shareNote);
   r.Ref("previousButton", previousButton);
   r.Ref("psychologyUIMaster", psychologyUIMaster);
   r.Field("answerHolder", answerHolder);
@@ -39,6 +41,7 @@ void PsychologyManager::Reflect(Reflector& r) {
   r.Operation("AnswerProcess", std::function<void(int)>([this](int a) { AnswerProcess(a); }));
   r.Operation("PreviousQuestion", [this] { PreviousQuestion(); });
   r.Operation("ReturnToMM", [this] { ReturnToMM(); });
+  r.Operation("Share", [this] { Share(); });
   r.Operation("QuitAfterPrompt", [this] { QuitAfterPrompt(); });
   r.Operation("DontQuitPrompt", [this] { DontQuitPrompt(); });
   r.Operation("RecommendedButton", [this] { RecommendedButton(); });
@@ -184,10 +187,16 @@ void PsychologyManager::ComputeResults() {
     testNameHeader->text = tests[testIdentifier].resultHeader;
   }
   previousButton->SetActive(false);
+  if (shareNote) shareNote->text = "";
   swipeEnd->SetValue(1);
   if (resultScroll) resultScroll->SetValue(1);  // the top of the text
   hasTestEnded = true;
   if (Journal* journal = app().services().journal; journal && !tests.empty()) journal->Record({"psychology", tests[testIdentifier].resultHeader, resultPercentageTxt->text + "\n\n" + resultContent->text, testSprites[testIdentifier] ? testSprites[testIdentifier]->name() : "", nullptr});
+}
+
+void PsychologyManager::Share() {
+  const bool known = testIdentifier >= 0 && testIdentifier < static_cast<int>(testSprites.size()) && testSprites[testIdentifier];
+  ShareResult(*this, {resultPercentageTxt->text, resultContent->text, {known ? testSprites[testIdentifier]->name() : ""}}, shareNote);
 }
 
 void PsychologyManager::ReturnToMM() {

@@ -18,6 +18,7 @@ class PsychologyManager : public Behaviour {
   void AnswerProcess(int answer);
   void PreviousQuestion();
   void ReturnToMM();
+  void Share();  // the result as a picture to send
   void QuitAfterPrompt();
   void DontQuitPrompt();
   void RecommendedButton();
@@ -38,6 +39,7 @@ class PsychologyManager : public Behaviour {
   Label* resultPercentageTxt = nullptr;
   Scrollbar* swipeNext = nullptr;
   Label* resultContent = nullptr;
+  Label* shareNote = nullptr;  // names the saved card
   Node* previousButton = nullptr;
   Node* psychologyUIMaster = nullptr;
   Node* areYouSureExitPrompt = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/app.h"
 #include "platform/services/journal.h"
+#include "platform/services/share.h"
 #include "platform/services/clock.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
@@ -55,6 +56,7 @@ void DailyTarot::Reflect(Reflector& r) {
   r.Field("selectCard", selectCard);
   r.Ref("cardHeader", cardHeader);
   r.Ref("cardContent", cardContent);
+  r.Ref("shareNote", shareNote);
   r.Ref("cardPanelContent", cardPanelContent);
   r.Field("isTarotReversed", isTarotReversed);
   r.Field("storedTarotDescriptions", storedTarotDescriptions);
@@ -67,6 +69,7 @@ void DailyTarot::Reflect(Reflector& r) {
   r.Ref("verticalLayout", verticalLayout);
   r.Operation("OpenDailyTarot", [this] { OpenDailyTarot(); });
   r.Operation("ReturntoMM", [this] { ReturntoMM(); });
+  r.Operation("Share", [this] { Share(); });
   r.Operation("InitTarotPick", std::function<void(int)>([this](int i) { InitTarotPick(i); }));
   r.Operation("InitMoveToSlot", [this] { InitMoveToSlot(); });
   r.Operation("FinalTarotLayout", [this] { FinalTarotLayout(); });
@@ -236,6 +239,7 @@ Routine DailyTarot::MoveTarotToSlot() {
 void DailyTarot::FinalTarotLayout() {
   SaveDailyResults();
   for (int i = 0; i < 3; ++i) finalResults[i]->text = storedTarotDescriptions[i];
+  if (shareNote) shareNote->text = "";
   scrollArea->enabled = true;
   for (Image* image : tarotTargets) image->node()->SetParent(tarotSlots, true);
   backTarotMaster->SetActive(false);
@@ -273,6 +277,13 @@ Routine DailyTarot::SameDayRepopulate() {
     n->SetActive(true);
   }
   FinalTarotLayout();
+}
+
+void DailyTarot::Share() {
+  std::vector<std::string> cards;
+  for (int card : selectedCards)
+    if (card >= 0 && card < static_cast<int>(tarotSprites.size()) && tarotSprites[card]) cards.push_back(tarotSprites[card]->name());
+  ShareResult(*this, {"My daily tarot", JournalText(), cards}, shareNote);
 }
 
 // The three cards as the final layout shows them, for the journal.

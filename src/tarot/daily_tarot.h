@@ -18,6 +18,8 @@ class DailyTarot : public Behaviour {
 
   void OpenDailyTarot();
   void ReturntoMM();
+  // The three cards and their readings as a picture to send.
+  void Share();
   void InitTarotPick(int backTarotID);
   void InitMoveToSlot();
   void FinalTarotLayout();
@@ -37,6 +39,7 @@ class DailyTarot : public Behaviour {
   Node* dailyTarotMaster = nullptr;
   Label* cardHeader = nullptr;
   Label* cardContent = nullptr;
+  Label* shareNote = nullptr;  // names the saved card
   Node* cardPanelContent = nullptr;
   ScrollView* scrollArea = nullptr;
   std::vector<Label*> finalResults;

@@ -25,6 +25,10 @@ ServiceSet MakeServices(const HostOptions& o) {
   s.ads = std::make_unique<HouseAds>(o.ads, o.userServices ? AdReadiness::After(1.0) : AdReadiness::Never());
   s.urlOpener = std::make_unique<XdgUrlOpener>(o.userServices, o.assetDir);
   s.http = std::make_unique<SwitchableHttpClient>(std::make_unique<CurlHttpClient>());
+  // Runs without a window keep their cards to themselves, where a script can look at them.
+  const std::filesystem::path pictures =
+      !o.picturesDir.empty() ? o.picturesDir : o.userServices ? DefaultPicturesDir() : o.dataDir / "pictures";
+  s.share = std::make_unique<DesktopShare>(pictures, *s.clock);
   return s;
 }
 
@@ -64,6 +68,7 @@ Services ViewOf(const ServiceSet& set, const HostOptions& o) {
   s.urlOpener = set.urlOpener.get();
   s.http = set.http.get();
   s.journal = set.journal.get();
+  s.share = set.share.get();
   s.settleWorkEachFrame = o.settleWorkEachFrame;
   s.screen = o.screen;
   return s;

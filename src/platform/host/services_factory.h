@@ -19,6 +19,7 @@
 #include "platform/services/random.h"
 #include "platform/services/screen.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/share.h"
 #include "platform/services/url_opener.h"
 
 namespace augur {
@@ -27,6 +28,8 @@ struct HostOptions {
   std::filesystem::path dataDir;     // data folder; empty: the platform's default
   std::filesystem::path configDir;   // settings store folder; empty: the platform's default
   std::filesystem::path assetDir;    // empty: found next to the program
+  std::filesystem::path picturesDir; // shared cards; empty: the user's pictures folder, or
+                                     // the data folder's "pictures" for headless runs
   std::optional<std::uint32_t> seed;
   std::optional<LocalTime> clockStart;  // set: a virtual clock (the driver)
   ScreenMetrics screen;
@@ -50,6 +53,7 @@ struct ServiceSet {
   std::unique_ptr<HouseAds> ads;
   std::unique_ptr<XdgUrlOpener> urlOpener;
   std::unique_ptr<SwitchableHttpClient> http;  // on libcurl; the driver can switch the network off
+  std::unique_ptr<DesktopShare> share;
 
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<AnalyticsClient> analytics;

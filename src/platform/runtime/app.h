@@ -29,6 +29,7 @@ class AdsService;
 class UrlOpener;
 class HttpClient;
 class Journal;
+class ShareService;
 
 // The services an instance runs on; owned by the host, which outlives instances.
 struct Services {
@@ -45,6 +46,7 @@ struct Services {
   UrlOpener* urlOpener = nullptr;
   HttpClient* http = nullptr;
   Journal* journal = nullptr;
+  ShareService* share = nullptr;
   ScreenMetrics screen;
   // Headless runs: every frame waits for the off-thread work already started before it resumes
   // the routines waiting on it, so a script sees the same frames on any machine.

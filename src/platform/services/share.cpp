@@ -1,0 +1,338 @@
+#include "platform/services/share.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <mutex>
+#include <opencv2/imgproc.hpp>
+
+#include "platform/render/fonts.h"
+#include "platform/runtime/app.h"
+#include "platform/runtime/behaviour.h"
+#include "platform/runtime/worker_pool.h"
+#include "platform/scene/components.h"
+#include "platform/services/disk_data_folder.h"
+#include "platform/services/log.h"
+
+namespace augur {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The app's palette ("night sky"), as RGBA.
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kNight{0x14, 0x0F, 0x2E};
+constexpr Rgb kViolet{0x2B, 0x1D, 0x5C};
+constexpr Rgb kVioletLight{0x5A, 0x46, 0xA6};
+constexpr Rgb kGold{0xE8, 0xC3, 0x6A};
+constexpr Rgb kGoldLight{0xF6, 0xDF, 0xA0};
+constexpr Rgb kGoldDeep{0xB8, 0x89, 0x3A};
+constexpr Rgb kLavender{0xB9, 0xA8, 0xE8};
+constexpr Rgb kCream{0xFF, 0xF3, 0xDA};
+
+cv::Scalar Paint(Rgb c, int alpha = 255) { return {double(c.r), double(c.g), double(c.b), double(alpha)}; }
+
+// Card layout, top row first.
+constexpr int kMargin = 36;
+constexpr int kTextWidth = 880;
+constexpr int kTitleY = 84;
+constexpr int kPictureTop = 178, kPictureBottom = 758;
+constexpr int kHeadlineTop = 800;
+constexpr int kExcerptBottom = 1208;
+constexpr int kDateY = 1248;
+constexpr int kHeadlinePx = 58, kExcerptPx = 36, kTitlePx = 50, kDatePx = 32;
+constexpr int kHeadlineLines = 2;
+
+const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                         "July",    "August",   "September", "October", "November", "December"};
+
+// One line of text in its colour, centred on the card at `top`.
+std::optional<CardText> RenderLine(TTF_Font* font, const std::string& line, Rgb ink, int top) {
+  if (!font || line.empty()) return std::nullopt;
+  SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{Uint8(ink.r), Uint8(ink.g), Uint8(ink.b), 255});
+  if (!drawn) return std::nullopt;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A in memory
+  SDL_FreeSurface(drawn);
+  if (!rgba) return std::nullopt;
+  CardText t;
+  t.width = std::min(rgba->w, kCardWidth);
+  t.height = rgba->h;
+  t.x = (kCardWidth - t.width) / 2;
+  t.y = top;
+  t.rgba.resize(static_cast<size_t>(t.width) * t.height * 4);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < t.height; ++y)
+    std::memcpy(t.rgba.data() + static_cast<size_t>(y) * t.width * 4,
+                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                static_cast<size_t>(t.width) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return t;
+}
+
+int TextWidth(TTF_Font* font, const std::string& s) {
+  int w = 0, h = 0;
+  if (!font || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+// The first `maxLines` lines of `text` wrapped at the card's width; a cut text ends in "…".
+std::vector<std::string> FitLines(FontLibrary& fonts, const std::string& text, bool serif, bool bold, int px,
+                                  int maxLines) {
+  std::vector<std::string> lines = fonts.Layout(text, serif, bold, px, kTextWidth).lines;
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  if (static_cast<int>(lines.size()) <= maxLines) return lines;
+  lines.resize(std::max(maxLines, 0));
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  if (lines.empty()) return lines;
+  TTF_Font* font = fonts.Font(serif, bold, px);
+  std::string& last = lines.back();
+  while (!last.empty() && TextWidth(font, last + "…") > kTextWidth) {
+    const size_t space = last.find_last_of(' ');
+    last.erase(space == std::string::npos || space == 0 ? last.size() - 1 : space);
+    while (!last.empty() && (static_cast<unsigned char>(last.back()) & 0xC0) == 0x80) last.pop_back();  // whole characters
+  }
+  while (!last.empty() && (last.back() == ' ' || last.back() == ',' || last.back() == '.')) last.pop_back();
+  last += "…";
+  return lines;
+}
+
+// Paragraph breaks take a whole line each; on a card one line break is enough.
+std::string Tighten(std::string s) {
+  for (size_t at; (at = s.find("\n\n")) != std::string::npos;) s.replace(at, 2, "\n");
+  return s;
+}
+
+void Blend(cv::Mat& card, const cv::Mat& rgba, int x, int y) {
+  const cv::Rect area = cv::Rect(x, y, rgba.cols, rgba.rows) & cv::Rect(0, 0, card.cols, card.rows);
+  for (int r = area.y; r < area.y + area.height; ++r) {
+    auto* dst = card.ptr<cv::Vec4b>(r);
+    const auto* src = rgba.ptr<cv::Vec4b>(r - y);
+    for (int c = area.x; c < area.x + area.width; ++c) {
+      const cv::Vec4b s = src[c - x];
+      const int a = s[3];
+      if (a == 0) continue;
+      cv::Vec4b& d = dst[c];
+      for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>((s[k] * a + d[k] * (255 - a) + 127) / 255);
+      d[3] = 255;
+    }
+  }
+}
+
+void Backdrop(cv::Mat& card) {
+  for (int y = 0; y < card.rows; ++y) {
+    const double t = static_cast<double>(y) / (card.rows - 1);
+    const cv::Scalar c(kViolet.r + (kNight.r - kViolet.r) * t, kViolet.g + (kNight.g - kViolet.g) * t,
+                       kViolet.b + (kNight.b - kViolet.b) * t, 255);
+    card.row(y).setTo(c);
+  }
+  // A soft glow behind the picture.
+  // Blurred at an eighth of the size: the same soft edge for a fraction of the work.
+  constexpr int kShrink = 8;
+  cv::Mat small = cv::Mat::zeros(card.rows / kShrink, card.cols / kShrink, CV_8UC4);
+  cv::circle(small, {kCardWidth / 2 / kShrink, (kPictureTop + kPictureBottom) / 2 / kShrink}, 360 / kShrink,
+             Paint(kVioletLight, 255), cv::FILLED, cv::LINE_AA);
+  cv::GaussianBlur(small, small, {0, 0}, 90.0 / kShrink);
+  cv::Mat glowRgba;
+  cv::resize(small, glowRgba, card.size(), 0, 0, cv::INTER_LINEAR);
+  for (int y = 0; y < glowRgba.rows; ++y)
+    for (auto* p = glowRgba.ptr<cv::Vec4b>(y), *e = p + glowRgba.cols; p != e; ++p) {
+      (*p)[3] = static_cast<std::uint8_t>((*p)[3] * 0.45);
+      (*p)[0] = kVioletLight.r, (*p)[1] = kVioletLight.g, (*p)[2] = kVioletLight.b;
+    }
+  Blend(card, glowRgba, 0, 0);
+  // Stars, the same on every card.
+  std::uint32_t seed = 0x5eed;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int i = 0; i < 90; ++i) {
+    const int x = static_cast<int>(next() % kCardWidth), y = static_cast<int>(next() % kCardHeight);
+    const int radius = next() % 5 == 0 ? 3 : (next() % 2 ? 2 : 1);
+    const int alpha = 90 + static_cast<int>(next() % 140);
+    if (y > kHeadlineTop - 20 && y < kDateY + 50 && x > 60 && x < kCardWidth - 60) continue;  // not behind the text
+    cv::Mat dot = cv::Mat::zeros(9, 9, CV_8UC4);
+    cv::circle(dot, {4, 4}, radius, Paint(next() % 3 == 0 ? kGoldLight : kCream, alpha), cv::FILLED, cv::LINE_AA);
+    Blend(card, dot, x - 4, y - 4);
+  }
+}
+
+void Frame(cv::Mat& card) {
+  cv::rectangle(card, cv::Rect(kMargin, kMargin, kCardWidth - 2 * kMargin, kCardHeight - 2 * kMargin), Paint(kGold), 3,
+                cv::LINE_AA);
+  cv::rectangle(card, cv::Rect(kMargin + 12, kMargin + 12, kCardWidth - 2 * kMargin - 24, kCardHeight - 2 * kMargin - 24),
+                Paint(kGoldDeep), 1, cv::LINE_AA);
+  // Corner diamonds.
+  for (int cx : {kMargin, kCardWidth - kMargin})
+    for (int cy : {kMargin, kCardHeight - kMargin}) {
+      const std::vector<cv::Point> d{{cx, cy - 12}, {cx + 12, cy}, {cx, cy + 12}, {cx - 12, cy}};
+      cv::fillConvexPoly(card, d, Paint(kGold), cv::LINE_AA);
+    }
+}
+
+// A short gold rule with a diamond in the middle.
+void Ornament(cv::Mat& card, int y, int halfWidth) {
+  const int cx = kCardWidth / 2;
+  cv::line(card, {cx - halfWidth, y}, {cx - 16, y}, Paint(kGoldDeep), 2, cv::LINE_AA);
+  cv::line(card, {cx + 16, y}, {cx + halfWidth, y}, Paint(kGoldDeep), 2, cv::LINE_AA);
+  const std::vector<cv::Point> d{{cx, y - 8}, {cx + 8, y}, {cx, y + 8}, {cx - 8, y}};
+  cv::fillConvexPoly(card, d, Paint(kGold), cv::LINE_AA);
+}
+
+// Picture `index` of `count` side by side in the picture box, fitted into its share of it.
+void PlacePicture(cv::Mat& card, const Picture& picture, bool photo, int index, int count) {
+  cv::Mat src = PictureToMat(picture, true);
+  if (src.empty()) return;
+  constexpr int kGap = 36;
+  const int boxW = (kTextWidth - kGap * (count - 1)) / count, boxH = kPictureBottom - kPictureTop;
+  const double scale = std::min(static_cast<double>(boxW) / src.cols, static_cast<double>(boxH) / src.rows);
+  const int w = std::max(1, static_cast<int>(src.cols * scale)), h = std::max(1, static_cast<int>(src.rows * scale));
+  cv::Mat fitted;
+  cv::resize(src, fitted, {w, h}, 0, 0, scale < 1 ? cv::INTER_AREA : cv::INTER_CUBIC);
+  const int boxX = (kCardWidth - kTextWidth) / 2 + index * (boxW + kGap);
+  const int x = boxX + (boxW - w) / 2, y = kPictureTop + (boxH - h) / 2;
+  if (photo) {
+    // A photo sits in a gold frame on a shadow, like a print.
+    constexpr int kSpread = 48;
+    cv::Mat shadow = cv::Mat::zeros(h + 2 * kSpread, w + 2 * kSpread, CV_8UC4);
+    cv::rectangle(shadow, cv::Rect(kSpread - 4, kSpread + 6, w + 8, h + 8), cv::Scalar(0, 0, 0, 150), cv::FILLED);
+    cv::GaussianBlur(shadow, shadow, {0, 0}, 14);
+    Blend(card, shadow, x - kSpread, y - kSpread);
+    cv::rectangle(card, cv::Rect(x - 8, y - 8, w + 16, h + 16), Paint(kGold), cv::FILLED, cv::LINE_AA);
+    fitted.forEach<cv::Vec4b>([](cv::Vec4b& p, const int*) { p[3] = 255; });
+  }
+  Blend(card, fitted, x, y);
+}
+
+}  // namespace
+
+std::string CardDate(const LocalTime& t) {
+  const int m = std::clamp(t.month, 1, 12);
+  return std::to_string(t.day) + " " + kMonths[m - 1] + " " + std::to_string(t.year);
+}
+
+std::string CardFileName(const LocalTime& t, const std::function<bool(const std::string&)>& taken) {
+  char stem[48];
+  std::snprintf(stem, sizeof stem, "augur-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  std::string name = std::string(stem) + ".png";
+  for (int n = 2; taken && taken(name) && n < 10000; ++n) name = std::string(stem) + "-" + std::to_string(n) + ".png";
+  return name;
+}
+
+fs::path DefaultPicturesDir() {
+  if (const char* v = std::getenv("XDG_PICTURES_DIR"); v && *v) return v;
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : "/tmp") / "Pictures";
+}
+
+CardParts PrepareCard(FontLibrary& fonts, const ShareRequest& request, const LocalTime& date) {
+  CardParts parts;
+  auto add = [&](const std::vector<std::string>& lines, bool serif, bool bold, int px, Rgb ink, int top) {
+    TTF_Font* font = fonts.Font(serif, bold, px);
+    const int lineHeight = font ? TTF_FontLineSkip(font) : px;
+    for (const std::string& line : lines) {
+      if (auto t = RenderLine(font, line, ink, top)) parts.texts.push_back(std::move(*t));
+      top += lineHeight;
+    }
+    return top;
+  };
+  add({"AUGUR"}, true, true, kTitlePx, kGold, kTitleY - kTitlePx / 2 - 6);
+  int y = add(FitLines(fonts, request.headline, true, true, kHeadlinePx, kHeadlineLines), true, true, kHeadlinePx,
+              kGoldLight, kHeadlineTop);
+  parts.headlineBottom = y;
+  y += 40;  // room for the ornament under the headline
+  TTF_Font* body = fonts.Font(false, false, kExcerptPx);
+  const int bodyLine = body ? TTF_FontLineSkip(body) : kExcerptPx;
+  const int excerptLines = std::max(0, (kExcerptBottom - y) / bodyLine);
+  add(FitLines(fonts, Tighten(request.excerpt), false, false, kExcerptPx, excerptLines), false, false, kExcerptPx,
+      kCream, y);
+  add({CardDate(date)}, false, false, kDatePx, kLavender, kDateY);
+  if (request.picture) parts.pictures.push_back(request.picture);
+  parts.photo = request.picture != nullptr;
+  return parts;
+}
+
+Picture DrawCard(const CardParts& parts) {
+  cv::Mat card(kCardHeight, kCardWidth, CV_8UC4);
+  Backdrop(card);
+  Frame(card);
+  Ornament(card, kTitleY + 44, 150);
+  std::vector<const Picture*> shown;
+  for (const auto& p : parts.pictures)
+    if (p && !p->Empty()) shown.push_back(p.get());
+  for (size_t i = 0; i < shown.size(); ++i)
+    PlacePicture(card, *shown[i], parts.photo, static_cast<int>(i), static_cast<int>(shown.size()));
+  for (const CardText& t : parts.texts) {
+    cv::Mat text(t.height, t.width, CV_8UC4, const_cast<std::uint8_t*>(t.rgba.data()));
+    Blend(card, text, t.x, t.y);
+  }
+  Ornament(card, parts.headlineBottom + 18, 120);
+  Ornament(card, kDateY - 24, 60);
+  return MatToPicture(card);
+}
+
+ShareOutcome DesktopShare::Save(const Picture& card, const LocalTime& at) const {
+  ShareOutcome out;
+  const std::vector<std::uint8_t> png = EncodePng(card);
+  // Opened here, on the first card: a user who never shares gets no folder made.
+  static std::mutex folderMutex;
+  std::lock_guard lock(folderMutex);
+  DiskDataFolder folder(folder_);
+  const std::string name =
+      CardFileName(at, [&folder](const std::string& n) { return folder.Exists("/" + n); });
+  const WriteResult written = folder.WriteAll("/" + name, png);
+  if (!written) {
+    out.note = "Could not save the card: " + written.reason;
+    return out;
+  }
+  out.ok = true;
+  out.file = folder_ / name;
+  out.note = "Card saved as " + name + " in " + folder_.filename().string();
+  log::Info("Shared card saved as " + out.file.string());
+  return out;
+}
+
+namespace {
+
+Routine ShareRoutine(const DesktopShare* share, Behaviour* owner, CardParts parts, LocalTime at,
+                     std::function<void(const ShareOutcome&)> done) {
+  auto work = [share, parts = std::move(parts), at] { return share->Save(DrawCard(parts), at); };
+  Result<ShareOutcome> saved = co_await owner->app().services().workers->Run(work);
+  ShareOutcome outcome;
+  if (saved)
+    outcome = *saved;
+  else
+    outcome.note = "Could not save the card.";
+  if (!saved) log::Error("Sharing a card failed: " + saved.error);
+  if (done) done(outcome);
+}
+
+}  // namespace
+
+void DesktopShare::Share(Behaviour& owner, ShareRequest request, std::function<void(const ShareOutcome&)> done) {
+  const LocalTime at = clock_.Now();
+  CardParts parts = PrepareCard(owner.app().fonts(), request, at);
+  // Scene pictures are copied: the workers never read the scene's own.
+  if (!request.picture)
+    for (const std::string& name : request.sprites)
+      if (SpriteRef sprite = owner.app().sprites().Find(name))
+        parts.pictures.push_back(std::make_shared<const Picture>(sprite->picture()));
+  owner.StartRoutine(ShareRoutine(this, &owner, std::move(parts), at, std::move(done)), "ShareCard");
+}
+
+void ShareResult(Behaviour& owner, ShareRequest request, Label* note) {
+  ShareService* share = owner.app().services().share;
+  if (!share) return;
+  if (note) note->text = "Making your card…";
+  share->Share(owner, std::move(request), [note](const ShareOutcome& outcome) {
+    if (note) note->text = outcome.note;
+  });
+}
+
+}  // namespace augur

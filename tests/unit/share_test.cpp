@@ -1,0 +1,78 @@
+// The shared card: its size, where its picture goes, its file names and its save.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "platform/services/clock.h"
+#include "platform/services/share.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using testing::QuietLog;
+using testing::TempDir;
+
+TEST(ShareCard, FileNamesAreStampedAndNeverReplaceACard) {
+  const LocalTime t{2026, 3, 4, 9, 5, 7};
+  EXPECT_EQ(CardFileName(t, {}), "augur-20260304-090507.png");
+  std::set<std::string> taken{"augur-20260304-090507.png", "augur-20260304-090507-2.png"};
+  EXPECT_EQ(CardFileName(t, [&](const std::string& n) { return taken.count(n) > 0; }), "augur-20260304-090507-3.png");
+}
+
+TEST(ShareCard, DatesReadAsWords) {
+  EXPECT_EQ(CardDate({2026, 3, 14, 9, 30, 0}), "14 March 2026");
+  EXPECT_EQ(CardDate({2025, 12, 1, 0, 0, 0}), "1 December 2025");
+}
+
+TEST(ShareCard, DrawsTheFullCardWithThePictureInTheMiddle) {
+  CardParts parts;
+  auto red = std::make_shared<Picture>(100, 200);
+  for (size_t i = 0; i < red->rgba.size(); i += 4) red->rgba[i] = 255, red->rgba[i + 3] = 255;
+  parts.pictures = {red};
+  const Picture card = DrawCard(parts);
+  ASSERT_EQ(card.width, kCardWidth);
+  ASSERT_EQ(card.height, kCardHeight);
+  // Row 0 is the bottom row: the picture box's centre is in the upper half of the card.
+  auto at = [&](int x, int yFromTop) { return &card.rgba[(static_cast<size_t>(kCardHeight - 1 - yFromTop) * kCardWidth + x) * 4]; };
+  const std::uint8_t* centre = at(kCardWidth / 2, 468);
+  EXPECT_EQ(centre[0], 255);
+  EXPECT_EQ(centre[1], 0);
+  // The corners keep the night backdrop, and no pixel is see-through.
+  const std::uint8_t* corner = at(10, kCardHeight - 10);
+  EXPECT_LT(corner[0], 80);
+  EXPECT_EQ(corner[3], 255);
+}
+
+TEST(ShareCard, SavesAPngOfTheCardInItsFolder) {
+  TempDir dir;
+  VirtualClock clock({2026, 3, 14, 9, 30, 0});
+  DesktopShare share(dir.path() / "Pictures", clock);
+  const Picture card = DrawCard({});
+  const ShareOutcome first = share.Save(card, clock.Now());
+  const ShareOutcome second = share.Save(card, clock.Now());
+  ASSERT_TRUE(first.ok) << first.note;
+  ASSERT_TRUE(second.ok) << second.note;
+  EXPECT_NE(first.file, second.file);
+  EXPECT_EQ(first.note, "Card saved as augur-20260314-093000.png in Pictures");
+  const auto loaded = LoadPictureFile(second.file);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->width, kCardWidth);
+  EXPECT_EQ(loaded->height, kCardHeight);
+}
+
+TEST(ShareCard, ReportsAFolderItCannotWriteTo) {
+  TempDir dir;
+  QuietLog quiet;
+  VirtualClock clock({2026, 3, 14, 9, 30, 0});
+  std::ofstream(dir.path() / "file") << "x";
+  DesktopShare share(dir.path() / "file", clock);  // a file where the folder should be
+  const ShareOutcome out = share.Save(DrawCard({}), clock.Now());
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.note.rfind("Could not save the card", 0), 0u) << out.note;
+}
+
+}  // namespace
+}  // namespace augur
