@@ -43,6 +43,11 @@ void FaceProcesses::Reflect(Reflector& r) {
   r.Ref("ageCaption", ageCaption, true);
   r.Ref("loveTestScreen", loveTestScreen);
   r.Refs("resultScreens", resultScreens, Count::Exactly(3));
+  r.Refs("readingNotices", readingNotices, Count::Exactly(3));
+  r.Ref("animalName", animalName, true);
+  r.Ref("animalMeaning", animalMeaning, true);
+  r.Field("currentAnimal", currentAnimal);
+  r.Ref("loveInstruction", loveInstruction, true);
   r.Operation("OpenCameraFaceAge", [this] { OpenCameraFaceAge(); });
   r.Operation("InitFaceAge", [this] { InitFaceAge(); });
   r.Operation("Years50", [this] { Years50(); });
@@ -116,6 +121,10 @@ void FaceProcesses::ShowNoFace(int reading, bool shown) {
   if (reading >= 0 && reading < static_cast<int>(noFaceNotices.size())) noFaceNotices[reading]->SetActive(shown);
 }
 
+void FaceProcesses::ShowReading(int reading, bool shown) {
+  if (reading >= 0 && reading < static_cast<int>(readingNotices.size())) readingNotices[reading]->SetActive(shown);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Face age
 
@@ -129,6 +138,9 @@ void FaceProcesses::InitFaceAge() {
     overlayCopy.push_back(p ? *p : Picture());
   }
   ShowNoFace(kFaceAge, false);
+  // A new photo: the last one's aged face and caption go until this one is read.
+  showFinished[0]->raw = nullptr;
+  if (ageCaption) ageCaption->text = "";
   StartRoutine(AgingProcessMethod(0), "AgingProcessMethod");
 }
 
@@ -138,15 +150,20 @@ void FaceProcesses::SelectAge(int k) {
 
 Routine FaceProcesses::AgingProcessMethod(int mask) {
   currentMask = mask;
+  const int run = ++ageRun_;
+  ShowReading(kFaceAge, true);
   bool found = false;
   co_await CropOffThread(mask, 1, false, &found, nullptr);
-  ShowNoFace(kFaceAge, !found);
   if (!found) {
+    if (run == ageRun_) ShowReading(kFaceAge, false);
+    ShowNoFace(kFaceAge, true);
     showFinished[0]->raw = nullptr;
     co_return;
   }
+  ShowNoFace(kFaceAge, false);
   co_await WaitSeconds{1};
   co_await ShowAgedFace();
+  if (run == ageRun_) ShowReading(kFaceAge, false);
 }
 
 Picture FaceProcesses::AgedFace(const Picture& crop, const Picture& overlay, int mask) {
@@ -194,7 +211,7 @@ void FaceProcesses::OpenCameraMagicAnimal() { phoneCamera->InitCamera(3); }
 
 void FaceProcesses::InitMagicAnimal() {
   faceImage = phoneCamera->HandedOffPhoto();
-  const int a = app().services().random->Range(0, static_cast<int>(animalMask.size()));
+  int a = app().services().random->Range(0, static_cast<int>(animalMask.size()));
   const Picture* first = PictureOf(animalMask[0]);
   const Picture* chosen = PictureOf(animalMask[a]);
   if (first && chosen && first->width == chosen->width && first->height == chosen->height) {
@@ -202,21 +219,41 @@ void FaceProcesses::InitMagicAnimal() {
   } else {
     log::Warning("Magic animal: mask " + std::to_string(a) + " differs in size from the first; using the first");
     animalMaskCopy = first ? *first : Picture();
+    a = 0;
   }
+  currentAnimal = a;
   ShowNoFace(kMagicAnimal, false);
+  // The last photo's animal goes until this one is painted.
+  showFinished[1]->raw = nullptr;
+  if (animalName) animalName->text = "";
+  if (animalMeaning) animalMeaning->text = "";
   StartRoutine(MagicAnimalMethodInit(), "MagicAnimalMethodInit");
 }
 
 Routine FaceProcesses::MagicAnimalMethodInit() {
+  ShowReading(kMagicAnimal, true);
   bool found = false;
   co_await CropOffThread(0, 2, false, &found, nullptr);
-  ShowNoFace(kMagicAnimal, !found);
   if (!found) {
+    ShowReading(kMagicAnimal, false);
+    ShowNoFace(kMagicAnimal, true);
     showFinished[1]->raw = nullptr;
     co_return;
   }
+  ShowNoFace(kMagicAnimal, false);
   co_await WaitSeconds{1};
   co_await ShowAnimalFace();
+  ShowReading(kMagicAnimal, false);
+}
+
+std::optional<FaceProcesses::AnimalText> FaceProcesses::AnimalTextOf(int index) {
+  const nlohmann::json& table = content::Table("magic_animals");
+  if (!table.is_array() || index < 0 || index >= static_cast<int>(table.size())) return std::nullopt;
+  const nlohmann::json& row = table[static_cast<size_t>(index)];
+  if (!row.is_object() || !row.contains("name") || !row["name"].is_string() || !row.contains("meaning") ||
+      !row["meaning"].is_string())
+    return std::nullopt;
+  return AnimalText{row["name"].get<std::string>(), row["meaning"].get<std::string>()};
 }
 
 void FaceProcesses::MagicAnimalMethod() { StartRoutine(ShowAnimalFace(), "MagicAnimalMethod"); }
@@ -232,8 +269,14 @@ Routine FaceProcesses::ShowAnimalFace() {
   Result<std::shared_ptr<Picture>> shown = co_await app().services().workers->Run(work);
   if (!shown || !*shown) co_return;
   showFinished[1]->raw = *shown;
+  const std::optional<AnimalText> animal = AnimalTextOf(currentAnimal);
+  if (!animal) log::Warning("Magic animal: no name for mask " + std::to_string(currentAnimal));
+  const std::string title = animal ? "Your magic animal: " + animal->name : "Your magic animal";
+  if (animalName) animalName->text = title;
+  if (animalMeaning) animalMeaning->text = animal ? animal->meaning : "";
   app().LogEvent("FaceProcess", "MagicAnimal", 1);
-  if (Journal* journal = app().services().journal) journal->Record({"face", "Magic animal", "Your magic animal", "EntryMagicAnimal", *shown});
+  if (Journal* journal = app().services().journal)
+    journal->Record({"face", "Magic animal", animal ? title + "\n\n" + animal->meaning : title, "EntryMagicAnimal", *shown});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,12 +293,14 @@ void FaceProcesses::InitLoveCompatTest() {
 
 Routine FaceProcesses::LoveCompatTest(int faceID) {
   const int run = analysisRun_;
+  ShowReading(kLoveTest, true);
   co_await WaitSeconds{0.1};
   if (run != analysisRun_) co_return;
   bool found = false;
   std::shared_ptr<Picture> crop;
   co_await CropOffThread(0, 0, true, &found, &crop);
   if (run != analysisRun_) co_return;
+  ShowReading(kLoveTest, false);
   nextButtonObj->SetActive(true);
   nextButton->node()->SetActive(true);
   loveMatchMaster->SetActive(true);
@@ -270,8 +315,10 @@ Routine FaceProcesses::LoveCompatTest(int faceID) {
     loveFace1Dest->raw = crop;
     nextButton->text = "Take 2nd Photo";
     faceIdentifier = 1;
+    if (loveInstruction) loveInstruction->SetActive(true);
   } else {
     loveFace2Dest->raw = crop;
+    if (loveInstruction) loveInstruction->SetActive(false);
     nextButton->text = "Analyze";
     faceIdentifier = 0;
   }
@@ -336,6 +383,8 @@ void FaceProcesses::ReturnToMMFromLoveTest() {
   faceIdentifier = 0;
   retakeLovePhoto_ = false;
   ShowNoFace(kLoveTest, false);
+  ShowReading(kLoveTest, false);
+  if (loveInstruction) loveInstruction->SetActive(false);
   // The love-test screen goes and the menu comes back, as after the other readings.
   loveTestScreen->SetActive(false);
   app().navigator().ShowMenu();

@@ -51,6 +51,11 @@ class FaceProcesses : public Behaviour {
   static Picture AnimalFace(const Picture& crop, const Picture& mask);
   // The verdict band of a love score: 0 for 50–59 … 4 for 90–100.
   static int VerdictBand(int matchPercentage);
+  // The name and meaning of the animal of mask `index` (the magic_animals table, in mask order).
+  struct AnimalText {
+    std::string name, meaning;
+  };
+  static std::optional<AnimalText> AnimalTextOf(int index);
   static constexpr double kFaceWeight50 = 0.8, kFaceWeightOlder = 0.75;
   static constexpr float kLoveStep = 0.45f;
 
@@ -78,6 +83,11 @@ class FaceProcesses : public Behaviour {
   Label* ageCaption = nullptr;
   Node* loveTestScreen = nullptr;
   std::vector<Node*> resultScreens;  // face age, magic animal, love test
+  std::vector<Node*> readingNotices;  // "Reading your face…" while a reading works, per screen
+  Label* animalName = nullptr;
+  Label* animalMeaning = nullptr;
+  int currentAnimal = 0;
+  Node* loveInstruction = nullptr;  // "Now your partner", before the second photo
   std::vector<std::string> verdicts;  // the five verdict texts, by band
 
   static constexpr const char* kCascadeFile = "haarcascade_frontalface_alt.xml";
@@ -98,9 +108,11 @@ class FaceProcesses : public Behaviour {
   Routine ShowAnimalFace();
   void SelectAge(int k);
   void ShowNoFace(int reading, bool shown);
+  void ShowReading(int reading, bool shown);
   std::string CascadePath() const;
   bool retakeLovePhoto_ = false;  // the last love-test photo had no face
   int analysisRun_ = 0;           // bumped by a return, so a running count-up ends
+  int ageRun_ = 0;                // the latest age reading, the only one that ends the notice
 };
 
 }  // namespace augur

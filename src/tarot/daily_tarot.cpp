@@ -67,6 +67,8 @@ void DailyTarot::Reflect(Reflector& r) {
   r.Ref("scrollContentArea", scrollContentArea);
   r.Ref("tarotSlots", tarotSlots);
   r.Ref("verticalLayout", verticalLayout);
+  r.Refs("finalHeadings", finalHeadings, Count{0, 3});
+  r.Ref("menuEntry", menuEntry, true);
   r.Operation("OpenDailyTarot", [this] { OpenDailyTarot(); });
   r.Operation("ReturntoMM", [this] { ReturntoMM(); });
   r.Operation("Share", [this] { Share(); });
@@ -85,6 +87,23 @@ int DailyTarot::Today() const {
 
 int DailyTarot::DayOfMonth() const { return app().services().clock->Now().day; }
 
+bool DailyTarot::DoneToday() const {
+  SettingsStore& settings = *app().services().settings;
+  return settings.GetInt(kDoneKey) == 1 && settings.GetInt(kDateKey) == Today();
+}
+
+void DailyTarot::ShowMenuSubtitle() {
+  if (menuSubtitle) menuSubtitle->text = DoneToday() ? kDoneForToday : menuSubtitleText_;
+}
+
+std::string DailyTarot::FinalHeading(int slot, int card, bool reversed) {
+  static const char* const kAreas[] = {"Your love card", "Your money card", "Your career card"};
+  // The upright title is the card's plain name; the reversed one carries the table's own suffix.
+  const auto text = TarotReading(slot, false, card);
+  if (!text) return "";
+  return std::string(kAreas[slot - 1]) + ": " + text->title + (reversed ? " (reversed)" : "");
+}
+
 void DailyTarot::Start() {
   selectedCards.assign(3, 0);
   storedTarotDescriptions.assign(3, "");
@@ -94,16 +113,22 @@ void DailyTarot::Start() {
   }
   contentOffsetMin_ = scrollContentArea->OffsetMin();
   contentPosition_ = scrollContentArea->anchoredPosition;
+  // The entry is drawn from the menu's shared template; its subtitle is the label of that name.
+  if (Node* n = menuEntry ? menuEntry->FindChild("Subtitle") : nullptr) menuSubtitle = n->Get<Label>();
+  if (menuSubtitle) menuSubtitleText_ = menuSubtitle->text;
   SettingsStore& settings = *app().services().settings;
-  if (settings.GetInt(kDoneKey) != 1) return;
-  if (settings.GetInt(kDateKey) == Today() && StoredDrawIsWhole(settings))
-    StartRoutine(SameDayRepopulate(), "SameDayRepopulate");
-  else
-    settings.SetInt(kDoneKey, 0);
+  if (settings.GetInt(kDoneKey) == 1) {
+    if (settings.GetInt(kDateKey) == Today() && StoredDrawIsWhole(settings))
+      StartRoutine(SameDayRepopulate(), "SameDayRepopulate");
+    else
+      settings.SetInt(kDoneKey, 0);
+  }
+  ShowMenuSubtitle();
 }
 
 void DailyTarot::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) app().services().settings->SetInt(kDayKey, DayOfMonth());
+  else ShowMenuSubtitle();  // a new day may have begun while away
 }
 
 void DailyTarot::OnApplicationQuit() { app().services().settings->SetInt(kDayKey, DayOfMonth()); }
@@ -144,9 +169,13 @@ void DailyTarot::StartFreshSpread() {
   selectedCards.assign(3, 0);
   storedTarotDescriptions.assign(3, "");
   isTarotReversed = false;
+  ShowMenuSubtitle();
 }
 
-void DailyTarot::ReturntoMM() { dailyTarotMaster->SetActive(false); }
+void DailyTarot::ReturntoMM() {
+  dailyTarotMaster->SetActive(false);
+  ShowMenuSubtitle();
+}
 
 void DailyTarot::InitTarotPick(int backTarotID) {
   if (cardSlotNext == 4) return;
@@ -240,6 +269,13 @@ void DailyTarot::FinalTarotLayout() {
   SaveDailyResults();
   for (int i = 0; i < 3; ++i) finalResults[i]->text = storedTarotDescriptions[i];
   if (shareNote) shareNote->text = "";
+  for (int i = 0; i < static_cast<int>(finalHeadings.size()) && i < 3; ++i) {
+    if (!finalHeadings[i]) continue;
+    const bool reversed = app().services().settings->GetInt(ReversedKey(i + 1)) == 1;
+    const int card = i < static_cast<int>(selectedCards.size()) ? selectedCards[i] : -1;
+    finalHeadings[i]->text = FinalHeading(i + 1, card, reversed);
+  }
+  ShowMenuSubtitle();
   scrollArea->enabled = true;
   for (Image* image : tarotTargets) image->node()->SetParent(tarotSlots, true);
   backTarotMaster->SetActive(false);

@@ -26,6 +26,10 @@ class DailyTarot : public Behaviour {
   void SaveDailyResults();
   std::string JournalText() const;
   void CardTextMethod(int cardID);
+  // The heading over a slot's reading on the final layout: its area, the card, and whether it lies
+  // reversed. Empty for a slot or card outside the deck.
+  static std::string FinalHeading(int slot, int card, bool reversed);
+  static constexpr const char* kDoneForToday = "Done for today — come back tomorrow";
 
   static constexpr float kSlotScale = 0.3939f;
   static constexpr int kMaxMoveFrames = 3000;
@@ -48,6 +52,9 @@ class DailyTarot : public Behaviour {
   Node* scrollContentArea = nullptr;
   Node* tarotSlots = nullptr;
   VerticalLayout* verticalLayout = nullptr;
+  std::vector<Label*> finalHeadings;  // optional: one heading per reading
+  Node* menuEntry = nullptr;          // optional: the menu's Daily Tarot entry
+  Label* menuSubtitle = nullptr;      // its "Subtitle" label, "done" once today's draw is made
 
   // State.
   int cardSlotNext = 1;
@@ -66,6 +73,9 @@ class DailyTarot : public Behaviour {
   void PlaceSlotCard(int slot, int card, bool reversed);
   int Today() const;       // YYYYMMDD of the local clock
   int DayOfMonth() const;
+  bool DoneToday() const;
+  void ShowMenuSubtitle();
+  std::string menuSubtitleText_;  // the entry's own words, for a day not drawn yet
 
   // How the scene had the screen before any draw, for StartFreshSpread.
   struct Placement {

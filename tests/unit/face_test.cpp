@@ -5,11 +5,13 @@
 #include <opencv2/objdetect.hpp>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "face/face_detector.h"
 #include "face/face_processes.h"
+#include "platform/services/content.h"
 #include "platform/runtime/app.h"
 #include "platform/services/random.h"
 #include "test_support.h"
@@ -63,6 +65,101 @@ TEST(FaceBlendTest, AnyVisibleMaskPixelReplacesTheFace) {
   EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin(), out.rgba.begin() + 4), (std::vector<std::uint8_t>{10, 20, 30, 255}));
   EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin() + 4, out.rgba.begin() + 8), (std::vector<std::uint8_t>{250, 0, 0, 1}));
   EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin() + 8, out.rgba.end()), (std::vector<std::uint8_t>{250, 0, 0, 255}));
+}
+
+// The age overlays are blended over the whole crop, so their look is the aged look: grey hair at
+// the top, whiter with every age, and folds soft enough that no pen-dark line lands on the face.
+TEST(FaceAgeOverlayTest, HairGreysWithAgeAndNoFoldIsDrawnAsADarkLine) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start"}), "");
+  FaceProcesses& f = *t.app().Controller<FaceProcesses>();
+  ASSERT_EQ(f.overlayImage.size(), 3u);
+  double lastHair = 0;
+  for (int age = 0; age < 3; ++age) {
+    ASSERT_NE(f.overlayImage[age], nullptr);
+    cv::Mat rgb;
+    cv::cvtColor(PictureToMat(f.overlayImage[age]->picture()), rgb, cv::COLOR_RGBA2RGB);
+    ASSERT_FALSE(rgb.empty());
+    const int side = rgb.cols;
+    // The crown: the top band across the middle of the crop, a light grey of little colour.
+    const cv::Scalar crown = cv::mean(rgb(cv::Rect(side / 4, 0, side / 2, side / 12)));
+    const double hair = (crown[0] + crown[1] + crown[2]) / 3;
+    EXPECT_GT(hair, 205) << "age " << age;
+    EXPECT_LT(std::max({crown[0], crown[1], crown[2]}) - std::min({crown[0], crown[1], crown[2]}), 16) << "age " << age;
+    EXPECT_GT(hair, lastHair) << "age " << age;
+    lastHair = hair;
+    // Grain aside, the darkest fold stays a mid-tone shadow.
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    cv::GaussianBlur(grey, grey, cv::Size(0, 0), 1.5);
+    double darkest = 0;
+    cv::minMaxLoc(grey, &darkest);
+    EXPECT_GT(darkest, 90) << "age " << age;
+    // And there are folds at all: the face area is not one flat tone.
+    cv::Scalar mean, dev;
+    cv::meanStdDev(grey(cv::Rect(side / 4, side / 5, side / 2, side * 3 / 5)), mean, dev);
+    EXPECT_GT(dev[0], 4) << "age " << age;
+  }
+}
+
+// The mask pictures are drawn in this order (tools/asset_gen/faces.cpp); the table must name them so.
+TEST(MagicAnimalTest, TableNamesEveryMaskWithAShortMeaning) {
+  const char* const kDrawn[] = {"Fox", "Cat", "Owl", "Bear", "Rabbit", "Deer"};
+  const nlohmann::json& table = content::Table("magic_animals");
+  ASSERT_TRUE(table.is_array());
+  ASSERT_EQ(table.size(), std::size(kDrawn));
+  std::set<std::string> meanings;
+  for (int i = 0; i < static_cast<int>(std::size(kDrawn)); ++i) {
+    const auto text = FaceProcesses::AnimalTextOf(i);
+    ASSERT_TRUE(text) << i;
+    EXPECT_EQ(text->name, kDrawn[i]);
+    const size_t sentences = std::count_if(text->meaning.begin(), text->meaning.end(), [](char c) { return c == '.' || c == '!' || c == '?'; });
+    EXPECT_GE(sentences, 1u) << text->name;
+    EXPECT_LE(sentences, 2u) << text->name;
+    EXPECT_GE(text->meaning.size(), 60u) << text->name;
+    EXPECT_LE(text->meaning.size(), 170u) << text->name;
+    meanings.insert(text->meaning);
+  }
+  EXPECT_EQ(meanings.size(), std::size(kDrawn));
+  EXPECT_FALSE(FaceProcesses::AnimalTextOf(-1));
+  EXPECT_FALSE(FaceProcesses::AnimalTextOf(6));
+}
+
+// Photo after photo, the screen names the animal whose mask was painted, with its meaning, and
+// says it is reading the face only while it works.
+TEST(MagicAnimalTest, ResultNamesThePaintedMask) {
+  const char* const kDrawn[] = {"Fox", "Cat", "Owl", "Bear", "Rabbit", "Deer"};
+  TestApp t;
+  ASSERT_EQ(t.Run({"start"}), "");
+  FaceProcesses& f = *t.app().Controller<FaceProcesses>();
+  std::set<int> seen;
+  for (int photo = 0; photo < 12; ++photo) {
+    ASSERT_EQ(t.Run({"press /Canvas/MainMenu/Pager/Pages/FacePage/List/MagicAnimalEntry", "frames 2",
+                     "press /Canvas/CameraScreen/BottomBar/Shutter", "frames 2",
+                     "expect FaceProcesses.readingNotices[1] shown", "expect FaceProcesses.animalName == \"\"",
+                     "wait 1.2", "expect FaceProcesses.readingNotices[1] hidden"}),
+              "")
+        << photo;
+    const int a = f.currentAnimal;
+    ASSERT_GE(a, 0);
+    ASSERT_LT(a, 6);
+    seen.insert(a);
+    EXPECT_EQ(f.animalName->text, std::string("Your magic animal: ") + kDrawn[a]);
+    EXPECT_EQ(f.animalMeaning->text, content::Table("magic_animals")[a]["meaning"].get<std::string>());
+    // The painted mask (fitted to the crop) is closest to mask `a` of all six.
+    const cv::Mat painted = PictureToMat(f.animalMaskCopy);
+    int closest = -1;
+    double best = 0;
+    for (int k = 0; k < 6; ++k) {
+      cv::Mat fitted;
+      cv::resize(PictureToMat(f.animalMask[k]->picture()), fitted, painted.size(), 0, 0, cv::INTER_AREA);
+      const double d = cv::norm(fitted, painted, cv::NORM_L1);
+      if (closest < 0 || d < best) closest = k, best = d;
+    }
+    EXPECT_EQ(closest, a) << "named " << kDrawn[a] << " but painted " << (closest >= 0 ? kDrawn[closest] : "?");
+    ASSERT_EQ(t.Run({"press /Canvas/ResultScreens/MagicAnimalResult/Header/Back"}), "");
+  }
+  EXPECT_GE(seen.size(), 2u);
 }
 
 // A seed whose first love score is `score`.

@@ -228,6 +228,46 @@ TEST(DailyTarotTest, ARestartTheSameDayRestoresTheDraw) {
             "");
 }
 
+// The final layout heads each reading with its card, reversed or not, and the menu entry says the
+// day's draw is done until the next day.
+TEST(DailyTarotTest, HeadingsNameTheCardsAndTheMenuSaysWhenTodaysDrawIsDone) {
+  constexpr const char* kSubtitle = "/Canvas/MainMenu/Pager/Pages/TarotPage/List/DailyTarotEntry/Subtitle";
+  TestApp t;
+  ASSERT_EQ(t.Run({"start"}), "");
+  EXPECT_EQ(t.Text(kSubtitle), "Draw three cards for love, money and career");
+  SettingsStore& settings = t.host().settings();
+  settings.SetInt("DailyTarot", 1);
+  settings.SetInt("TarotDate", 20261223);
+  settings.SetInt("TarotResult1", 2);
+  settings.SetInt("TarotResult2", 13);
+  settings.SetInt("TarotResult2isReversed", 1);
+  settings.SetInt("TarotResult3", 21);
+  ASSERT_EQ(t.Run({"restart", "wait 1"}), "");
+  EXPECT_EQ(t.Text("DailyTarot.finalHeadings[0]"), "Your love card: The High Priestess");
+  EXPECT_EQ(t.Text("DailyTarot.finalHeadings[1]"), "Your money card: Wheel Of Fortune (reversed)");
+  EXPECT_EQ(t.Text("DailyTarot.finalHeadings[2]"), "Your career card: The World");
+  EXPECT_EQ(t.Text(kSubtitle), "Done for today — come back tomorrow");
+
+  // Drawn by hand: every heading names its own slot's card, with the orientation it lies in.
+  TestApp drawn;
+  ASSERT_EQ(CompleteDraw(drawn), "");
+  const auto* tarot = drawn.app().Controller<DailyTarot>();
+  const nlohmann::json& titles = content::Table("tarot_readings")["titles"];
+  const char* const kAreas[] = {"Your love card: ", "Your money card: ", "Your career card: "};
+  for (int slot = 0; slot < 3; ++slot) {
+    const bool reversed = drawn.host().settings().GetInt("TarotResult" + std::to_string(slot + 1) + "isReversed") == 1;
+    EXPECT_EQ(tarot->finalHeadings[slot]->text, kAreas[slot] + titles[tarot->selectedCards[slot]].get<std::string>() +
+                                                   (reversed ? " (reversed)" : ""))
+        << slot;
+  }
+  EXPECT_EQ(drawn.Text(kSubtitle), "Done for today — come back tomorrow");
+  // The next day the entry invites a draw again, whether the app restarts or comes back to the front.
+  ASSERT_EQ(drawn.Run({"press /Canvas/DailyTarotScreen/Header/Back", "clock 2026-12-24 08:00", "focus lost", "focus gained"}), "");
+  EXPECT_EQ(drawn.Text(kSubtitle), "Draw three cards for love, money and career");
+  ASSERT_EQ(drawn.Run({"restart", "wait 1"}), "");
+  EXPECT_EQ(drawn.Text(kSubtitle), "Draw three cards for love, money and career");
+}
+
 TEST(DailyTarotTest, AnotherDateOffersAFreshSpread) {
   struct Case {
     const char* what;

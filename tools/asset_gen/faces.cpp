@@ -84,183 +84,144 @@ Pts wobble(const Pts& p, double amp, double waves, double phase) {
 
 // ---------------------------------------------------------------- ageing overlays
 
-// Only a fifth to a quarter of the overlay shows through, so folds are drawn
-// as a near-black crease in a soft shadow with a lit lip beside it.
-void crease(Canvas& c, const Pts& line, double w, double depth, V2 lit = {0, 1}) {
-  const float d = static_cast<float>(std::min(1.0, depth));
-  Shape shade(c);
-  shade.poly(ribbon(line, w * 2.8));
-  shade.soften(w * 0.9);
-  c.fill(shade, withA(hex(0x6E4030), 0.5f * d));
-  Shape hi(c);
-  hi.poly(ribbon(shift(line, lit * (w * 0.9)), w * 1.1));
-  hi.soften(w * 0.45);
-  c.fill(hi, withA(hex(0xFFF8F0), 0.8f * d));
-  Shape core(c);
-  core.poly(ribbon(line, w * 0.7));
-  core.soften(std::max(0.5, w * 0.22));
-  c.fill(core, withA(hex(0x2A140C), d));
+// The overlay is blended over the whole crop at a fifth to a quarter, so it is
+// a full "older skin" picture: a paler, warmer base, grey hair on top, and
+// wrinkles drawn as soft shaded folds (a shadow with a lit lip beside it),
+// never as hard lines. Places follow the detector's crop: eyes at about a
+// third down and the mouth near three quarters.
+constexpr double kAgeMid = 258;  // the crop's centre line sits a little right of the middle
+V2 ageMirror(V2 p) { return {2 * kAgeMid - p.x, p.y}; }
+Pts ageMirror(const Pts& p) {
+  Pts o;
+  o.reserve(p.size());
+  for (const V2& q : p) o.push_back(ageMirror(q));
+  return o;
 }
 
-// A fine line: just the dark core with a little shadow, for the many small ones.
-void fine(Canvas& c, const Pts& line, double w, double depth) {
-  Shape s(c);
-  s.poly(ribbon(line, w * 2.2));
-  s.soften(w * 0.6);
-  c.fill(s, withA(hex(0x6E4030), static_cast<float>(0.4 * depth)));
-  Shape core(c);
-  core.poly(ribbon(line, w * 0.8));
-  core.soften(0.5);
-  c.fill(core, withA(hex(0x301810), static_cast<float>(depth)));
+void fold(Canvas& c, const Pts& line, double w, double depth, V2 lit = {0, 1}) {
+  const float d = static_cast<float>(std::min(1.0, depth));
+  Shape shade(c);
+  shade.poly(ribbon(line, w * 2.4));
+  shade.soften(w * 1.0);
+  c.fill(shade, withA(hex(0x4A2A1E), 0.6f * d));
+  Shape deep(c);
+  deep.poly(ribbon(line, w * 1.1));
+  deep.soften(w * 0.5);
+  c.fill(deep, withA(hex(0x3A2016), 0.7f * d));
+  Shape lip(c);
+  lip.poly(ribbon(shift(line, lit * (w * 1.3)), w * 1.6));
+  lip.soften(w * 0.9);
+  c.fill(lip, withA(hex(0xFFFAF4), 0.8f * d));
 }
 
 cv::Mat ageOverlay(int level) {
   Canvas c(kFace, kFace, 2);
   const float k = level / 2.f;  // 0 fifty, 0.5 seventy, 1 ninety
-  const double w = 3.6 + 1.0 * level;
-  const double depth = 0.9 + 0.05 * level;
+  const double w = 3.6 + 1.1 * level;
+  const double depth = 0.8 + 0.1 * level;
   Rng rng(0xA9E50ull + level);
 
-  // Skin-bright base, sallower and greyer with the years.
-  c.paintAll(Paint::solid(mix(hex(0xDCC1AE), hex(0xD4C8C0), k)));
-  for (int i = 0; i < 46; ++i) {
-    const V2 p{rng.uniform(60, 450), rng.uniform(120, 500)};
-    const double r = rng.uniform(18, 46);
-    const Col tone = rng.uniform() < 0.5 ? hex(0xC49A7C) : hex(0xEADCCF);
-    c.dot(p, r, withA(tone, 0.22f + 0.18f * k), r * 0.9);
-  }
-
-  // Hollows deepen: eye sockets, under the cheekbones, the jowls.
+  // Paler, warmer skin: the blend lifts and warms the face a little more each decade.
+  c.paintAll(Paint::solid(mix(hex(0xEBCDB6), hex(0xF2DCCB), k)));
   for (int s = 0; s < 2; ++s) {
-    auto at = [&](V2 p) { return s ? mirror(p) : p; };
-    const Col hollow = hex(0x5A3526);
-    c.dot(at(kEye + V2{0, 6}), 46, withA(hollow, 0.14f + 0.26f * k), 40);
-    c.dot(at({146, 338}), 44, withA(hollow, 0.12f + 0.3f * k), 46);
-    c.dot(at({168, 436}), 40, withA(hollow, 0.1f + 0.26f * k), 40);
-    if (level == 2) c.dot(at({112, 190}), 30, withA(hollow, 0.25f), 30);
+    auto at = [&](V2 p) { return s ? ageMirror(p) : p; };
+    c.dot(at({168, 300}), 54, withA(hex(0xE0A890), 0.35f), 50);  // thinner, ruddier cheeks
+    c.dot(at({150, 330}), 40, withA(hex(0x8A6050), 0.12f + 0.22f * k), 44);  // hollow under the cheekbone
+    c.dot(at({176, 214}), 40, withA(hex(0x8A6050), 0.1f + 0.2f * k), 30);  // deeper eye socket
   }
 
-  // Grey hair over the crown and temples, combed around the head.
-  const Col hairTone = mix(hex(0xE4E1DC), hex(0xFFFFFF), k);
+  // Grey hair: the head outside the face oval, whiter with the years, with soft light streaks.
   Shape faceArea(c);
-  faceArea.ellipse({kMid, 322}, 160 - 6 * k, 186 - 6 * k);
+  faceArea.ellipse({kAgeMid, 318}, 168, 226);
   Shape head(c);
-  head.ellipse({kMid, 262}, 228, 262);
+  head.ellipse({kAgeMid, 250}, 300, 330);
   Shape hair = head;
   hair.subtract(faceArea);
-  hair.soften(12);
-  const float hairLow = level == 2 ? 0.6f : 0.f;
-  c.fill(hair, Paint::linear({0, 300}, {0, 450}, {{0.f, hairTone}, {1.f, withA(hairTone, hairLow)}}));
-  Shape strandsLight(c), strandsDark(c);
-  const V2 crown{kMid, 330};
-  const int nStrands = 300 + 140 * level;
-  for (int i = 0; i < nStrands; ++i) {
-    const double r = rng.uniform(170, 320);
-    const double a0 = rng.uniform(-178, -2);
-    const double dir = a0 < -90 ? -1 : 1;  // away from the parting
-    const double span = rng.uniform(40, 110) / r * 180 / kPi;
-    Pts arc = arcPts(crown, r, r * 1.05, a0, a0 + dir * span, 14);
-    (rng.uniform() < 0.62 ? strandsLight : strandsDark).poly(ribbon(arc, rng.uniform(1.6, 3.2), 0.05));
+  hair.soften(22);
+  const Col grey = mix(hex(0xE2E1DF), hex(0xFFFFFF), k);
+  c.fill(hair, Paint::linear({0, 200}, {0, 470}, {{0.f, grey}, {0.75f, grey}, {1.f, withA(grey, 0.3f)}}));
+  Shape streaks(c);
+  const V2 crown{kAgeMid, 360};
+  for (int i = 0; i < 90 + 40 * level; ++i) {
+    const double r = rng.uniform(220, 360);
+    const double a0 = rng.uniform(-175, -5);
+    const double dir = a0 < -90 ? -1 : 1;
+    const double span = rng.uniform(40, 90) / r * 180 / kPi;
+    streaks.poly(ribbon(arcPts(crown, r, r * 1.04, a0, a0 + dir * span, 14), rng.uniform(4, 8), 0.2));
   }
-  strandsLight.intersect(hair);
-  strandsDark.intersect(hair);
-  c.fill(strandsDark, withA(hex(0x8C847C), 0.5f - 0.3f * k));
-  c.fill(strandsLight, withA(hex(0xFFFFFF), 0.95f));
-  // Brows go grey too.
-  for (int s = 0; s < 2 && level > 0; ++s) {
-    Shape brow(c);
-    for (int i = 0; i < 14 + 8 * level; ++i) {
-      const double t = rng.uniform(0, 1);
-      const V2 p = lerp({140, 194}, {212, 188}, t) + V2{0, -std::sin(kPi * t) * 9 + rng.uniform(-3, 3)};
-      Pts hairLine = {p, p + V2{rng.uniform(8, 14), rng.uniform(-4, 1)}};
-      brow.poly(ribbon(s ? mirror(hairLine) : hairLine, 2.2, 0.1));
+  streaks.soften(3);
+  streaks.intersect(hair);
+  c.fill(streaks, withA(hex(0xFFFFFF), 0.55f + 0.4f * k));
+  // Brows thin and lighten.
+  if (level > 0) {
+    for (int s = 0; s < 2; ++s) {
+      Shape brow(c);
+      brow.poly(ribbon(bez({140, 168}, {170, 150}, {206, 156}), 16, 0.3));
+      if (s) brow = Shape(c).poly(ribbon(ageMirror(bez({140, 168}, {170, 150}, {206, 156})), 16, 0.3));
+      brow.soften(6);
+      c.fill(brow, withA(hex(0xF0ECE8), 0.4f + 0.4f * k));
     }
-    c.fill(brow, withA(hex(0xFFFFFF), 0.55f + 0.4f * k));
   }
 
-  // Forehead lines, more and deeper with age; some break in the middle.
-  const int lines = 3 + level;
+  // Forehead: long shallow folds, more and deeper with age.
+  const int lines = 2 + level;
   for (int i = 0; i < lines; ++i) {
-    const double y = 160 + i * (42.0 / std::max(1, lines - 1)) + rng.uniform(-2, 2);
-    const double x0 = 174 + rng.uniform(-10, 16) - 6 * level, x1 = 326 + rng.uniform(-16, 10) + 6 * level;
-    const double arch = rng.uniform(3, 9);
-    Pts l = bez({x0, y + 4}, {x0 + 50, y - arch}, {x1 - 50, y - arch + rng.uniform(-3, 3)}, {x1, y + 3});
-    l = wobble(l, 2.6, rng.uniform(1.5, 3.5), rng.uniform(0, 6));
-    const double lw = w * (i == lines / 2 ? 1.0 : rng.uniform(0.65, 0.9));
-    if (rng.uniform() < 0.45) {
-      const size_t cut = l.size() / 2 + static_cast<size_t>(rng.uniform(-6, 6));
-      crease(c, Pts(l.begin(), l.begin() + cut - 2), lw, depth);
-      crease(c, Pts(l.begin() + cut + 2, l.end()), lw, depth);
-    } else {
-      crease(c, l, lw, depth);
-    }
+    const double y = 112 + i * (34.0 / std::max(1, lines - 1)) + rng.uniform(-2, 2);
+    const double x0 = 188 + rng.uniform(-8, 8) - 8 * level, x1 = 328 + rng.uniform(-8, 8) + 8 * level;
+    const double arch = rng.uniform(4, 9);
+    Pts l = bez({x0, y + 5}, {x0 + 50, y - arch}, {x1 - 50, y - arch}, {x1, y + 4});
+    fold(c, wobble(l, 2.0, rng.uniform(1.2, 2.4), rng.uniform(0, 6)), w * rng.uniform(0.8, 1.0), depth);
   }
-  // Short broken lines between the main ones.
-  for (int i = 0; i < 4 + 5 * level; ++i) {
-    const double x = rng.uniform(180, 300), y = rng.uniform(156, 206);
-    const double len = rng.uniform(18, 40);
-    fine(c, wobble(bez({x, y}, {x + len / 2, y - rng.uniform(0, 3)}, {x + len, y + rng.uniform(-2, 2)}), 1, 1, 0), 1.6 + 0.4 * level, 0.7);
-  }
+  // Frown lines between the brows.
   if (level > 0) {
-    fine(c, bez({239, 190}, {236, 202}, {240, 214}), 1.8 + 0.6 * level, depth * 0.8);
-    fine(c, bez({261, 190}, {264, 202}, {260, 214}), 1.8 + 0.6 * level, depth * 0.8);
+    fold(c, bez({247, 160}, {244, 172}, {248, 186}), w * 0.6, depth * 0.8, {1, 0});
+    fold(c, bez({270, 160}, {273, 172}, {269, 186}), w * 0.6, depth * 0.8, {-1, 0});
   }
 
   for (int s = 0; s < 2; ++s) {
-    auto side = [&](const Pts& p) { return s ? mirror(p) : p; };
-    // Crow's feet: short curved lines spreading from beside the outer eye corner.
-    const int rays = 3 + level;
+    auto side = [&](const Pts& p) { return s ? ageMirror(p) : p; };
+    // Crow's feet: a soft fan beside the outer eye corner.
+    const V2 corner{136, 208};
+    const int rays = 2 + level;
     for (int i = 0; i < rays; ++i) {
       const double f = rays > 1 ? static_cast<double>(i) / (rays - 1) : 0.5;
-      const double a = 150 + 70 * f + rng.uniform(-4, 4);
-      const double len = rng.uniform(16, 24) + 4 * level;
-      const V2 p0 = kEyeOut + polar(a, rng.uniform(12, 16));
-      const V2 p1 = p0 + polar(a, len * 0.5);
-      const V2 p2 = p0 + polar(a + 14 * (f - 0.3) + rng.uniform(-3, 3), len) + V2{0, 3};
-      if (i % 2 == 0)
-        crease(c, side(bez(p0, p1, p2)), w * 0.5, depth * 0.9, polar(a + 90, 1));
-      else
-        fine(c, side(bez(p0, p1, p2)), 1.5 + 0.4 * level, depth * 0.8);
+      const double a = 160 + 45 * f + rng.uniform(-3, 3);
+      const double len = 18 + 5 * level + rng.uniform(-2, 3);
+      const V2 p0 = corner + polar(a, 6);
+      fold(c, side(bez(p0, p0 + polar(a + 4, len * 0.5), p0 + polar(a + 8, len))), w * 0.5, depth * 0.8, polar(a + 90, 1));
     }
-    // Bags under the eyes, with fine lines in the lower lid.
-    crease(c, side(bez({144, 238}, {154, 256}, {194, 260}, {212, 244})), w * 0.7, depth * 0.9, {0, 1});
-    c.dot(s ? mirror({178, 248}) : V2{178, 248}, 14, withA(hex(0xFFF4EA), 0.3f), 12);
-    for (int i = 0; i < 1 + level; ++i) {
-      const double y = 236 + i * 5, x = 156 + rng.uniform(-4, 8);
-      fine(c, side(bez({x, y}, {x + 16, y + 6}, {x + 32, y + 3})), 1.3 + 0.3 * level, 0.5);
-    }
-    if (level > 0) fine(c, side(bez({140, 254}, {154, 280}, {200, 282}, {220, 262})), 1.8 + 0.5 * level, depth * 0.7);
+    // Soft bags under the eyes.
+    fold(c, side(bez({150, 226}, {166, 242}, {196, 244}, {214, 230})), w * 0.7, depth * 0.75, {0, 1});
+    if (level > 0) fold(c, side(bez({146, 240}, {164, 262}, {200, 264}, {222, 248})), w * 0.6, depth * 0.6, {0, 1});
     // Folds from the nose wings past the mouth corners.
-    crease(c, side(bez({222, 300}, {196, 314}, {180, 350}, {180, 396})), w * 1.25, depth, {1, 0});
-    if (level > 0) crease(c, side(bez({190, 374}, {186, 392}, {184, 410}, {178, 426})), w * 0.8, depth * 0.85, {1, 0});
-    if (level == 2) fine(c, side(bez({150, 424}, {172, 450}, {212, 462})), 2.2, 0.65);
+    fold(c, side(bez({222, 296}, {198, 310}, {178, 336}, {168, 372})), w * 1.1, depth, {1, 0});
+    // Marionette lines below the mouth corners.
+    if (level > 0) fold(c, side(bez({176, 384}, {180, 402}, {184, 420}, {182, 440})), w * 0.8, depth * 0.8, {1, 0});
+    // Jowls at ninety.
+    if (level == 2) c.dot(side({{178, 452}})[0], 30, withA(hex(0x8A6050), 0.22f), 30);
   }
-  if (level == 2) {
-    for (int i = 0; i < 6; ++i) {
-      const double x = 222 + i * 11 + rng.uniform(-2, 2);
-      fine(c, {{x, 328}, {x + rng.uniform(-2, 2), 342}}, 1.6, 0.7);
-    }
+  // Lip lines at seventy and ninety.
+  for (int i = 0; level > 0 && i < 2 + 2 * level; ++i) {
+    const double x = 226 + i * (64.0 / (1 + 2 * level)) + rng.uniform(-2, 2);
+    fold(c, {{x, 330}, {x + rng.uniform(-2, 2), 344}}, 1.8, 0.5 + 0.1 * level, {1, 0});
   }
 
-  // Age spots, irregular, more with every decade.
-  const int spots = 4 + 6 * level;
-  const std::pair<V2, V2> zones[] = {{{108, 150}, {160, 214}}, {{186, 138}, {314, 160}}, {{118, 270}, {166, 330}},
-                                     {{340, 150}, {392, 214}}, {{334, 270}, {382, 330}}};
-  for (int i = 0; i < spots; ++i) {
-    const auto& z = zones[(i * 3) % 5];
-    const V2 p{rng.uniform(z.first.x, z.second.x), rng.uniform(z.first.y, z.second.y)};
-    const double r = rng.uniform(3, 8) + 0.8 * level;
-    const Col spot = hex(0x7A4626, static_cast<float>(rng.uniform(0.45, 0.8)));
-    c.dot(p, r, spot, r * 0.5);
-    c.dot(p + V2{rng.uniform(-r, r) * 0.7, rng.uniform(-r, r) * 0.5}, r * 0.65, spot, r * 0.4);
+  // A few soft age spots at the temples and cheeks.
+  for (int i = 0; i < 2 + 4 * level; ++i) {
+    const bool right = i % 2 == 1;
+    V2 p{rng.uniform(110, 150), rng.uniform(120, 180)};
+    if (i % 4 >= 2) p = {rng.uniform(130, 170), rng.uniform(260, 300)};
+    if (right) p = ageMirror(p);
+    const double r = rng.uniform(4, 8) + level;
+    c.dot(p, r, withA(hex(0xA06A48), 0.55f), r * 0.9);
   }
 
   cv::Mat out = c.toBGRA(true);
   // Crepey skin: a faint fine grain that the blend carries over.
   cv::Mat grain(out.size(), CV_16SC1);
   cv::RNG noise(0xC0FFEE + level);
-  noise.fill(grain, cv::RNG::NORMAL, 0, 6 + 4 * level);
-  cv::GaussianBlur(grain, grain, cv::Size(0, 0), 0.8);
+  noise.fill(grain, cv::RNG::NORMAL, 0, 4 + 3 * level);
+  cv::GaussianBlur(grain, grain, cv::Size(0, 0), 1.0);
   for (int y = 0; y < out.rows; ++y) {
     auto* o = out.ptr<cv::Vec4b>(y);
     const int16_t* g = grain.ptr<int16_t>(y);
