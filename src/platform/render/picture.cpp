@@ -207,7 +207,7 @@ struct JpegFailure {
 [[noreturn]] void JpegFail(j_common_ptr common) {
   std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1);
 }
-// A damaged but readable JPEG decodes with its gaps grey, as before; warnings are not printed.
+// A JPEG damaged or cut short still decodes, what is missing grey; warnings are not printed.
 void JpegQuiet(j_common_ptr) {}
 
 JpegFailure* JpegErrors(JpegFailure& failure) {
