@@ -1,12 +1,20 @@
 #include "platform/render/picture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <string_view>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+#include <png.h>
+#include <zlib.h>
 
 #include "platform/services/log.h"
 
@@ -96,6 +104,336 @@ void SetWhy(std::string* whyNot, std::string text) {
   if (whyNot != nullptr) *whyNot = std::move(text);
 }
 
+
+// --- PNG and JPEG through libpng and libjpeg-turbo ----------------------------------------------
+// Both libraries report a fatal error by a long jump back to their caller's setjmp. Each function
+// that sets one (the *Steps below) holds only plain data, so the jump skips no destructor; the
+// buffers they fill are owned by their C++ callers.
+
+struct PngSource {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at;
+};
+
+void PngReadBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (n > source->size - source->at) png_error(png, "cut short");
+  std::memcpy(out, source->data + source->at, n);
+  source->at += n;
+}
+
+[[noreturn]] void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngIgnore(png_structp, png_const_charp) {}
+
+struct PngRead {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  PngRead() {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngIgnore);
+    if (png != nullptr) info = png_create_info_struct(png);
+  }
+  ~PngRead() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+  PngRead(const PngRead&) = delete;
+  PngRead& operator=(const PngRead&) = delete;
+};
+
+// Every colour type and depth comes out as RGBA, 8 or 16 bits a channel: grey is repeated,
+// a palette looked up, a transparent colour (tRNS) becomes alpha, and no alpha means opaque.
+bool PngHeaderStep(png_structp png, png_infop info, PngSource* source, png_uint_32* width, png_uint_32* height,
+                   int* depth, png_size_t* rowBytes) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, source, PngReadBytes);
+  png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+  png_read_info(png, info);
+  const int colorType = png_get_color_type(png, info);
+  const int bitDepth = png_get_bit_depth(png, info);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if ((colorType & PNG_COLOR_MASK_COLOR) == 0 && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
+  if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  *width = png_get_image_width(png, info);
+  *height = png_get_image_height(png, info);
+  *depth = png_get_bit_depth(png, info);
+  *rowBytes = png_get_rowbytes(png, info);
+  return true;
+}
+
+bool PngRowsStep(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, info);
+  return true;
+}
+
+std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes, std::string* whyNot) {
+  PngRead read;
+  if (read.info == nullptr) throw std::bad_alloc();
+  PngSource source{bytes.data(), bytes.size(), 0};
+  png_uint_32 width = 0, height = 0;
+  int depth = 0;
+  png_size_t rowBytes = 0;
+  if (!PngHeaderStep(read.png, read.info, &source, &width, &height, &depth, &rowBytes) || width == 0 ||
+      height == 0 || (depth != 8 && depth != 16) || rowBytes != std::size_t{width} * 4 * (depth / 8)) {
+    SetWhy(whyNot, "unreadable");
+    return std::nullopt;
+  }
+  Picture picture(static_cast<int>(width), static_cast<int>(height));
+  // 16-bit channels are read whole, then brought to 8 bits rounding to nearest.
+  std::vector<std::uint8_t> wide(depth == 16 ? rowBytes * height : 0);
+  std::uint8_t* base = depth == 16 ? wide.data() : picture.rgba.data();
+  std::vector<png_bytep> rows(height);
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = base + (height - 1 - y) * rowBytes;  // bottom row first
+  if (!PngRowsStep(read.png, read.info, rows.data())) {
+    SetWhy(whyNot, "unreadable");
+    return std::nullopt;
+  }
+  if (depth == 16)
+    for (std::size_t i = 0; i < picture.rgba.size(); ++i) {
+      const unsigned value = (unsigned{wide[2 * i]} << 8) | wide[2 * i + 1];  // stored big-endian
+      picture.rgba[i] = static_cast<std::uint8_t>((value + 128) / 257);
+    }
+  return picture;
+}
+
+struct JpegFailure {
+  jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to this
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr common) {
+  std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1);
+}
+// A JPEG damaged or cut short still decodes, what is missing grey; warnings are not printed.
+void JpegQuiet(j_common_ptr) {}
+
+JpegFailure* JpegErrors(JpegFailure& failure) {
+  jpeg_std_error(&failure.manager);
+  failure.manager.error_exit = JpegFail;
+  failure.manager.output_message = JpegQuiet;
+  return &failure;
+}
+
+// The Orientation tag of an EXIF segment ("Exif\0\0", then a TIFF header and its first IFD);
+// 1 (as stored) when there is none or it is out of range.
+int ExifOrientation(const std::uint8_t* d, std::size_t n) {
+  if (n < 6 + 8 || std::memcmp(d, "Exif\0\0", 6) != 0) return 1;
+  const std::uint8_t* t = d + 6;
+  const std::size_t size = n - 6;
+  const bool little = t[0] == 'I' && t[1] == 'I';
+  if (!little && !(t[0] == 'M' && t[1] == 'M')) return 1;
+  auto u16 = [&](std::size_t at) -> std::uint32_t {
+    return little ? (std::uint32_t{t[at + 1]} << 8 | t[at]) : (std::uint32_t{t[at]} << 8 | t[at + 1]);
+  };
+  auto u32 = [&](std::size_t at) -> std::uint32_t {
+    return little ? (u16(at + 2) << 16 | u16(at)) : (u16(at) << 16 | u16(at + 2));
+  };
+  if (u16(2) != 42) return 1;
+  const std::size_t ifd = u32(4);
+  if (ifd > size || size - ifd < 2) return 1;
+  const std::size_t entries = u16(ifd);
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::size_t entry = ifd + 2 + 12 * i;
+    if (entry + 12 > size) break;
+    if (u16(entry) == 0x0112) {
+      const std::uint32_t value = u16(entry + 8);
+      return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    }
+  }
+  return 1;
+}
+
+bool JpegHeaderStep(jpeg_decompress_struct* jpeg, JpegFailure* failure, const std::uint8_t* data, std::size_t size,
+                    int* orientation) {
+  if (setjmp(failure->jump)) return false;
+  jpeg_create_decompress(jpeg);
+  jpeg_mem_src(jpeg, data, static_cast<unsigned long>(size));
+  jpeg_save_markers(jpeg, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(jpeg, TRUE);
+  for (jpeg_saved_marker_ptr m = jpeg->marker_list; m != nullptr; m = m->next)
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+      *orientation = ExifOrientation(m->data, m->data_length);
+      break;
+    }
+  // Four components are CMYK (or YCCK, which libjpeg turns into CMYK); the rest comes out as RGBA.
+  jpeg->out_color_space = jpeg->num_components == 4 ? JCS_CMYK : JCS_EXT_RGBA;
+  jpeg_start_decompress(jpeg);
+  return true;
+}
+
+// Rows land bottom row first. `cmykRow` (width * 4 bytes) takes each row of a CMYK picture,
+// which is stored inverted, as Adobe writes it, and is brought to RGB here.
+bool JpegRowsStep(jpeg_decompress_struct* jpeg, JpegFailure* failure, std::uint8_t* pixels, std::uint8_t* cmykRow,
+                  bool* complete) {
+  if (setjmp(failure->jump)) return *complete;  // what fails after the last row loses nothing
+  const JDIMENSION width = jpeg->output_width, height = jpeg->output_height;
+  while (jpeg->output_scanline < height) {
+    std::uint8_t* out = pixels + std::size_t{height - 1 - jpeg->output_scanline} * width * 4;
+    JSAMPROW row = cmykRow != nullptr ? cmykRow : out;
+    if (jpeg_read_scanlines(jpeg, &row, 1) != 1) return false;
+    if (cmykRow != nullptr)
+      for (JDIMENSION x = 0; x < width; ++x) {
+        const unsigned k = cmykRow[4 * x + 3];
+        for (int c = 0; c < 3; ++c)
+          out[4 * x + c] = static_cast<std::uint8_t>(k - (((255 - unsigned{cmykRow[4 * x + c]}) * k) >> 8));
+        out[4 * x + 3] = 255;
+      }
+  }
+  *complete = true;
+  jpeg_finish_decompress(jpeg);
+  return true;
+}
+
+struct JpegDecompress {
+  jpeg_decompress_struct jpeg{};
+  JpegFailure failure{};
+  // Created inside the first step, where a failure has somewhere to go; destroying a struct
+  // that was never created does nothing.
+  JpegDecompress() { jpeg.err = &JpegErrors(failure)->manager; }
+  ~JpegDecompress() { jpeg_destroy_decompress(&jpeg); }
+  JpegDecompress(const JpegDecompress&) = delete;
+  JpegDecompress& operator=(const JpegDecompress&) = delete;
+};
+
+// Turns a picture as an EXIF orientation (2 to 8) says, as a camera that was held sideways meant.
+void Orient(Picture& picture, int orientation) {
+  const cv::Mat stored = PictureToMat(picture, true);  // top row first
+  cv::Mat shown;
+  switch (orientation) {
+    case 2: cv::flip(stored, shown, 1); break;
+    case 3: cv::flip(stored, shown, -1); break;
+    case 4: cv::flip(stored, shown, 0); break;
+    case 5: cv::transpose(stored, shown); break;
+    case 6: cv::transpose(stored, shown); cv::flip(shown, shown, 1); break;
+    case 7: cv::transpose(stored, shown); cv::flip(shown, shown, -1); break;
+    case 8: cv::transpose(stored, shown); cv::flip(shown, shown, 0); break;
+    default: return;
+  }
+  StoreMat(shown, picture);
+}
+
+std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* whyNot) {
+  JpegDecompress d;
+  int orientation = 1;
+  if (!JpegHeaderStep(&d.jpeg, &d.failure, bytes.data(), bytes.size(), &orientation) || d.jpeg.output_width == 0 ||
+      d.jpeg.output_height == 0 || d.jpeg.output_components != 4 || d.jpeg.output_width > kMaxPictureSide ||
+      d.jpeg.output_height > kMaxPictureSide ||
+      std::uint64_t{d.jpeg.output_width} * d.jpeg.output_height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
+    SetWhy(whyNot, "unreadable");
+    return std::nullopt;
+  }
+  Picture picture(static_cast<int>(d.jpeg.output_width), static_cast<int>(d.jpeg.output_height));
+  std::vector<std::uint8_t> cmykRow(d.jpeg.out_color_space == JCS_CMYK ? std::size_t{d.jpeg.output_width} * 4 : 0);
+  bool complete = false;
+  if (!JpegRowsStep(&d.jpeg, &d.failure, picture.rgba.data(), cmykRow.empty() ? nullptr : cmykRow.data(),
+                    &complete)) {
+    SetWhy(whyNot, "unreadable");
+    return std::nullopt;
+  }
+  if (orientation != 1) Orient(picture, orientation);
+  return picture;
+}
+
+void PngWriteBytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  bool full = false;
+  try {
+    out->insert(out->end(), data, data + n);
+  } catch (const std::bad_alloc&) {
+    full = true;
+  }
+  if (full) png_error(png, "out of memory");
+}
+void PngFlush(png_structp) {}
+
+struct PngWrite {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  PngWrite() {
+    png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngIgnore);
+    if (png != nullptr) info = png_create_info_struct(png);
+  }
+  ~PngWrite() { png_destroy_write_struct(&png, info != nullptr ? &info : nullptr); }
+  PngWrite(const PngWrite&) = delete;
+  PngWrite& operator=(const PngWrite&) = delete;
+};
+
+// RGBA, 8 bits, compression level 1 with zlib's default strategy and libpng's adaptive filters:
+// fast to write, and the same file as before.
+bool PngEncodeStep(png_structp png, png_infop info, std::vector<std::uint8_t>* out, png_uint_32 width,
+                   png_uint_32 height, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, out, PngWriteBytes, PngFlush);
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  return true;
+}
+
+bool PngEncode(const Picture& picture, std::vector<std::uint8_t>& out) {
+  PngWrite write;
+  if (write.info == nullptr) throw std::bad_alloc();
+  const auto width = static_cast<png_uint_32>(picture.width), height = static_cast<png_uint_32>(picture.height);
+  std::vector<png_bytep> rows(height);
+  auto* pixels = const_cast<std::uint8_t*>(picture.rgba.data());  // libpng only reads them
+  for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + std::size_t{height - 1 - y} * width * 4;
+  out.reserve(picture.rgba.size() / 2);
+  return PngEncodeStep(write.png, write.info, &out, width, height, rows.data());
+}
+
+struct JpegCompress {
+  jpeg_compress_struct jpeg{};
+  JpegFailure failure{};
+  unsigned char* buffer = nullptr;  // libjpeg's own, grown with malloc
+  unsigned long size = 0;
+  JpegCompress() { jpeg.err = &JpegErrors(failure)->manager; }
+  ~JpegCompress() {
+    jpeg_destroy_compress(&jpeg);
+    std::free(buffer);
+  }
+  JpegCompress(const JpegCompress&) = delete;
+  JpegCompress& operator=(const JpegCompress&) = delete;
+};
+
+// Baseline JPEG with libjpeg's defaults (JFIF header, 4:2:0, integer DCT, standard tables at
+// `quality`), as before.
+bool JpegEncodeStep(JpegCompress* c, const std::uint8_t* pixels, JDIMENSION width, JDIMENSION height, int quality) {
+  jpeg_compress_struct* jpeg = &c->jpeg;
+  if (setjmp(c->failure.jump)) return false;
+  jpeg_create_compress(jpeg);
+  jpeg->image_width = width;
+  jpeg->image_height = height;
+  jpeg_mem_dest(jpeg, &c->buffer, &c->size);
+  jpeg->in_color_space = JCS_EXT_RGBA;  // the alpha byte is skipped
+  jpeg->input_components = 4;
+  jpeg_set_defaults(jpeg);
+  jpeg_set_quality(jpeg, quality, TRUE);
+  jpeg_start_compress(jpeg, TRUE);
+  const std::size_t stride = std::size_t{jpeg->image_width} * 4;
+  while (jpeg->next_scanline < jpeg->image_height) {
+    JSAMPROW row = const_cast<std::uint8_t*>(pixels) + (jpeg->image_height - 1 - jpeg->next_scanline) * stride;
+    jpeg_write_scanlines(jpeg, &row, 1);
+  }
+  jpeg_finish_compress(jpeg);
+  return true;
+}
+
+bool JpegEncode(const Picture& picture, int quality, std::vector<std::uint8_t>& out) {
+  if (picture.width > JPEG_MAX_DIMENSION || picture.height > JPEG_MAX_DIMENSION) return false;
+  JpegCompress c;
+  if (!JpegEncodeStep(&c, picture.rgba.data(), static_cast<JDIMENSION>(picture.width),
+                      static_cast<JDIMENSION>(picture.height), quality) || c.buffer == nullptr) return false;
+  out.assign(c.buffer, c.buffer + c.size);
+  return true;
+}
+
 }  // namespace
 
 std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> b) {
@@ -133,26 +471,9 @@ std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes, std::s
     return std::nullopt;
   }
   try {
-    cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<std::uint8_t*>(bytes.data()));
-    // PNG keeps its alpha and depth; a JPEG is decoded in colour, which applies its EXIF
-    // orientation (a phone photo is stored sideways with a note to turn it).
-    cv::Mat bgr = cv::imdecode(raw, header->png ? cv::IMREAD_UNCHANGED : cv::IMREAD_COLOR);
-    if (!bgr.empty() && bgr.depth() == CV_16U) bgr.convertTo(bgr, CV_8U, 1.0 / 257.0);  // 16-bit PNG
-    if (bgr.empty() || bgr.depth() != CV_8U) {
-      log::Error("Picture could not be decoded");
-      SetWhy(whyNot, "unreadable");
-      return std::nullopt;
-    }
-    cv::Mat rgba;
-    switch (bgr.channels()) {
-      case 1: cv::cvtColor(bgr, rgba, cv::COLOR_GRAY2RGBA); break;
-      case 3: cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA); break;
-      case 4: cv::cvtColor(bgr, rgba, cv::COLOR_BGRA2RGBA); break;
-      default:
-        SetWhy(whyNot, "unreadable (" + std::to_string(bgr.channels()) + " channels)");
-        return std::nullopt;
-    }
-    return MatToPicture(rgba);
+    std::optional<Picture> picture = header->png ? DecodePng(bytes, whyNot) : DecodeJpeg(bytes, whyNot);
+    if (!picture) log::Error("Picture could not be decoded");
+    return picture;
   } catch (const cv::Exception& e) {
     log::Error(std::string("Picture could not be decoded: ") + e.what());
     SetWhy(whyNot, "unreadable");
@@ -192,25 +513,24 @@ std::optional<Picture> LoadPictureFile(const std::filesystem::path& file, std::s
   return DecodePicture(*bytes, whyNot);
 }
 
-static std::vector<std::uint8_t> Encode(const Picture& picture, const std::string& ext, std::vector<int> params) {
-  // Nothing on failure, which the data folder refuses to write over a good picture.
-  std::vector<std::uint8_t> out;
-  if (picture.Empty()) return out;
+// Nothing on failure, which the data folder refuses to write over a good picture.
+static bool Encodable(const Picture& picture) {
+  if (picture.Empty()) return false;
   if (picture.rgba.size() < static_cast<size_t>(picture.width) * picture.height * 4) {
     log::Error("Picture not encoded: its pixels do not fill its size");
-    return out;
+    return false;
   }
+  return true;
+}
+
+std::vector<std::uint8_t> EncodePng(const Picture& picture) {
+  std::vector<std::uint8_t> out;
+  if (!Encodable(picture)) return out;
   try {
-    cv::Mat rgba = PictureToMat(picture, true);
-    cv::Mat bgr;
-    if (ext == ".png")
-      cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGRA);
-    else
-      cv::cvtColor(rgba, bgr, cv::COLOR_RGBA2BGR);
-    if (!cv::imencode(ext, bgr, out, params)) out.clear();
-  } catch (const cv::Exception& e) {
-    log::Error(std::string("Picture not encoded: ") + e.what());
-    out.clear();
+    if (!PngEncode(picture, out)) {
+      log::Error("Picture not encoded as PNG");
+      out.clear();
+    }
   } catch (const std::bad_alloc&) {
     log::Error("Picture not encoded: out of memory");
     out.clear();
@@ -218,12 +538,19 @@ static std::vector<std::uint8_t> Encode(const Picture& picture, const std::strin
   return out;
 }
 
-std::vector<std::uint8_t> EncodePng(const Picture& picture) {
-  return Encode(picture, ".png", {cv::IMWRITE_PNG_COMPRESSION, 1});
-}
-
 std::vector<std::uint8_t> EncodeJpeg(const Picture& picture, int quality) {
-  return Encode(picture, ".jpg", {cv::IMWRITE_JPEG_QUALITY, quality});
+  std::vector<std::uint8_t> out;
+  if (!Encodable(picture)) return out;
+  try {
+    if (!JpegEncode(picture, std::clamp(quality, 0, 100), out)) {
+      log::Error("Picture not encoded as JPEG");
+      out.clear();
+    }
+  } catch (const std::bad_alloc&) {
+    log::Error("Picture not encoded: out of memory");
+    out.clear();
+  }
+  return out;
 }
 
 std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
