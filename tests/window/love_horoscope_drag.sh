@@ -41,15 +41,6 @@ xdotool mouseup 1
 sleep 6
 import -window "$win" window.png
 
-diff_to() { rmse window.png "$1.png"; }
-to_result=$(diff_to result)
-to_selection=$(diff_to selection)
-echo "difference to the result screen: $to_result, to the selection screen: $to_selection"
-awk -v r="$to_result" -v s="$to_selection" 'BEGIN { exit !(r * 3 < s) }' || {
-  echo "the window does not show the Aries and Taurus result" >&2
-  exit 1
-}
-kill "$app"
-wait "$app" 2>/dev/null || true
-app=""
+expect_closer window.png result.png selection.png "the window does not show the Aries and Taurus result"
+stop_app
 echo "Aries and Taurus paired with the mouse"

@@ -32,15 +32,6 @@ import -window "$win" window.png
 # Only the pager area: the same region in all three pictures.
 region=540x560+0+250
 for f in window face palm; do convert "$f.png" -crop "$region" +repage "$f-pager.png"; done
-diff_to() { rmse window-pager.png "$1-pager.png"; }
-to_palm=$(diff_to palm)
-to_face=$(diff_to face)
-echo "difference to the Palm page: $to_palm, to the Face page: $to_face"
-awk -v p="$to_palm" -v f="$to_face" 'BEGIN { exit !(p * 3 < f) }' || {
-  echo "the window does not show the Palm page" >&2
-  exit 1
-}
-kill "$app"
-wait "$app" 2>/dev/null || true
-app=""
+expect_closer window-pager.png palm-pager.png face-pager.png "the window does not show the Palm page"
+stop_app
 echo "Palm page in view"

@@ -33,3 +33,12 @@ stop_app() {
 
 # The root-mean-square difference of two pictures, as a number.
 rmse() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed -E 's/^([0-9.]+).*/\1/'; }
+
+# Fails with `what` unless picture $1 is at least three times closer to $2 than to $3.
+expect_closer() {
+  local want other
+  want=$(rmse "$1" "$2")
+  other=$(rmse "$1" "$3")
+  echo "$1: difference to $2: $want, to $3: $other"
+  awk -v w="$want" -v o="$other" 'BEGIN { exit !(w * 3 < o) }' || { echo "$4" >&2; exit 1; }
+}
