@@ -13,13 +13,13 @@ std::vector<PsychologyTest> Parse() {
     const nlohmann::json& questions = content::Table("psychology_questions");
     const nlohmann::json& results = content::Table("psychology_results");
     for (size_t t = 0; t < kPsychologyTests; ++t) {
-      const nlohmann::json& spec = questions.at("tests").at(t);
+      const nlohmann::json& desc = questions.at("tests").at(t);
       PsychologyTest test;
-      test.title = spec.at("title").get<std::string>();
-      test.resultHeader = spec.at("resultHeader").get<std::string>();
-      test.name = spec.at("name").get<std::string>();
-      test.description = spec.at("description").get<std::string>();
-      for (const nlohmann::json& q : spec.at("questions")) {
+      test.title = desc.at("title").get<std::string>();
+      test.resultHeader = desc.at("resultHeader").get<std::string>();
+      test.name = desc.at("name").get<std::string>();
+      test.description = desc.at("description").get<std::string>();
+      for (const nlohmann::json& q : desc.at("questions")) {
         PsychologyQuestion question{q.at("text").get<std::string>(), {}};
         for (const nlohmann::json& a : q.at("answers"))
           question.answers.push_back({a.at("text").get<std::string>(), a.at("value").get<int>()});

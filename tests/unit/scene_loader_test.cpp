@@ -494,8 +494,8 @@ class Tally : public Component {
 TEST(SceneLoaderTest, ARegisteredComponentIsBuiltCheckedAndRead) {
   SceneComponents()
       .Add<Tally>("Tally", {"count"},
-                  [](Tally& t, ComponentContext&, const json& spec) {
-                    if (spec.contains("count")) t.count = static_cast<int>(scenevalue::Number(spec["count"], "count"));
+                  [](Tally& t, ComponentContext&, const json& desc) {
+                    if (desc.contains("count")) t.count = static_cast<int>(scenevalue::Number(desc["count"], "count"));
                   })
       .Expose<Tally>("value", [](const Tally& t, json& out) { out = t.count; });
   json doc = ValidScene();

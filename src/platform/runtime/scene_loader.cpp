@@ -277,8 +277,8 @@ void SceneLoader::Fail(const std::string& file, const Node* node, const std::str
   throw LoadError{"scene " + file + (node ? ", node " + node->Path() : std::string()) + ": " + what};
 }
 
-json SceneLoader::Expand(const json& spec, const std::string& file, const Node* parent, std::vector<std::string>& used) {
-  json current = spec;
+json SceneLoader::Expand(const json& desc, const std::string& file, const Node* parent, std::vector<std::string>& used) {
+  json current = desc;
   while (current.contains("use")) {
     if (!current["use"].is_string()) Fail(file, parent, "use must name a template");
     const std::string name = current["use"].get<std::string>();
@@ -300,10 +300,10 @@ json SceneLoader::Expand(const json& spec, const std::string& file, const Node* 
   return current;
 }
 
-std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, const std::string& file, int depth) {
+std::unique_ptr<Node> SceneLoader::Build(const json& rawDesc, Node* parent, const std::string& file, int depth) {
   if (depth > kMaxNodeDepth) Fail(file, parent, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
-  if (rawSpec.is_object() && rawSpec.contains("include")) {
-    const std::string inc = rawSpec["include"].is_string() ? rawSpec["include"].get<std::string>() : "";
+  if (rawDesc.is_object() && rawDesc.contains("include")) {
+    const std::string inc = rawDesc["include"].is_string() ? rawDesc["include"].get<std::string>() : "";
     if (inc.empty() || inc.find("..") != std::string::npos || inc[0] == '/')
       Fail(file, parent, "include needs a file name inside the scene folder");
     for (auto& f : includeStack_)
@@ -319,15 +319,15 @@ std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, cons
     includeStack_.pop_back();
     return node;
   }
-  if (!rawSpec.is_object()) Fail(file, parent, "a node must be an object");
+  if (!rawDesc.is_object()) Fail(file, parent, "a node must be an object");
   if (++nodeCount_ > kMaxNodes) Fail(file, parent, "more than " + std::to_string(kMaxNodes) + " nodes");
   // Only a node that uses a template is copied; copying every node would cost the square of the depth.
   std::vector<std::string> used;
   json expanded;
-  if (rawSpec.contains("use")) expanded = Expand(rawSpec, file, parent, used);
-  const json& spec = rawSpec.contains("use") ? expanded : rawSpec;
-  if (spec.contains("name") && !spec["name"].is_string()) Fail(file, parent, "a node's name must be a string");
-  const std::string name = spec.value("name", "");
+  if (rawDesc.contains("use")) expanded = Expand(rawDesc, file, parent, used);
+  const json& desc = rawDesc.contains("use") ? expanded : rawDesc;
+  if (desc.contains("name") && !desc["name"].is_string()) Fail(file, parent, "a node's name must be a string");
+  const std::string name = desc.value("name", "");
   if (name.empty() || name.find_first_of("/.") != std::string::npos)
     Fail(file, parent, "every node needs a name without '/' or '.' (found \"" + name + "\")");
   auto node = std::make_unique<Node>(name);
@@ -338,19 +338,19 @@ std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, cons
   }
   try {
     static const std::set<std::string> keys{"name", "active", "rect", "components", "bind", "children"};
-    for (auto& [k, v] : spec.items()) Require(keys.count(k) > 0, "unknown node property \"" + k + "\"");
-    if (spec.contains("active")) n->SetActive(Bool(spec["active"], "active"));
-    if (spec.contains("rect")) ApplyRect(*n, spec["rect"]);
-    if (spec.contains("components")) {
-      Require(spec["components"].is_array(), "components must be a list");
-      for (auto& c : spec["components"]) AddComponent(*n, c, file);
+    for (auto& [k, v] : desc.items()) Require(keys.count(k) > 0, "unknown node property \"" + k + "\"");
+    if (desc.contains("active")) n->SetActive(Bool(desc["active"], "active"));
+    if (desc.contains("rect")) ApplyRect(*n, desc["rect"]);
+    if (desc.contains("components")) {
+      Require(desc["components"].is_array(), "components must be a list");
+      for (auto& c : desc["components"]) AddComponent(*n, c, file);
     }
-    if (spec.contains("bind")) {
+    if (desc.contains("bind")) {
       std::vector<std::string> binds;
-      if (spec["bind"].is_array())
-        for (auto& b : spec["bind"]) binds.push_back(String(b, "bind"));
+      if (desc["bind"].is_array())
+        for (auto& b : desc["bind"]) binds.push_back(String(b, "bind"));
       else
-        binds.push_back(String(spec["bind"], "bind"));
+        binds.push_back(String(desc["bind"], "bind"));
       for (auto& b : binds) {
         pending_.push_back({file, n, [this, n, b]() -> std::string {
                               MemberReference ref;
@@ -375,10 +375,10 @@ std::unique_ptr<Node> SceneLoader::Build(const json& rawSpec, Node* parent, cons
     // A value of the wrong JSON type that no check caught: still this node's fault.
     Fail(file, n, e.what());
   }
-  if (spec.contains("children")) {
-    if (!spec["children"].is_array()) Fail(file, n, "children must be a list");
+  if (desc.contains("children")) {
+    if (!desc["children"].is_array()) Fail(file, n, "children must be a list");
     templateStack_.insert(templateStack_.end(), used.begin(), used.end());
-    for (auto& c : spec["children"]) Build(c, n, file, depth + 1);
+    for (auto& c : desc["children"]) Build(c, n, file, depth + 1);
     templateStack_.resize(templateStack_.size() - used.size());
   }
   return parent ? nullptr : std::move(node);

@@ -59,11 +59,11 @@ class SceneLoader {
   static constexpr int kMaxNodeDepth = 200;
   static constexpr int kMaxNodes = 200000;
 
-  std::unique_ptr<Node> Build(const nlohmann::json& spec, Node* parent, const std::string& file, int depth);
+  std::unique_ptr<Node> Build(const nlohmann::json& desc, Node* parent, const std::string& file, int depth);
   class Context;
-  void AddComponent(Node& n, const nlohmann::json& spec, const std::string& file);
-  // The node `spec` describes once its "use" chain is followed; `used` gets the template names.
-  nlohmann::json Expand(const nlohmann::json& spec, const std::string& file, const Node* parent,
+  void AddComponent(Node& n, const nlohmann::json& desc, const std::string& file);
+  // The node `desc` describes once its "use" chain is followed; `used` gets the template names.
+  nlohmann::json Expand(const nlohmann::json& desc, const std::string& file, const Node* parent,
                         std::vector<std::string>& used);
   nlohmann::json ReadDocument(const std::string& file);
   void Fail(const std::string& file, const Node* node, const std::string& what);

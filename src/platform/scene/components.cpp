@@ -362,9 +362,9 @@ Color ParseColor(const json& j) {
 
 }  // namespace scenevalue
 
-void ComponentContext::NodeReference(const json& spec, const char* key, std::function<std::string(Node*)> assign) {
-  if (!spec.contains(key)) return;
-  const std::string path = scenevalue::String(spec[key], key);
+void ComponentContext::NodeReference(const json& desc, const char* key, std::function<std::string(Node*)> assign) {
+  if (!desc.contains(key)) return;
+  const std::string path = scenevalue::String(desc[key], key);
   Node* from = &node;
   Later([from, path, key, assign = std::move(assign)]() -> std::string {
     Node* target = nullptr;
@@ -396,15 +396,15 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
   return nullptr;
 }
 
-bool ComponentRegistry::Load(ComponentContext& ctx, const json& spec) const {
-  const std::string name = spec.at("type").get<std::string>();
+bool ComponentRegistry::Load(ComponentContext& ctx, const json& desc) const {
+  const std::string name = desc.at("type").get<std::string>();
   const ComponentType* type = Find(name);
   if (!type) return false;
   // Only known keys, so typos stop the start.
-  for (auto& [k, v] : spec.items())
+  for (auto& [k, v] : desc.items())
     if (k != "type" && std::find(type->keys.begin(), type->keys.end(), k) == type->keys.end())
       throw SceneError{"unknown property \"" + k + "\" of " + name};
-  type->load(ctx, spec);
+  type->load(ctx, desc);
   return true;
 }
 

@@ -250,7 +250,7 @@ class ComponentContext {
   virtual void BindOperation(const char* key, const std::string& text, std::function<void(BoundOperation)> assign) = 0;
   // The node whose path is written under `key` (from the root when it starts with '/', else below
   // this node), handed to `assign` once the scene is built; nothing when the key is absent.
-  void NodeReference(const nlohmann::json& spec, const char* key, std::function<std::string(Node*)> assign);
+  void NodeReference(const nlohmann::json& desc, const char* key, std::function<std::string(Node*)> assign);
 
   Node& node;  // the node the component goes on
 };
@@ -266,7 +266,7 @@ struct ComponentType {
   };
   std::string name;               // the "type" in scene documents, and the component's TypeName()
   std::vector<std::string> keys;  // allowed besides "type"
-  std::function<void(ComponentContext&, const nlohmann::json& spec)> load;
+  std::function<void(ComponentContext&, const nlohmann::json& desc)> load;
   std::function<Component*(const Node&)> find;  // this kind of component on a node, or nullptr
   std::function<void(const Component&, nlohmann::json& out)> describe;
   std::vector<Property> properties;  // what the driver reads as REF.name
@@ -291,9 +291,9 @@ class ComponentRegistry {
     ComponentType t;
     t.name = std::move(name);
     t.keys = std::move(keys);
-    t.load = [load](ComponentContext& ctx, const nlohmann::json& spec) {
+    t.load = [load](ComponentContext& ctx, const nlohmann::json& desc) {
       T* c = ctx.node.Add<T>();
-      if (load) load(*c, ctx, spec);
+      if (load) load(*c, ctx, desc);
     };
     t.find = [](const Node& n) -> Component* { return n.Get<T>(); };
     t.describe = [](const Component& c, nlohmann::json& out) {
@@ -303,9 +303,9 @@ class ComponentRegistry {
   }
   ComponentType& Add(ComponentType type);
   const ComponentType* Find(std::string_view name) const;
-  // Builds the component described by `spec` on ctx.node after checking its keys. False when
+  // Builds the component described by `desc` on ctx.node after checking its keys. False when
   // no component has that type name (it may name a controller).
-  bool Load(ComponentContext& ctx, const nlohmann::json& spec) const;
+  bool Load(ComponentContext& ctx, const nlohmann::json& desc) const;
   // Reads `.property` of n from the first registered kind on n that has it. False when no kind
   // has such a property; throws std::runtime_error when none on n has it and it may not be null.
   bool Read(const Node& n, const std::string& property, nlohmann::json& out) const;
