@@ -1,7 +1,5 @@
 #include "horoscope/roman_horoscope.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cmath>
 
@@ -197,14 +195,7 @@ void RomanHoroscopeIcons::Reflect(Reflector& r) {
   r.Ref("colliderSelf", colliderSelf, true);
   r.Field("selection2", selection2);
   r.Field("hasIconBeenTouched", hasIconBeenTouched);
-  r.Custom(
-      "originalPos", [this] { return nlohmann::json::array({originalPos.x, originalPos.y, originalPos.z}); },
-      [this](const nlohmann::json& v) -> std::string {
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-          return "needs [x, y, z]";
-        originalPos = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-        return "";
-      });
+  r.Field("originalPos", originalPos);
   r.Operation("Drag", [this] { Drag(); });
   r.Operation("OnStopDragged", [this] { OnStopDragged(); });
   r.Operation("EnableMove", [this] { EnableMove(); });

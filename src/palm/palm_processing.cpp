@@ -1,7 +1,5 @@
 #include "palm/palm_processing.h"
 
-#include <nlohmann/json.hpp>
-
 #include <opencv2/core.hpp>
 
 #include <charconv>
@@ -71,18 +69,7 @@ void PalmProcessing::Reflect(Reflector& r) {
   r.Refs("palmResultTexts", palmResultTexts, Count::Exactly(palm::kReadingBlocks));
   r.Refs("collapseExpand", collapseExpand, Count::Exactly(palm::kReadingBlocks));
   r.Ref("contentScroll", contentScroll);
-  r.Custom(
-      "isCollapsed", [this] { return nlohmann::json(isCollapsed); },
-      [this](const nlohmann::json& j) -> std::string {
-        if (!j.is_array()) return "expected a list of true/false";
-        std::vector<bool> v;
-        for (const auto& e : j) {
-          if (!e.is_boolean()) return "expected a list of true/false";
-          v.push_back(e.get<bool>());
-        }
-        isCollapsed = std::move(v);
-        return "";
-      });
+  r.Field("isCollapsed", isCollapsed);
   r.Field("hasDailyPalmBeenDone", hasDailyPalmBeenDone);
   r.Ref("expertIntro", expertIntro, true);
 

@@ -49,6 +49,10 @@ void Reflector::Field(const std::string& name, std::vector<std::string>& v) {
   fields.push_back(PlainField(name, v, "string list"));
 }
 
+void Reflector::Field(const std::string& name, std::vector<bool>& v) {
+  fields.push_back(PlainField(name, v, "bool list"));
+}
+
 void Reflector::Custom(const std::string& name, std::function<nlohmann::json()> get,
                        std::function<std::string(const nlohmann::json&)> set) {
   FieldInfo f;
@@ -67,6 +71,20 @@ void Reflector::Field(const std::string& name, Vec2& v) {
   f.set = [&v](const nlohmann::json& j) -> std::string {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return "expected [x, y]";
     v = {j[0].get<float>(), j[1].get<float>()};
+    return "";
+  };
+  fields.push_back(std::move(f));
+}
+
+void Reflector::Field(const std::string& name, Vec3& v) {
+  FieldInfo f;
+  f.name = name;
+  f.typeName = "vector";
+  f.get = [&v] { return nlohmann::json{v.x, v.y, v.z}; };
+  f.set = [&v](const nlohmann::json& j) -> std::string {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+      return "expected [x, y, z]";
+    v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     return "";
   };
   fields.push_back(std::move(f));

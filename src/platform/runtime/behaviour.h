@@ -67,8 +67,10 @@ class Reflector {
   void Field(const std::string& name, std::vector<int>& v);
   void Field(const std::string& name, std::vector<float>& v);
   void Field(const std::string& name, std::vector<std::string>& v);
+  void Field(const std::string& name, std::vector<bool>& v);
   void Field(const std::string& name, std::vector<Vec2>& v, Count count = {});
   void Field(const std::string& name, Vec2& v);
+  void Field(const std::string& name, Vec3& v);
 
   // A plain field of the controller's own shape (a table of records): `set` checks and takes a
   // JSON value, returning an error text or "".
