@@ -12,6 +12,7 @@
 #include "platform/services/log.h"
 #include "platform/services/random.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/share.h"
 
 namespace augur {
 
@@ -63,6 +64,8 @@ void HoroscopeScript::Reflect(Reflector& r) {
   r.Field("optionDate", optionDate);
   r.Refs("dateButtons", dateButtons, Count::Exactly(3));
   r.Ref("dateTextString", dateTextString);
+  r.Ref("shareRow", shareRow, true);
+  r.Ref("shareNote", shareNote, true);
   r.Operation("OpenHoroscope", [this] { OpenHoroscope(); });
   r.Operation("SelectConstellation", std::function<void(std::string)>([this](std::string n) { SelectConstellation(n); }));
   r.Operation("Today", [this] { Today(); });
@@ -70,6 +73,7 @@ void HoroscopeScript::Reflect(Reflector& r) {
   r.Operation("Future", [this] { Future(); });
   r.Operation("ReselectConstellation", [this] { ReselectConstellation(); });
   r.Operation("ReturnToMain", [this] { ReturnToMain(); });
+  r.Operation("Share", [this] { Share(); });
   r.Operation("GetText", [this] { StartRoutine(GetText(), "GetText"); });
 }
 
@@ -175,6 +179,7 @@ Routine HoroscopeScript::GetText() {
   if (option) websiteWithTextUrl = SiteBase() + option->path + std::to_string(urlConstellationID);
 
   const std::uint64_t request = ++latestRequest_;
+  SetShareable("", "");  // the text on screen is about to change
   const LocalTime now = app().services().clock->Now();
   const int date = now.year * 10000 + now.month * 100 + now.day;
   // Kept only for a sign of the table and a known option: the file name is built from them.
@@ -248,7 +253,23 @@ Routine HoroscopeScript::GetText() {
     }
   }
   horoscopeResultScreen->SetActive(true);
+  const bool real = reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept;
+  SetShareable(real ? constName->text + ": " + dateTextString->text : "", real ? webUrlText->text : "");
   if (Journal* journal = app().services().journal; journal && (reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept)) journal->Record({"horoscope", constName->text + ", " + optionDate, webUrlText->text, activeConstellation->sprite ? activeConstellation->sprite->name() : "EntryDailyHoroscope", nullptr, constName->text + "|" + optionDate + "|" + std::to_string(date)});
+}
+
+void HoroscopeScript::SetShareable(std::string headline, std::string text) {
+  shareHeadline_ = std::move(headline);
+  shareText_ = std::move(text);
+  if (shareRow) shareRow->SetActive(!shareHeadline_.empty());
+  if (shareNote) shareNote->text = "";
+}
+
+void HoroscopeScript::Share() {
+  // Only a reading the screen shows: not the offline message, nor a text still on its way.
+  if (shareHeadline_.empty()) return;
+  const std::string sign = activeConstellation && activeConstellation->sprite ? activeConstellation->sprite->name() : "";
+  ShareResult(*this, {shareHeadline_, shareText_, {sign}}, shareNote);
 }
 
 }  // namespace augur

@@ -21,6 +21,7 @@ class HoroscopeScript : public Behaviour {
   void Future();
   void ReselectConstellation();
   void ReturnToMain();
+  void Share();  // the reading shown as a picture to send
 
   static constexpr const char* kSelectedKey = "SelectedConstellation";
   // The site's base address (https, or http on loopback); absent: the built-in source.
@@ -46,6 +47,8 @@ class HoroscopeScript : public Behaviour {
   std::string optionDate = "Today";
   std::vector<Image*> dateButtons;
   Label* dateTextString = nullptr;
+  Node* shareRow = nullptr;  // the Share control, shown while a reading is on screen
+  Label* shareNote = nullptr;   // names the saved card
 
  private:
   Routine GetText();
@@ -55,6 +58,9 @@ class HoroscopeScript : public Behaviour {
   std::string SiteBase();
   // Later requests win: a reply to an older one is dropped.
   std::uint64_t latestRequest_ = 0;
+  // What the card of the reading on screen shows; empty while none is (offline, unreadable, on its way).
+  std::string shareHeadline_, shareText_;
+  void SetShareable(std::string headline, std::string text);
 };
 
 }  // namespace augur

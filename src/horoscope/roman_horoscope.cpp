@@ -7,6 +7,7 @@
 #include "platform/runtime/app.h"
 #include "platform/services/journal.h"
 #include "platform/services/log.h"
+#include "platform/services/share.h"
 
 namespace augur {
 
@@ -41,11 +42,13 @@ void RomanHoroscope::Reflect(Reflector& r) {
   r.Ref("bestMatchHeader1", bestMatchHeader1);
   r.Ref("bestMatchHeader2", bestMatchHeader2);
   r.Ref("resultTextHolder", resultTextHolder);
+  r.Ref("shareNote", shareNote, true);
   r.Operation("OpenRomanceHoroscope", [this] { OpenRomanceHoroscope(); });
   r.Operation("ReturnToMM", [this] { ReturnToMM(); });
   r.Operation("ProcessSelection", std::function<void(std::string, std::string)>(
                                       [this](std::string a, std::string b) { ProcessSelection(a, b); }));
   r.Operation("ResetEverything", [this] { ResetEverything(); });
+  r.Operation("Share", [this] { Share(); });
   r.Operation("ProcessAnimation", [this] { StartRoutine(ProcessAnimation(), "ProcessAnimation"); });
 }
 
@@ -120,6 +123,20 @@ void RomanHoroscope::ResetEverything() {
   resultTextHolder->SetActive(false);
   signText[0]->node()->SetActive(false);
   signText[1]->node()->SetActive(false);
+  if (shareNote) shareNote->text = "";
+}
+
+void RomanHoroscope::Share() {
+  // The Share control sits with the texts, which show once the pairing has played out.
+  if (!resultTextHolder->ActiveInHierarchy()) return;
+  // The names stand crossed under the symbols (see ProcessSelection): the card shows each sign
+  // above its own name, in the headline's order.
+  std::vector<std::string> signs;
+  for (Image* symbol : {selectedPair[1], selectedPair[0]})
+    if (symbol->sprite) signs.push_back(symbol->sprite->name());
+  ShareResult(*this,
+              {signText[0]->text + " & " + signText[1]->text + ": " + percentageCalculator->text, overview->text, signs},
+              shareNote);
 }
 
 std::string RomanHoroscope::ShortestNumber(float v) {

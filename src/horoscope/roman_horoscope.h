@@ -19,6 +19,7 @@ class RomanHoroscope : public Behaviour {
   void ReturnToMM();
   void ProcessSelection(const std::string& const1, const std::string& const2);
   void ResetEverything();
+  void Share();  // the pairing shown as a picture to send
 
   static constexpr float kSpeed = 450;      // units per second of every move
   static constexpr float kCounterStep = 0.45f;  // percent per frame
@@ -49,6 +50,7 @@ class RomanHoroscope : public Behaviour {
   Label* bestMatchHeader1 = nullptr;
   Label* bestMatchHeader2 = nullptr;
   Node* resultTextHolder = nullptr;
+  Label* shareNote = nullptr;  // names the saved card
 
   // Taken at start.
   std::vector<Vec2> spritesOriginalPositions;

@@ -87,7 +87,8 @@ Picture DrawLines(const Picture& originalPalm, const Lines& lines, const std::ve
     cv::drawContours(drawn, lines.contours, lines.selected[k], LineColour(k < colours.size() ? colours[k] : 0),
                      kLineThickness);
   const cv::Rect roi = kRegionOfInterest & cv::Rect(0, 0, clean.cols, clean.rows);
-  drawn(roi).copyTo(clean(roi));
+  // A picture that does not reach the square shows no lines (an empty copy would throw).
+  if (!roi.empty()) drawn(roi).copyTo(clean(roi));
   return MatToPicture(clean);
 }
 

@@ -43,7 +43,8 @@ Lines FindLines(const cv::Mat& dstBinary);
 std::vector<int> SelectLines(const Contours& contours);
 
 // The photo with the selected contours drawn in their colours (colour index per selected
-// contour), kept only inside the region of interest.
+// contour), kept only inside the region of interest; a picture that does not reach it comes back
+// unchanged.
 Picture DrawLines(const Picture& originalPalm, const Lines& lines, const std::vector<int>& colours);
 
 }  // namespace augur::palm

@@ -17,6 +17,7 @@
 #include "platform/services/log.h"
 #include "platform/services/random.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/share.h"
 
 namespace augur {
 
@@ -72,6 +73,8 @@ void PalmProcessing::Reflect(Reflector& r) {
   r.Field("isCollapsed", isCollapsed);
   r.Field("hasDailyPalmBeenDone", hasDailyPalmBeenDone);
   r.Ref("expertIntro", expertIntro, true);
+  r.Ref("shareRow", shareRow, true);
+  r.Ref("shareNote", shareNote, true);
 
   r.Field("currentExpert", currentExpert);
   r.Sprites("experts", experts, Count::Exactly(palm::kExperts));
@@ -105,6 +108,7 @@ void PalmProcessing::Reflect(Reflector& r) {
   r.Operation("InitProcess", [this] { InitProcess(); });
   r.Operation("FillInInfo", [this] { FillInInfo(); });
   r.Operation("Expand", std::function<void(int)>([this](int id) { Expand(id); }));
+  r.Operation("Share", [this] { Share(); });
   r.Operation("OpenPalmExpert", [this] { OpenPalmExpert(); });
   r.Operation("ClosePalmExpertIntro", [this] { ClosePalmExpertIntro(); });
   r.Operation("ExpertIsReady", [this] { ExpertIsReady(); });
@@ -135,6 +139,7 @@ void PalmProcessing::Start() {
   for (int k = 0; k < palm::kReadingBlocks && k < static_cast<int>(palmResultTexts.size()); ++k)
     if (auto text = palm::ReadingText(k)) palmResultTexts[k]->text = *text;
 
+  ShowShare();
   SettingsStore& settings = *app().services().settings;
   if (settings.GetInt(kDoneKey) != 1) return;
   if (!ReadingIsToday()) {
@@ -159,6 +164,7 @@ Routine PalmProcessing::RestoreReading() {
     co_return;
   }
   palmImg->raw = picture;
+  result_ = picture;
 }
 
 void PalmProcessing::StartNewDay() {
@@ -171,6 +177,8 @@ void PalmProcessing::StartNewDay() {
   timerExpert->text = initialTimer_;
   palmImg->raw = nullptr;
   palmImg->sprite = initialPalmSprite_;
+  result_ = nullptr;
+  ShowShare();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,6 +214,7 @@ void PalmProcessing::InitProcess() {
   analysing_ = true;
   shownBefore_ = palmImg->raw;
   palmImg->raw = photo;  // the photo lies under the scanning bar until its lines are drawn
+  ShowShare();
   StartRoutine(Process(), "Process");
   app().LogEvent("PalmRead", "PalmRead", 1);
 }
@@ -290,6 +299,7 @@ Routine PalmProcessing::Process() {
   analysed_ = stored.drawn;
   // A picture that could not be stored is still this reading's result on screen.
   palmImg->raw = stored.shown ? stored.shown : stored.drawn;
+  result_ = palmImg->raw;
   co_await WaitSeconds{1.5};
 
   CompleteReading();
@@ -306,6 +316,7 @@ void PalmProcessing::CompleteReading() {
   settings.SetInt(kDateKey, Today());
   // Saved now too, so a process that is killed keeps its countdown.
   SaveExpertTimer();
+  ShowShare();
   app().LogEvent("PalmReadSuccess", "PalmReadSuccess", 1);
   if (Journal* journal = app().services().journal) journal->Record({"palm", "Palm reading", palmDimensions[0]->text + "\n" + palmDimensions[1]->text + "\n" + palmDimensions[2]->text, "EntryPalmReading", palmImg->raw});
 }
@@ -316,6 +327,7 @@ void PalmProcessing::Reject() {
   palmReadingMaster->SetActive(false);
   analysing_ = false;
   palmImg->raw = shownBefore_;
+  ShowShare();
   phoneCamera->isReturnError = true;
   OpenCamera();
 }
@@ -323,6 +335,21 @@ void PalmProcessing::Reject() {
 void PalmProcessing::FailAnalysis(const std::string& why) {
   log::Error("Palm analysis stopped: " + why);
   Reject();
+}
+
+void PalmProcessing::ShowShare() {
+  if (shareNote) shareNote->text = "";
+  if (shareRow) shareRow->SetActive(!analysing_ && app().services().settings->GetInt(kDoneKey) == 1 && ReadingIsToday());
+}
+
+void PalmProcessing::Share() {
+  if (analysing_ || !shareRow || !shareRow->ActiveInHierarchy()) return;
+  const std::string excerpt = palmDimensions[0]->text + " · " + palmDimensions[1]->text + " · " +
+                              palmDimensions[2]->text + "\n" + palmResultTexts[0]->text;
+  ShareRequest request{"Palm Reading", excerpt, {"EntryPalmReading"}};
+  // The stored palm with its lines; when it could not be read back, the reading's own picture.
+  request.picture = result_;
+  ShareResult(*this, std::move(request), shareNote);
 }
 
 void PalmProcessing::FillInInfo() {

@@ -27,6 +27,7 @@ class PalmProcessing : public Behaviour {
   void InitProcess();
   void FillInInfo();
   void Expand(int palmID);
+  void Share();  // the reading shown as a picture to send
   // The Palm page's expert entry: today's palm screen, or the way to a reading first.
   void OpenPalmExpert();
   void ClosePalmExpertIntro();
@@ -70,6 +71,8 @@ class PalmProcessing : public Behaviour {
   std::vector<bool> isCollapsed;
   bool hasDailyPalmBeenDone = false;
   Node* expertIntro = nullptr;  // shown by the expert entry before today's reading
+  Node* shareRow = nullptr;     // the Share control, shown while today's reading is on screen
+  Label* shareNote = nullptr;   // names the saved card
 
   // The expert.
   int currentExpert = 0;
@@ -117,9 +120,12 @@ class PalmProcessing : public Behaviour {
   void MoveWorld(Node* n, float canvasUnits);
   bool ReadingIsToday() const;
   int Today() const;  // YYYYMMDD of the local clock
+  void ShowShare();
 
   std::shared_ptr<Picture> analysed_;
   std::shared_ptr<Picture> shownBefore_;  // put back when a photo is rejected
+  // Today's reading as stored (the palm with its lines), never the photo under the scanning bar.
+  std::shared_ptr<const Picture> result_;
   bool analysing_ = false;
   // The scene's first look, for a new day's reading in an app left running.
   SpriteRef initialPalmSprite_ = nullptr;

@@ -186,6 +186,37 @@ TEST(PalmSelectionTest, PointAndAreaBoundsAreStrict) {
   EXPECT_EQ(palm::SelectLines(contours), (std::vector<int>{1, 5, 6}));
 }
 
+// Lines are kept only where the picture meets the square, whatever its size: a picture that ends
+// before the square comes back as it was, one that reaches it by a single pixel shows that pixel.
+TEST(PalmDrawingTest, LinesAreKeptOnlyWhereThePictureMeetsTheSquare) {
+  struct Case {
+    int width, height;
+    bool meets;
+  };
+  const Case cases[] = {{1, 1, false},     {379, 1024, false}, {1024, 449, false}, {380, 450, false},
+                        {381, 451, true},  {600, 460, true},   {1024, 1024, true}};
+  const cv::Rect square = palm::kRegionOfInterest;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Picture photo(c.width, c.height);
+    for (size_t i = 0; i < photo.rgba.size(); ++i) photo.rgba[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    // One line corner to corner, so it crosses the square wherever the picture meets it.
+    palm::Lines lines;
+    lines.contours = {{{0, 0}, {c.width - 1, c.height - 1}}};
+    lines.selected = {0};
+    Picture drawn;
+    ASSERT_NO_THROW(drawn = palm::DrawLines(photo, lines, {1}));
+    ASSERT_EQ(drawn.width, c.width);
+    ASSERT_EQ(drawn.height, c.height);
+    cv::Mat expected = PictureToMat(photo, true), withLines = expected.clone();
+    cv::drawContours(withLines, lines.contours, 0, palm::LineColour(1), palm::kLineThickness);
+    const cv::Rect kept = square & cv::Rect(0, 0, c.width, c.height);
+    if (!kept.empty()) withLines(kept).copyTo(expected(kept));
+    EXPECT_TRUE(drawn.rgba == MatToPicture(expected).rgba);
+    EXPECT_EQ(drawn.rgba != photo.rgba, c.meets);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The reading, against the same OpenCV calls made here
 
