@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::span<const std::uint8_t> rest(data + 1, size - 1);
   if (!(mode & 1))
     if (const auto header = ReadPictureHeader(rest);
-        header && static_cast<std::int64_t>(header->width) * header->height > kMostPixels)
+        header && static_cast<std::uint64_t>(header->width) * header->height > static_cast<std::uint64_t>(kMostPixels))
       return 0;  // large pictures take the picture target's path, and their time
   std::optional<Picture> photo = (mode & 1) ? RawPicture(rest) : DecodePicture(rest);
   if (!photo) return 0;

@@ -46,6 +46,25 @@ TEST(ShareCard, DrawsTheFullCardWithThePictureInTheMiddle) {
   EXPECT_EQ(corner[3], 255);
 }
 
+// The headline the card carries, as the log reports it: whole when it fits in two lines, else cut
+// at a word with an ellipsis.
+TEST(ShareCard, KeepsTheHeadlineAsTheCardShowsIt) {
+  testing::TestApp t;
+  ASSERT_EQ(t.Run({"start"}), "");
+  const LocalTime at{2026, 3, 14, 9, 30, 0};
+  std::string longHeadline;
+  for (int i = 0; i < 40; ++i) longHeadline += "Sagittarius ";
+  longHeadline.pop_back();
+  for (const std::string& headline : {std::string("Leo: Today's Fortune"), std::string("Aries & Libra: 72.5%")})
+    EXPECT_EQ(PrepareCard(t.app().fonts(), {headline, "An excerpt.", {}}, at).headline, headline);
+  const std::string cut = PrepareCard(t.app().fonts(), {longHeadline, "", {}}, at).headline;
+  ASSERT_TRUE(cut.ends_with("…")) << cut;
+  const std::string kept = cut.substr(0, cut.size() - std::string("…").size());
+  EXPECT_GT(kept.size(), std::string("Sagittarius").size());
+  EXPECT_LT(kept.size(), longHeadline.size());
+  EXPECT_TRUE(longHeadline.starts_with(kept)) << cut;
+}
+
 TEST(ShareCard, SavesAPngOfTheCardInItsFolder) {
   TempDir dir;
   VirtualClock clock({2026, 3, 14, 9, 30, 0});

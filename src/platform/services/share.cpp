@@ -243,8 +243,9 @@ CardParts PrepareCard(FontLibrary& fonts, const ShareRequest& request, const Loc
     return top;
   };
   add({"AUGUR"}, true, true, kTitlePx, kGold, kTitleY - kTitlePx / 2 - 6);
-  int y = add(FitLines(fonts, request.headline, true, true, kHeadlinePx, kHeadlineLines), true, true, kHeadlinePx,
-              kGoldLight, kHeadlineTop);
+  const std::vector<std::string> headline = FitLines(fonts, request.headline, true, true, kHeadlinePx, kHeadlineLines);
+  for (const std::string& line : headline) parts.headline += (parts.headline.empty() ? "" : " ") + line;
+  int y = add(headline, true, true, kHeadlinePx, kGoldLight, kHeadlineTop);
   parts.headlineBottom = y;
   y += 40;  // room for the ornament under the headline
   TTF_Font* body = fonts.Font(false, false, kExcerptPx);
@@ -302,6 +303,7 @@ namespace {
 
 Routine ShareRoutine(const DesktopShare* share, Behaviour* owner, CardParts parts, LocalTime at,
                      std::function<void(const ShareOutcome&)> done) {
+  const std::string headline = parts.headline;
   auto work = [share, parts = std::move(parts), at] { return share->Save(DrawCard(parts), at); };
   Result<ShareOutcome> saved = co_await owner->app().services().workers->Run(work);
   ShareOutcome outcome;
@@ -310,6 +312,7 @@ Routine ShareRoutine(const DesktopShare* share, Behaviour* owner, CardParts part
   else
     outcome.note = "Could not save the card.";
   if (!saved) log::Error("Sharing a card failed: " + saved.error);
+  if (outcome.ok) log::Info("The card headed \"" + headline + "\" is " + outcome.file.filename().string());
   if (done) done(outcome);
 }
 

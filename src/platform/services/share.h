@@ -64,6 +64,7 @@ struct CardParts {
   std::vector<std::shared_ptr<const Picture>> pictures;
   bool photo = false;                      // a photo sits in a gold frame, like a print
   int headlineBottom = 0;                  // where the ornament under the headline goes
+  std::string headline;                    // as the card shows it, its lines joined by spaces
 };
 
 // Lays out and rasterises the texts of the card (app name, headline, excerpt, date). UI thread:
