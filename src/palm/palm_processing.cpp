@@ -344,7 +344,8 @@ void PalmProcessing::ShowShare() {
 
 void PalmProcessing::Share() {
   if (analysing_ || !shareRow || !shareRow->ActiveInHierarchy()) return;
-  const std::string excerpt = palmDimensions[0]->text + " · " + palmDimensions[1]->text + " · " +
+  // The measurements one to a line (side by side they do not fit the card's width), then the life line.
+  const std::string excerpt = palmDimensions[0]->text + "\n" + palmDimensions[1]->text + "\n" +
                               palmDimensions[2]->text + "\n" + palmResultTexts[0]->text;
   ShareRequest request{"Palm Reading", excerpt, {"EntryPalmReading"}};
   // The stored palm with its lines; when it could not be read back, the reading's own picture.
