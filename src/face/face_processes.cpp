@@ -538,7 +538,7 @@ void FaceProcesses::TryLoveAgain() {
 // Share
 
 Picture FaceProcesses::LovePair(const Picture& you, const Picture& partner, const Picture& heart, const std::string& score) {
-  constexpr int kW = 880, kH = 560, kFace = 400, kHeart = 250;
+  constexpr int kW = 880, kH = 470, kFace = 410, kHeart = 230;
   cv::Mat pair(kH, kW, CV_8UC4);
   // The night sky of the love-test screen, lighter towards the middle.
   for (int y = 0; y < kH; ++y) {
@@ -553,11 +553,11 @@ Picture FaceProcesses::LovePair(const Picture& you, const Picture& partner, cons
     cv::rectangle(pair, cv::Rect(x - 6, y - 6, side + 12, side + 12), cv::Scalar(0xE8, 0xC3, 0x6A, 255), cv::FILLED, cv::LINE_AA);
     fitted.copyTo(pair(cv::Rect(x, y, side, side)));
   };
-  place(you, 20, 30, kFace);
-  place(partner, kW - 20 - kFace, 30, kFace);
+  place(you, 14, 30, kFace);
+  place(partner, kW - 14 - kFace, 30, kFace);
   // The heart with the score over the middle, where the two faces meet.
   cv::Mat h = PictureToMat(heart, true);
-  const cv::Rect heartBox((kW - kHeart) / 2, kH - kHeart - 10, kHeart, kHeart);
+  const cv::Rect heartBox((kW - kHeart) / 2, kH - kHeart - 4, kHeart, kHeart);
   if (!h.empty()) {
     cv::Mat fitted;
     cv::resize(h, fitted, heartBox.size(), 0, 0, cv::INTER_AREA);
@@ -606,7 +606,9 @@ Routine FaceProcesses::ShareLoveTest() {
   Label* note = shareNotes[kLoveTest];
   const std::string score = lovePercentageText->text;
   std::string headline = "Love match: " + score;
+  // The verdict's first sentence: the card is a glance, the screen has the rest.
   std::string excerpt = result->text;
+  if (const size_t end = excerpt.find_first_of(".!?"); end != std::string::npos) excerpt.resize(end + 1);
   const SpriteRef heart = app().sprites().Find("LoveHeart");
   auto work = [you = *loveFace1Dest->raw, partner = *loveFace2Dest->raw, heart = heart ? heart->picture() : Picture(),
                score] { return LovePair(you, partner, heart, score); };
