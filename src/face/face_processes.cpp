@@ -269,7 +269,7 @@ void FaceProcesses::OpenCameraMagicAnimal() { phoneCamera->InitCamera(3); }
 
 void FaceProcesses::InitMagicAnimal() {
   faceImage = phoneCamera->HandedOffPhoto();
-  int a = app().services().random->Range(0, static_cast<int>(animalMask.size()));
+  int a = PickMask(*app().services().random, static_cast<int>(animalMask.size()));
   const Picture* first = PictureOf(animalMask[0]);
   const Picture* chosen = PictureOf(animalMask[a]);
   if (first && chosen && first->width == chosen->width && first->height == chosen->height) {
@@ -287,6 +287,8 @@ void FaceProcesses::InitMagicAnimal() {
   if (animalMeaning) animalMeaning->text = "";
   StartRoutine(MagicAnimalMethodInit(), "MagicAnimalMethodInit");
 }
+
+int FaceProcesses::PickMask(Random& random, int count) { return count > 0 ? random.Range(0, count) : 0; }
 
 Routine FaceProcesses::MagicAnimalMethodInit() {
   const int run = ++animalRun_;

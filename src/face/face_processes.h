@@ -13,6 +13,7 @@
 namespace augur {
 
 class PhoneCamera;
+class Random;
 
 // The three face readings: the face at 50, 70 and 90, the magic animal, and the love test of two
 // faces. All of them find the face with a Haar cascade and read a square around it.
@@ -64,6 +65,8 @@ class FaceProcesses : public Behaviour {
     std::string name, meaning;
   };
   static std::optional<AnimalText> AnimalTextOf(int index);
+  // The mask of a new photo: each of `count` equally likely, from the app's random source.
+  static int PickMask(Random& random, int count);
   // The love test's shared picture: the two faces side by side, the heart with the score between.
   static Picture LovePair(const Picture& you, const Picture& partner, const Picture& heart, const std::string& score);
   static constexpr double kFaceWeight50 = 0.8, kFaceWeightOlder = 0.75;
