@@ -75,25 +75,29 @@ FaceCrop FindAndCropFace(const FaceCropJob& job) {
   out.crop = std::make_shared<Picture>(MatToPicture(PictureToMat(*job.photo)(crop)));
   if (!job.toFit.Empty()) out.fitted = Resized(job.toFit, crop.width, crop.height);
   if (!job.data) return out;
-  if (job.readBack)
-    out.stored = StoreAndReadBack(*job.data, FaceProcesses::kCropFile, *out.crop);
-  else if (!job.data->WriteAll(FaceProcesses::kCropFile, EncodeJpeg(*out.crop, 75)))
-    log::Error(std::string("Could not write ") + FaceProcesses::kCropFile);
+  if (job.readBack) {
+    StoredPicture s = StoreAndReadBack(*job.data, FaceProcesses::kCropFile, *out.crop);
+    out.stored = std::move(s.picture);
+    out.saveError = std::move(s.error);
+  } else if (const WriteResult w = job.data->WriteAll(FaceProcesses::kCropFile, EncodeJpeg(*out.crop, 75)); !w) {
+    log::Error(std::string("Could not write ") + FaceProcesses::kCropFile + ": " + w.reason);
+    out.saveError = w.reason.empty() ? "the file could not be written" : w.reason;
+  }
   return out;
 }
 
-std::shared_ptr<Picture> StoreAndReadBack(DataFolder& data, const std::string& file, const Picture& picture) {
-  if (!data.WriteAll(file, EncodeJpeg(picture, 75))) {
-    log::Error("Could not write " + file);
-    return nullptr;
+StoredPicture StoreAndReadBack(DataFolder& data, const std::string& file, const Picture& picture) {
+  if (const WriteResult w = data.WriteAll(file, EncodeJpeg(picture, 75)); !w) {
+    log::Error("Could not write " + file + ": " + w.reason);
+    return {nullptr, w.reason.empty() ? "the file could not be written" : w.reason};
   }
   auto bytes = data.ReadAll(file);
   auto decoded = bytes ? DecodePicture(*bytes) : std::nullopt;
   if (!decoded) {
     log::Error("Could not read back " + file);
-    return nullptr;
+    return {nullptr, "it could not be read back"};
   }
-  return std::make_shared<Picture>(std::move(*decoded));
+  return {std::make_shared<Picture>(std::move(*decoded)), ""};
 }
 
 }  // namespace augur

@@ -24,6 +24,7 @@ struct FaceCrop {
   std::shared_ptr<Picture> crop;
   Picture fitted;
   std::shared_ptr<Picture> stored;  // "/Cropped.jpg" read back, when asked for
+  std::string saveError;            // why "/Cropped.jpg" could not be saved; "" when it was
 };
 
 struct FaceCropJob {
@@ -38,8 +39,14 @@ struct FaceCropJob {
 // may need go to the log. Safe on any thread.
 FaceCrop FindAndCropFace(const FaceCropJob& job);
 
-// Encodes `picture` as a JPEG at quality 75 into the data folder, then reads the file back as
-// the reading shows it; nullptr (with a log line) when either fails. Safe on any thread.
-std::shared_ptr<Picture> StoreAndReadBack(DataFolder& data, const std::string& file, const Picture& picture);
+// A picture saved in the data folder and read back as the reading shows it, or why not.
+struct StoredPicture {
+  std::shared_ptr<Picture> picture;  // nullptr when `error` says why
+  std::string error;                 // in the user's words: "the disk is full"
+};
+
+// Encodes `picture` as a JPEG at quality 75 into the data folder, then reads the file back; a
+// failure of either leaves no picture, a log line and the reason. Safe on any thread.
+StoredPicture StoreAndReadBack(DataFolder& data, const std::string& file, const Picture& picture);
 
 }  // namespace augur

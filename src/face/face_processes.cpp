@@ -12,6 +12,7 @@
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
+#include "platform/services/share.h"
 
 namespace augur {
 
@@ -48,6 +49,12 @@ void FaceProcesses::Reflect(Reflector& r) {
   r.Ref("animalMeaning", animalMeaning, true);
   r.Field("currentAnimal", currentAnimal);
   r.Ref("loveInstruction", loveInstruction, true);
+  r.Refs("ageSelected", ageSelected, Count::Exactly(3));
+  r.Refs("saveFailedNotices", saveFailedNotices, Count::Exactly(3));
+  r.Refs("saveFailedTexts", saveFailedTexts, Count::Exactly(3));
+  r.Refs("shareButtons", shareButtons, Count::Exactly(3));
+  r.Refs("shareNotes", shareNotes, Count::Exactly(3));
+  r.Ref("loveTryAgain", loveTryAgain);
   r.Operation("OpenCameraFaceAge", [this] { OpenCameraFaceAge(); });
   r.Operation("InitFaceAge", [this] { InitFaceAge(); });
   r.Operation("Years50", [this] { Years50(); });
@@ -63,6 +70,10 @@ void FaceProcesses::Reflect(Reflector& r) {
   r.Operation("ReturnToMMFromLoveTest", [this] { ReturnToMMFromLoveTest(); });
   r.Operation("CloseNoFace", std::function<void(int)>([this](int k) { CloseNoFace(k); }));
   r.Operation("RetakePhoto", std::function<void(int)>([this](int k) { RetakePhoto(k); }));
+  r.Operation("CloseSaveFailed", std::function<void(int)>([this](int k) { CloseSaveFailed(k); }));
+  r.Operation("RetrySave", std::function<void(int)>([this](int k) { RetrySave(k); }));
+  r.Operation("TryLoveAgain", [this] { TryLoveAgain(); });
+  r.Operation("Share", std::function<void(int)>([this](int k) { Share(k); }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,14 +118,15 @@ bool FaceProcesses::DetectAndCropFace(int mask, int methodID) {
   return TakeCrop(c, mask, methodID);
 }
 
-Routine FaceProcesses::CropOffThread(int mask, int methodID, bool readBack, bool* found,
-                                     std::shared_ptr<Picture>* stored) {
+Routine FaceProcesses::CropOffThread(int mask, int methodID, bool readBack, CropOutcome* out) {
   FaceCropJob job = CropJob(mask, methodID);
   job.readBack = readBack;
   auto work = [job] { return FindAndCropFace(job); };
   Result<FaceCrop> r = co_await app().services().workers->Run(work);
-  *found = r && TakeCrop(*r, mask, methodID);
-  if (r && stored) *stored = r->stored;
+  out->found = r && TakeCrop(*r, mask, methodID);
+  if (!r) co_return;
+  out->stored = r->stored;
+  out->saveError = r->saveError;
 }
 
 void FaceProcesses::ShowNoFace(int reading, bool shown) {
@@ -123,6 +135,32 @@ void FaceProcesses::ShowNoFace(int reading, bool shown) {
 
 void FaceProcesses::ShowReading(int reading, bool shown) {
   if (reading >= 0 && reading < static_cast<int>(readingNotices.size())) readingNotices[reading]->SetActive(shown);
+}
+
+void FaceProcesses::ShowShare(int reading, bool shown) {
+  if (reading < 0 || reading >= static_cast<int>(shareButtons.size())) return;
+  shareButtons[reading]->SetActive(shown);
+  // A note names the card of the result it was made from; a new result starts without one.
+  if (reading < static_cast<int>(shareNotes.size())) shareNotes[reading]->text = "";
+}
+
+void FaceProcesses::ShowSaveFailed(int reading, const std::string& reason) {
+  if (reading < 0 || reading >= static_cast<int>(saveFailedNotices.size())) return;
+  saveFailedNotices[reading]->SetActive(!reason.empty());
+  if (reason.empty()) return;
+  saveFailedTexts[reading]->text = "Could not save the picture: " + reason;
+  log::Warning("A face reading could not save its picture: " + reason);
+  // Nothing older stands in for the picture that was not saved.
+  ShowReading(reading, false);
+  ShowShare(reading, false);
+  if (reading == kFaceAge) {
+    showFinished[0]->raw = nullptr;
+    if (ageCaption) ageCaption->text = "";
+  } else if (reading == kMagicAnimal) {
+    showFinished[1]->raw = nullptr;
+    if (animalName) animalName->text = "";
+    if (animalMeaning) animalMeaning->text = "";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,21 +186,35 @@ void FaceProcesses::SelectAge(int k) {
   if (currentMask != k) StartRoutine(AgingProcessMethod(k), "AgingProcessMethod");
 }
 
+void FaceProcesses::ShowAgeSelection(int k) {
+  for (int i = 0; i < static_cast<int>(ageSelected.size()); ++i) ageSelected[i]->SetActive(i == k);
+}
+
 Routine FaceProcesses::AgingProcessMethod(int mask) {
   currentMask = mask;
+  ShowAgeSelection(mask);
   const int run = ++ageRun_;
+  ShowSaveFailed(kFaceAge, "");
+  ShowShare(kFaceAge, false);
   ShowReading(kFaceAge, true);
-  bool found = false;
-  co_await CropOffThread(mask, 1, false, &found, nullptr);
-  if (!found) {
-    if (run == ageRun_) ShowReading(kFaceAge, false);
+  CropOutcome crop;
+  co_await CropOffThread(mask, 1, false, &crop);
+  // A later press reads the photo again; only its result is shown.
+  if (run != ageRun_) co_return;
+  if (!crop.found) {
+    ShowReading(kFaceAge, false);
     ShowNoFace(kFaceAge, true);
     showFinished[0]->raw = nullptr;
     co_return;
   }
   ShowNoFace(kFaceAge, false);
+  if (!crop.saveError.empty()) {
+    ShowSaveFailed(kFaceAge, crop.saveError);
+    co_return;
+  }
   co_await WaitSeconds{1};
-  co_await ShowAgedFace();
+  if (run != ageRun_) co_return;
+  co_await ShowAgedFace(run);
   if (run == ageRun_) ShowReading(kFaceAge, false);
 }
 
@@ -183,9 +235,9 @@ Picture FaceProcesses::AnimalFace(const Picture& crop, const Picture& mask) {
   return MatToPicture(face);
 }
 
-void FaceProcesses::AgeFaceMethod() { StartRoutine(ShowAgedFace(), "AgeFaceMethod"); }
+void FaceProcesses::AgeFaceMethod() { StartRoutine(ShowAgedFace(0), "AgeFaceMethod"); }
 
-Routine FaceProcesses::ShowAgedFace() {
+Routine FaceProcesses::ShowAgedFace(int run) {
   if (!finishedFaceCrop || currentMask < 0 || currentMask >= static_cast<int>(overlayCopy.size())) co_return;
   const Picture& overlay = overlayCopy[currentMask];
   if (overlay.width != finishedFaceCrop->width || overlay.height != finishedFaceCrop->height) {
@@ -195,13 +247,19 @@ Routine FaceProcesses::ShowAgedFace() {
   const int mask = currentMask;
   DataFolder* data = app().services().data;
   auto work = [data, aged = AgedFace(*finishedFaceCrop, overlay, mask)] { return StoreAndReadBack(*data, kAgeFile, aged); };
-  Result<std::shared_ptr<Picture>> shown = co_await app().services().workers->Run(work);
-  if (!shown || !*shown) co_return;
-  showFinished[0]->raw = *shown;
+  Result<StoredPicture> stored = co_await app().services().workers->Run(work);
+  if (run && run != ageRun_) co_return;
+  if (!stored || !stored->picture) {
+    ShowSaveFailed(kFaceAge, stored ? stored->error : "the picture could not be made");
+    co_return;
+  }
+  const std::shared_ptr<Picture> shown = stored->picture;
+  showFinished[0]->raw = shown;
   static const char* const kCaptions[] = {"You at 50", "You at 70", "You at 90"};
   if (ageCaption) ageCaption->text = kCaptions[mask];
+  ShowShare(kFaceAge, true);
   app().LogEvent("FaceProcess", "FaceAge", 1);
-  if (Journal* journal = app().services().journal) journal->Record({"face", std::string("Face age: ") + kCaptions[mask], kCaptions[mask], "EntryFaceAge", *shown});
+  if (Journal* journal = app().services().journal) journal->Record({"face", std::string("Face age: ") + kCaptions[mask], kCaptions[mask], "EntryFaceAge", shown});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -211,7 +269,7 @@ void FaceProcesses::OpenCameraMagicAnimal() { phoneCamera->InitCamera(3); }
 
 void FaceProcesses::InitMagicAnimal() {
   faceImage = phoneCamera->HandedOffPhoto();
-  int a = app().services().random->Range(0, static_cast<int>(animalMask.size()));
+  int a = PickMask(*app().services().random, static_cast<int>(animalMask.size()));
   const Picture* first = PictureOf(animalMask[0]);
   const Picture* chosen = PictureOf(animalMask[a]);
   if (first && chosen && first->width == chosen->width && first->height == chosen->height) {
@@ -230,20 +288,31 @@ void FaceProcesses::InitMagicAnimal() {
   StartRoutine(MagicAnimalMethodInit(), "MagicAnimalMethodInit");
 }
 
+int FaceProcesses::PickMask(Random& random, int count) { return count > 0 ? random.Range(0, count) : 0; }
+
 Routine FaceProcesses::MagicAnimalMethodInit() {
+  const int run = ++animalRun_;
+  ShowSaveFailed(kMagicAnimal, "");
+  ShowShare(kMagicAnimal, false);
   ShowReading(kMagicAnimal, true);
-  bool found = false;
-  co_await CropOffThread(0, 2, false, &found, nullptr);
-  if (!found) {
+  CropOutcome crop;
+  co_await CropOffThread(0, 2, false, &crop);
+  if (run != animalRun_) co_return;
+  if (!crop.found) {
     ShowReading(kMagicAnimal, false);
     ShowNoFace(kMagicAnimal, true);
     showFinished[1]->raw = nullptr;
     co_return;
   }
   ShowNoFace(kMagicAnimal, false);
+  if (!crop.saveError.empty()) {
+    ShowSaveFailed(kMagicAnimal, crop.saveError);
+    co_return;
+  }
   co_await WaitSeconds{1};
-  co_await ShowAnimalFace();
-  ShowReading(kMagicAnimal, false);
+  if (run != animalRun_) co_return;
+  co_await ShowAnimalFace(run);
+  if (run == animalRun_) ShowReading(kMagicAnimal, false);
 }
 
 std::optional<FaceProcesses::AnimalText> FaceProcesses::AnimalTextOf(int index) {
@@ -256,9 +325,9 @@ std::optional<FaceProcesses::AnimalText> FaceProcesses::AnimalTextOf(int index) 
   return AnimalText{row["name"].get<std::string>(), row["meaning"].get<std::string>()};
 }
 
-void FaceProcesses::MagicAnimalMethod() { StartRoutine(ShowAnimalFace(), "MagicAnimalMethod"); }
+void FaceProcesses::MagicAnimalMethod() { StartRoutine(ShowAnimalFace(0), "MagicAnimalMethod"); }
 
-Routine FaceProcesses::ShowAnimalFace() {
+Routine FaceProcesses::ShowAnimalFace(int run) {
   if (!finishedFaceCrop || animalMaskCopy.width != finishedFaceCrop->width ||
       animalMaskCopy.height != finishedFaceCrop->height)
     co_return;
@@ -266,17 +335,23 @@ Routine FaceProcesses::ShowAnimalFace() {
   auto work = [data, painted = AnimalFace(*finishedFaceCrop, animalMaskCopy)] {
     return StoreAndReadBack(*data, kAnimalFile, painted);
   };
-  Result<std::shared_ptr<Picture>> shown = co_await app().services().workers->Run(work);
-  if (!shown || !*shown) co_return;
-  showFinished[1]->raw = *shown;
+  Result<StoredPicture> stored = co_await app().services().workers->Run(work);
+  if (run && run != animalRun_) co_return;
+  if (!stored || !stored->picture) {
+    ShowSaveFailed(kMagicAnimal, stored ? stored->error : "the picture could not be made");
+    co_return;
+  }
+  const std::shared_ptr<Picture> shown = stored->picture;
+  showFinished[1]->raw = shown;
   const std::optional<AnimalText> animal = AnimalTextOf(currentAnimal);
   if (!animal) log::Warning("Magic animal: no name for mask " + std::to_string(currentAnimal));
   const std::string title = animal ? "Your magic animal: " + animal->name : "Your magic animal";
   if (animalName) animalName->text = title;
   if (animalMeaning) animalMeaning->text = animal ? animal->meaning : "";
+  ShowShare(kMagicAnimal, true);
   app().LogEvent("FaceProcess", "MagicAnimal", 1);
   if (Journal* journal = app().services().journal)
-    journal->Record({"face", "Magic animal", animal ? title + "\n\n" + animal->meaning : title, "EntryMagicAnimal", *shown});
+    journal->Record({"face", "Magic animal", animal ? title + "\n\n" + animal->meaning : title, "EntryMagicAnimal", shown});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,29 +363,33 @@ void FaceProcesses::InitLoveCompatTest() {
   if (faceIdentifier != 0 && faceIdentifier != 1) return;
   const int faceID = faceIdentifier == 1 ? 1 : 0;
   faceImage = phoneCamera->HandedOffPhoto();
+  loveFace_ = faceID;
   StartRoutine(LoveCompatTest(faceID), "LoveCompatTest");
 }
 
 Routine FaceProcesses::LoveCompatTest(int faceID) {
-  const int run = analysisRun_;
+  const int run = ++analysisRun_;
+  ShowSaveFailed(kLoveTest, "");
   ShowReading(kLoveTest, true);
   co_await WaitSeconds{0.1};
   if (run != analysisRun_) co_return;
-  bool found = false;
-  std::shared_ptr<Picture> crop;
-  co_await CropOffThread(0, 0, true, &found, &crop);
+  CropOutcome c;
+  co_await CropOffThread(0, 0, true, &c);
   if (run != analysisRun_) co_return;
   ShowReading(kLoveTest, false);
   nextButtonObj->SetActive(true);
   nextButton->node()->SetActive(true);
   loveMatchMaster->SetActive(true);
-  ShowNoFace(kLoveTest, !found);
+  const bool found = c.found && c.stored;
+  ShowNoFace(kLoveTest, !c.found);
   retakeLovePhoto_ = !found;
   if (!found) {
-    // The same slot is taken again; the faces so far stay.
+    // The same slot is taken again; the faces so far stay, and no older crop stands in.
     nextButton->text = "Take the photo again";
+    if (c.found) ShowSaveFailed(kLoveTest, c.saveError.empty() ? "the picture could not be made" : c.saveError);
     co_return;
   }
+  const std::shared_ptr<Picture> crop = c.stored;
   if (faceID == 0) {
     loveFace1Dest->raw = crop;
     nextButton->text = "Take 2nd Photo";
@@ -329,6 +408,8 @@ void FaceProcesses::InitAnalyze() {
     OpenCameraLoveTest();
   } else if (faceIdentifier == 0) {
     nextButtonObj->SetActive(false);
+    ShowShare(kLoveTest, false);
+    loveTryAgain->SetActive(false);
     StartRoutine(Analyze(), "Analyze");
   }
 }
@@ -367,6 +448,8 @@ Routine FaceProcesses::Analyze() {
   const int band = VerdictBand(matchPercentage);
   result->text = band < static_cast<int>(verdicts.size()) ? verdicts[band] : "";
   result->node()->SetActive(true);
+  loveTryAgain->SetActive(true);
+  ShowShare(kLoveTest, true);
   app().LogEvent("FaceProcess", "LoveFace", 1);
   if (Journal* journal = app().services().journal) journal->Record({"love", "Love test", lovePercentageText->text + "\n\n" + result->text, "EntryLoveTest", nullptr});
 }
@@ -383,7 +466,10 @@ void FaceProcesses::ReturnToMMFromLoveTest() {
   faceIdentifier = 0;
   retakeLovePhoto_ = false;
   ShowNoFace(kLoveTest, false);
+  ShowSaveFailed(kLoveTest, "");
   ShowReading(kLoveTest, false);
+  ShowShare(kLoveTest, false);
+  loveTryAgain->SetActive(false);
   if (loveInstruction) loveInstruction->SetActive(false);
   // The love-test screen goes and the menu comes back, as after the other readings.
   loveTestScreen->SetActive(false);
@@ -416,6 +502,126 @@ void FaceProcesses::RetakePhoto(int reading) {
     OpenCameraFaceAge();
   else
     OpenCameraMagicAnimal();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A picture that could not be saved
+
+void FaceProcesses::CloseSaveFailed(int reading) {
+  if (reading < 0 || reading >= static_cast<int>(resultScreens.size())) return;
+  ShowSaveFailed(reading, "");
+  if (reading == kLoveTest) return;  // the test stays, with its faces so far and its retake
+  resultScreens[reading]->SetActive(false);
+  app().navigator().ShowMenu();
+}
+
+void FaceProcesses::RetrySave(int reading) {
+  if (reading < 0 || reading >= static_cast<int>(resultScreens.size())) return;
+  ShowSaveFailed(reading, "");
+  // The same photo is read and saved again, so the result is this photo's or a new message.
+  if (reading == kFaceAge)
+    StartRoutine(AgingProcessMethod(currentMask), "AgingProcessMethod");
+  else if (reading == kMagicAnimal)
+    StartRoutine(MagicAnimalMethodInit(), "MagicAnimalMethodInit");
+  else
+    StartRoutine(LoveCompatTest(loveFace_), "LoveCompatTest");
+}
+
+// ---------------------------------------------------------------------------------------------
+// After the verdict
+
+void FaceProcesses::TryLoveAgain() {
+  // Everything of the last test goes; the camera's Back then leads to the menu.
+  ReturnToMMFromLoveTest();
+  OpenCameraLoveTest();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Share
+
+Picture FaceProcesses::LovePair(const Picture& you, const Picture& partner, const Picture& heart, const std::string& score) {
+  constexpr int kW = 880, kH = 470, kFace = 410, kHeart = 230;
+  cv::Mat pair(kH, kW, CV_8UC4);
+  // The night sky of the love-test screen, lighter towards the middle.
+  for (int y = 0; y < kH; ++y) {
+    const double t = std::abs(y - kH / 2.0) / (kH / 2.0);
+    pair.row(y).setTo(cv::Scalar(0x2B - 20 * t, 0x1D - 14 * t, 0x5C - 30 * t, 255));
+  }
+  auto place = [&](const Picture& p, int x, int y, int side) {
+    cv::Mat src = PictureToMat(p, true);
+    if (src.empty()) return;
+    cv::Mat fitted;
+    cv::resize(src, fitted, cv::Size(side, side), 0, 0, cv::INTER_AREA);
+    cv::rectangle(pair, cv::Rect(x - 6, y - 6, side + 12, side + 12), cv::Scalar(0xE8, 0xC3, 0x6A, 255), cv::FILLED, cv::LINE_AA);
+    fitted.copyTo(pair(cv::Rect(x, y, side, side)));
+  };
+  place(you, 14, 30, kFace);
+  place(partner, kW - 14 - kFace, 30, kFace);
+  // The heart with the score over the middle, where the two faces meet.
+  cv::Mat h = PictureToMat(heart, true);
+  const cv::Rect heartBox((kW - kHeart) / 2, kH - kHeart - 4, kHeart, kHeart);
+  if (!h.empty()) {
+    cv::Mat fitted;
+    cv::resize(h, fitted, heartBox.size(), 0, 0, cv::INTER_AREA);
+    cv::Mat area = pair(heartBox);
+    for (int y = 0; y < fitted.rows; ++y)
+      for (int x = 0; x < fitted.cols; ++x) {
+        const cv::Vec4b s = fitted.at<cv::Vec4b>(y, x);
+        cv::Vec4b& d = area.at<cv::Vec4b>(y, x);
+        for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((s[c] * s[3] + d[c] * (255 - s[3])) / 255);
+      }
+  }
+  if (!score.empty()) {
+    int base = 0;
+    const double scale = 2.0;
+    const int thick = 5;
+    const cv::Size size = cv::getTextSize(score, cv::FONT_HERSHEY_DUPLEX, scale, thick, &base);
+    const cv::Point at(heartBox.x + (heartBox.width - size.width) / 2, heartBox.y + heartBox.height / 2 + size.height / 2);
+    cv::putText(pair, score, at + cv::Point(2, 3), cv::FONT_HERSHEY_DUPLEX, scale, cv::Scalar(0x5A, 0x10, 0x2A, 255), thick, cv::LINE_AA);
+    cv::putText(pair, score, at, cv::FONT_HERSHEY_DUPLEX, scale, cv::Scalar(255, 255, 255, 255), thick, cv::LINE_AA);
+  }
+  return MatToPicture(pair);
+}
+
+void FaceProcesses::Share(int reading) {
+  if (reading < 0 || reading >= static_cast<int>(shareNotes.size())) return;
+  Label* note = shareNotes[reading];
+  ShareRequest request;
+  if (reading == kFaceAge) {
+    if (!showFinished[0]->raw || !ageCaption || ageCaption->text.empty()) return;
+    request = {ageCaption->text,
+               "A glimpse of the years to come: greying hair, softer skin and the lines of many smiles.", {},
+               showFinished[0]->raw};
+  } else if (reading == kMagicAnimal) {
+    if (!showFinished[1]->raw || !animalName || animalName->text.empty()) return;
+    request = {animalName->text, animalMeaning ? animalMeaning->text : "", {}, showFinished[1]->raw};
+  } else {
+    if (!result->node()->active() || !loveFace1Dest->raw || !loveFace2Dest->raw) return;
+    StartRoutine(ShareLoveTest(), "ShareLoveTest");
+    return;
+  }
+  log::Info("Sharing \"" + request.headline + "\"");
+  ShareResult(*this, std::move(request), note);
+}
+
+Routine FaceProcesses::ShareLoveTest() {
+  Label* note = shareNotes[kLoveTest];
+  const std::string score = lovePercentageText->text;
+  std::string headline = "Love match: " + score;
+  // The verdict's first sentence: the card is a glance, the screen has the rest.
+  std::string excerpt = result->text;
+  if (const size_t end = excerpt.find_first_of(".!?"); end != std::string::npos) excerpt.resize(end + 1);
+  const SpriteRef heart = app().sprites().Find("LoveHeart");
+  auto work = [you = *loveFace1Dest->raw, partner = *loveFace2Dest->raw, heart = heart ? heart->picture() : Picture(),
+               score] { return LovePair(you, partner, heart, score); };
+  note->text = "Making your card…";
+  Result<Picture> pair = co_await app().services().workers->Run(work);
+  if (!pair) {
+    note->text = "Could not make the card.";
+    co_return;
+  }
+  log::Info("Sharing \"" + headline + "\"");
+  ShareResult(*this, {std::move(headline), std::move(excerpt), {}, std::make_shared<const Picture>(std::move(*pair))}, note);
 }
 
 }  // namespace augur

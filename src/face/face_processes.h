@@ -13,6 +13,7 @@
 namespace augur {
 
 class PhoneCamera;
+class Random;
 
 // The three face readings: the face at 50, 70 and 90, the magic animal, and the love test of two
 // faces. All of them find the face with a Haar cascade and read a square around it.
@@ -42,6 +43,14 @@ class FaceProcesses : public Behaviour {
   // control, and its retake, which leaves no layer behind that leads back into the dialog.
   void CloseNoFace(int reading);
   void RetakePhoto(int reading);
+  // A picture that could not be saved: the dialog's close control, and its retry, which reads
+  // the same photo again and saves anew.
+  void CloseSaveFailed(int reading);
+  void RetrySave(int reading);
+  // After the verdict: the love test from its first photo again.
+  void TryLoveAgain();
+  // The reading's result as a card to send: its picture, headline and a short excerpt.
+  void Share(int reading);
 
   // The square around a detected face: grown by 30 pixels on every side, kept inside the photo.
   static cv::Rect CropAround(const cv::Rect& face, int photoWidth, int photoHeight);
@@ -56,6 +65,10 @@ class FaceProcesses : public Behaviour {
     std::string name, meaning;
   };
   static std::optional<AnimalText> AnimalTextOf(int index);
+  // The mask of a new photo: each of `count` equally likely, from the app's random source.
+  static int PickMask(Random& random, int count);
+  // The love test's shared picture: the two faces side by side, the heart with the score between.
+  static Picture LovePair(const Picture& you, const Picture& partner, const Picture& heart, const std::string& score);
   static constexpr double kFaceWeight50 = 0.8, kFaceWeightOlder = 0.75;
   static constexpr float kLoveStep = 0.45f;
 
@@ -89,6 +102,12 @@ class FaceProcesses : public Behaviour {
   int currentAnimal = 0;
   Node* loveInstruction = nullptr;  // "Now your partner", before the second photo
   std::vector<std::string> verdicts;  // the five verdict texts, by band
+  std::vector<Node*> ageSelected;     // the selected look of the 50, 70 and 90 buttons
+  std::vector<Node*> saveFailedNotices;  // "Could not save the picture: …", per reading
+  std::vector<Label*> saveFailedTexts;
+  std::vector<Node*> shareButtons;    // shown with a result, per reading
+  std::vector<Label*> shareNotes;     // names the saved card, per reading
+  Node* loveTryAgain = nullptr;       // shown with the verdict
 
   static constexpr const char* kCascadeFile = "haarcascade_frontalface_alt.xml";
   static constexpr const char* kCropFile = "/Cropped.jpg";
@@ -100,19 +119,32 @@ class FaceProcesses : public Behaviour {
   Routine MagicAnimalMethodInit();
   Routine LoveCompatTest(int faceID);
   Routine Analyze();
-  // Detection, crop and the stored crop on a worker; true when a face was found.
-  Routine CropOffThread(int mask, int methodID, bool readBack, bool* found, std::shared_ptr<Picture>* stored);
+  struct CropOutcome {
+    bool found = false;
+    std::shared_ptr<Picture> stored;
+    std::string saveError;  // "" when the crop was saved
+  };
+  // Detection, crop and the stored crop on a worker.
+  Routine CropOffThread(int mask, int methodID, bool readBack, CropOutcome* out);
   FaceCropJob CropJob(int mask, int methodID) const;
   bool TakeCrop(FaceCrop& c, int mask, int methodID);
-  Routine ShowAgedFace();
-  Routine ShowAnimalFace();
+  // `run` 0: shown whatever else started meanwhile.
+  Routine ShowAgedFace(int run);
+  Routine ShowAnimalFace(int run);
+  Routine ShareLoveTest();
   void SelectAge(int k);
+  void ShowAgeSelection(int k);
   void ShowNoFace(int reading, bool shown);
+  // The save failure of a reading: its result goes, its notice says why ("" hides it).
+  void ShowSaveFailed(int reading, const std::string& reason);
+  void ShowShare(int reading, bool shown);
   void ShowReading(int reading, bool shown);
   std::string CascadePath() const;
   bool retakeLovePhoto_ = false;  // the last love-test photo had no face
   int analysisRun_ = 0;           // bumped by a return, so a running count-up ends
-  int ageRun_ = 0;                // the latest age reading, the only one that ends the notice
+  int ageRun_ = 0;                // the latest age reading, the only one that shows its result
+  int animalRun_ = 0;             // the latest animal reading, likewise
+  int loveFace_ = 0;              // the love-test photo being read (0 yours, 1 your partner's)
 };
 
 }  // namespace augur
