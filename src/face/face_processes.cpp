@@ -600,7 +600,6 @@ void FaceProcesses::Share(int reading) {
     StartRoutine(ShareLoveTest(), "ShareLoveTest");
     return;
   }
-  log::Info("Sharing \"" + request.headline + "\"");
   ShareResult(*this, std::move(request), note);
 }
 
@@ -620,7 +619,6 @@ Routine FaceProcesses::ShareLoveTest() {
     note->text = "Could not make the card.";
     co_return;
   }
-  log::Info("Sharing \"" + headline + "\"");
   ShareResult(*this, {std::move(headline), std::move(excerpt), {}, std::make_shared<const Picture>(std::move(*pair))}, note);
 }
 
