@@ -1,0 +1,55 @@
+#include "app/settings_notice.h"
+
+#include <algorithm>
+
+#include "platform/runtime/app.h"
+#include "platform/services/log.h"
+#include "platform/services/settings_store.h"
+
+namespace augur {
+
+void SettingsNotice::Reflect(Reflector& r) {
+  r.Ref("banner", banner);
+  r.Ref("message", message);
+  r.Field("showing", showing);
+  r.Operation("Dismiss", [this] { Dismiss(); });
+}
+
+void SettingsNotice::Check() {
+  const SettingsStore& store = *app().services().settings;
+  Offer(store.ResetNote());
+  const std::string problem = store.SaveProblem();
+  if (problem != lastProblem_) {
+    // The old condition is over: no longer true on screen, and sayable again should it return.
+    if (!lastProblem_.empty()) {
+      said_.erase(lastProblem_);
+      std::erase(waiting_, lastProblem_);
+      if (showing == lastProblem_) Dismiss();
+    }
+    lastProblem_ = problem;
+  }
+  Offer(problem);
+  if (showing.empty()) ShowNext();
+}
+
+void SettingsNotice::Offer(const std::string& note) {
+  if (note.empty() || !said_.insert(note).second) return;
+  waiting_.push_back(note);
+}
+
+void SettingsNotice::ShowNext() {
+  if (waiting_.empty()) return;
+  showing = waiting_.front();
+  waiting_.erase(waiting_.begin());
+  message->text = showing;
+  banner->SetActive(true);
+  log::Warning("Settings notice shown: " + showing);
+}
+
+void SettingsNotice::Dismiss() {
+  showing.clear();
+  banner->SetActive(false);
+  ShowNext();
+}
+
+}  // namespace augur
