@@ -1,6 +1,6 @@
 // Driver lines: each line of the input runs on a started app (the real scene); a line fails with
 // its reason or succeeds, and nothing crashes. Lines that leave the sandbox (screenshot and camera
-// files, the network) or only spend time (long waits, restarts) are skipped.
+// files, dropped files, the network) or only spend time (long waits, restarts) are skipped.
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -45,7 +45,7 @@ struct Session {
 };
 
 bool Skipped(const std::string& line) {
-  static const std::set<std::string> away{"screenshot", "camera", "restart", "quit", "http", "network", "wait"};
+  static const std::set<std::string> away{"screenshot", "camera", "drop", "restart", "quit", "http", "network", "wait"};
   std::string error;
   const auto words = TokenizeScriptLine(line, error);
   if (words.empty()) return false;

@@ -51,7 +51,7 @@ draw() {
 }
 
 # 1. Space to spare: a draw is saved.
-{ draw 2026-05-01; echo 'expect setting DailyTarot == 1'; echo 'expect SettingsNotice.showing == ""'; } >"$work/healthy.augur"
+{ draw 2026-05-01; echo 'expect setting DailyTarot == 1'; echo 'expect MenuNotice.showing == ""'; } >"$work/healthy.augur"
 set +e
 run healthy
 set -e
@@ -63,11 +63,11 @@ dd if=/dev/zero of="$mnt/filler" bs=4k 2>/dev/null || true
 [ "$(df --output=avail -B1 "$mnt" | tail -n 1 | tr -d ' ')" -lt 8192 ] || fail "the disk did not fill up"
 {
   draw 2026-05-02
-  echo 'expect SettingsNotice.showing == "Your settings can'"'"'t be saved right now: the disk is full"'
-  echo 'expect /Canvas/MainMenu/SettingsNotice.active == true'
-  echo 'expect /Canvas/MainMenu/SettingsNotice/Message.text == "Your settings can'"'"'t be saved right now: the disk is full"'
-  echo 'press /Canvas/MainMenu/SettingsNotice'
-  echo 'expect /Canvas/MainMenu/SettingsNotice.active == false'
+  echo 'expect MenuNotice.showing == "Your settings can'"'"'t be saved right now: the disk is full"'
+  echo 'expect /Canvas/MainMenu/Notice.active == true'
+  echo 'expect /Canvas/MainMenu/Notice/Message.text == "Your settings can'"'"'t be saved right now: the disk is full"'
+  echo 'press /Canvas/MainMenu/Notice'
+  echo 'expect /Canvas/MainMenu/Notice.active == false'
 } >"$work/full.augur"
 set +e
 run full
@@ -86,8 +86,8 @@ mount -o remount,ro "$mnt"
   echo "frames 2"
   echo "call DailyTarot.ReturntoMM"
   echo "frames 2"
-  echo 'expect SettingsNotice.showing == "Your settings can'"'"'t be saved right now: the settings folder is read-only"'
-  echo 'expect /Canvas/MainMenu/SettingsNotice.active == true'
+  echo 'expect MenuNotice.showing == "Your settings can'"'"'t be saved right now: the settings folder is read-only"'
+  echo 'expect /Canvas/MainMenu/Notice.active == true'
 } >"$work/readonly.augur"
 set +e
 run readonly
@@ -97,7 +97,7 @@ mount -o remount,rw "$mnt"
 
 # 4. Space is back: what was saved in the first run is all there, and saving works again.
 rm -f "$mnt/filler"
-printf 'start\nframes 2\nexpect SettingsNotice.showing == ""\nexpect /Canvas/MainMenu/SettingsNotice.active == false\n' >"$work/space.augur"
+printf 'start\nframes 2\nexpect MenuNotice.showing == ""\nexpect /Canvas/MainMenu/Notice.active == false\n' >"$work/space.augur"
 set +e
 run space
 set -e

@@ -11,8 +11,8 @@
 namespace augur::testing {
 namespace {
 
-constexpr const char* kBanner = "/Canvas/MainMenu/SettingsNotice";
-constexpr const char* kMessage = "/Canvas/MainMenu/SettingsNotice/Message.text";
+constexpr const char* kBanner = "/Canvas/MainMenu/Notice";
+constexpr const char* kMessage = "/Canvas/MainMenu/Notice/Message.text";
 
 // Every SQLite file of the test opens through the failing layer; cleared and restored after.
 class FaultsEverywhere {
@@ -34,7 +34,7 @@ class FaultsEverywhere {
 
 bool BannerActive(TestApp& t) { return t.Get(std::string(kBanner) + ".active") == "true"; }
 
-TEST(SettingsNoticeTest, EachConditionIsSaidOnceAndATapPutsItAway) {
+TEST(MenuNoticeTest, EachConditionIsSaidOnceAndATapPutsItAway) {
   struct Case {
     const char* what;
     void (*before)(const fs::path& settingsFile);  // ahead of the start
@@ -68,7 +68,7 @@ TEST(SettingsNoticeTest, EachConditionIsSaidOnceAndATapPutsItAway) {
     ASSERT_EQ(t.Run({"frames 2"}), "");
     EXPECT_TRUE(BannerActive(t));
     EXPECT_EQ(t.Text(kMessage), c.note);
-    EXPECT_EQ(LinesContaining(std::string("Settings notice shown: ") + c.note), 1);
+    EXPECT_EQ(LinesContaining(std::string("Notice shown: ") + c.note), 1);
 
     // The banner is tapped like any button: it must be on screen and uncovered.
     ASSERT_EQ(t.Run({std::string("press ") + kBanner, "frames 2"}), "");
@@ -79,18 +79,18 @@ TEST(SettingsNoticeTest, EachConditionIsSaidOnceAndATapPutsItAway) {
                      "frames 30"}),
               "");
     EXPECT_FALSE(BannerActive(t));
-    EXPECT_EQ(LinesContaining(std::string("Settings notice shown: ") + c.note), 1);
+    EXPECT_EQ(LinesContaining(std::string("Notice shown: ") + c.note), 1);
   }
 }
 
-TEST(SettingsNoticeTest, NothingIsSaidWhileTheStoreSaves) {
+TEST(MenuNoticeTest, NothingIsSaidWhileTheStoreSaves) {
   QuietLog quiet;
   TestApp t;
   ASSERT_EQ(t.Run({"start", "frames 2"}), "");
   t.host().settings().SetInt("TarotDay", 23);
   ASSERT_EQ(t.Run({"frames 2"}), "");
   EXPECT_FALSE(BannerActive(t));
-  EXPECT_EQ(LinesContaining("Settings notice shown"), 0);
+  EXPECT_EQ(LinesContaining("Notice shown"), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/settings_notice.h"
+#include "app/menu_notice.h"
 
 #include <algorithm>
 
@@ -8,14 +8,15 @@
 
 namespace augur {
 
-void SettingsNotice::Reflect(Reflector& r) {
+void MenuNotice::Reflect(Reflector& r) {
   r.Ref("banner", banner);
   r.Ref("message", message);
   r.Field("showing", showing);
+  r.Operation("Say", std::function<void(std::string)>([this](std::string note) { Say(note); }));
   r.Operation("Dismiss", [this] { Dismiss(); });
 }
 
-void SettingsNotice::Check() {
+void MenuNotice::Check() {
   const SettingsStore& store = *app().services().settings;
   Offer(store.ResetNote());
   const std::string problem = store.SaveProblem();
@@ -32,21 +33,30 @@ void SettingsNotice::Check() {
   if (showing.empty()) ShowNext();
 }
 
-void SettingsNotice::Offer(const std::string& note) {
+void MenuNotice::Offer(const std::string& note) {
   if (note.empty() || !said_.insert(note).second) return;
   waiting_.push_back(note);
 }
 
-void SettingsNotice::ShowNext() {
+void MenuNotice::Say(const std::string& note) {
+  const Node* menu = app().navigator().menu();
+  if (note.empty() || !menu || !menu->active() || note == showing) return;
+  waiting_.insert(waiting_.begin(), note);  // what the user just did comes first
+  if (!showing.empty()) waiting_.insert(waiting_.begin() + 1, showing);
+  showing.clear();
+  ShowNext();
+}
+
+void MenuNotice::ShowNext() {
   if (waiting_.empty()) return;
   showing = waiting_.front();
   waiting_.erase(waiting_.begin());
   message->text = showing;
   banner->SetActive(true);
-  log::Warning("Settings notice shown: " + showing);
+  log::Warning("Notice shown: " + showing);
 }
 
-void SettingsNotice::Dismiss() {
+void MenuNotice::Dismiss() {
   showing.clear();
   banner->SetActive(false);
   ShowNext();

@@ -1,24 +1,27 @@
 #pragma once
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/behaviour.h"
 
 namespace augur {
 
-// Says on the main menu, once per condition, what the settings store could not do: a save the
-// disk refuses right now (values live in memory meanwhile), or a damaged store that was reset.
-// A tap on the banner puts it away; the same condition is not said again, but a save problem
-// that ends and comes back later is a new one.
-class SettingsNotice : public Behaviour {
+// A banner at the foot of the main menu for what the app could not do for the user: settings
+// the disk refuses to save right now (they live in memory meanwhile), a damaged settings store
+// that was reset, a dropped photo that cannot be used. A tap puts it away. The settings'
+// conditions are said once each; a save problem that ends and comes back later is a new one.
+class MenuNotice : public Behaviour {
  public:
-  std::string_view TypeName() const override { return "SettingsNotice"; }
+  std::string_view TypeName() const override { return "MenuNotice"; }
   void Reflect(Reflector& r) override;
   void Start() override { Check(); }
   void Update() override { Check(); }
   // Only looks at the store; it draws nothing that moves.
   bool Animating() const override { return false; }
 
+  // A one-off note, said while the menu is on screen (other screens say their own).
+  void Say(const std::string& note);
   void Dismiss();
 
   Node* banner = nullptr;
