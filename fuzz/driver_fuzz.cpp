@@ -65,7 +65,9 @@ bool Skipped(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  static Session session;
+  // Never torn down: at exit the statics made after it (the face model, the content cache, the
+  // component registry) are destroyed first, and an app torn down after them would use them.
+  static Session& session = *new Session;
   // A fresh app now and then, so state a long run piles up does not hide what one input does.
   if (!session.host || ++session.inputs % 500 == 0) session.Fresh();
   std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
@@ -75,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     (void)session.driver->Execute(line);
     if (!session.host->app()) session.Fresh();
   }
+  // The input's work ends with it, as the next input's frames end it in a folder replay: a
+  // picture still decoding on a worker when a single input's run exits would race the exit.
+  session.host->workers().WaitIdle();
   session.out.str("");
   session.err.str("");
   return 0;
