@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "platform/services/sqlite_settings_store.h"
 #include "sqlite_fault_vfs.h"
 #include "test_support.h"
 
@@ -81,6 +82,34 @@ TEST(MenuNoticeTest, EachConditionIsSaidOnceAndATapPutsItAway) {
     EXPECT_FALSE(BannerActive(t));
     EXPECT_EQ(LinesContaining(std::string("Notice shown: ") + c.note), 1);
   }
+}
+
+TEST(MenuNoticeTest, ASaveProblemThatEndsIsTakenDownAndSaidAgainWhenItReturns) {
+  const std::string full = "Your settings can't be saved right now: the disk is full";
+  FaultsEverywhere faults;
+  QuietLog quiet;
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "frames 2"}), "");
+  auto& store = dynamic_cast<SqliteSettingsStore&>(t.host().settings());
+
+  FaultVfs::FailWrites() = SQLITE_FULL;
+  store.SetInt("TarotDay", 23);
+  ASSERT_EQ(t.Run({"frames 2"}), "");
+  ASSERT_TRUE(BannerActive(t));
+
+  // Space comes back and the values are saved: the banner would now say something untrue.
+  FaultVfs::FailWrites() = SQLITE_OK;
+  ASSERT_TRUE(store.Flush());
+  ASSERT_EQ(t.Run({"frames 2"}), "");
+  EXPECT_FALSE(BannerActive(t));
+
+  FaultVfs::FailWrites() = SQLITE_FULL;
+  ASSERT_TRUE(store.Flush()) << "nothing was left to save";
+  store.SetInt("TarotDay", 24);
+  ASSERT_EQ(t.Run({"frames 2"}), "");
+  EXPECT_TRUE(BannerActive(t));
+  EXPECT_EQ(t.Text(kMessage), full);
+  EXPECT_EQ(LinesContaining("Notice shown: " + full), 2);
 }
 
 TEST(MenuNoticeTest, NothingIsSaidWhileTheStoreSaves) {
