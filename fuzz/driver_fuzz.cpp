@@ -1,6 +1,6 @@
 // Driver lines: each line of the input runs on a started app (the real scene); a line fails with
 // its reason or succeeds, and nothing crashes. Lines that leave the sandbox (screenshot and camera
-// files, the network) or only spend time (long waits, restarts) are skipped.
+// files, dropped files, the network) or only spend time (long waits, restarts) are skipped.
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -45,7 +45,7 @@ struct Session {
 };
 
 bool Skipped(const std::string& line) {
-  static const std::set<std::string> away{"screenshot", "camera", "restart", "quit", "http", "network", "wait"};
+  static const std::set<std::string> away{"screenshot", "camera", "drop", "restart", "quit", "http", "network", "wait"};
   std::string error;
   const auto words = TokenizeScriptLine(line, error);
   if (words.empty()) return false;
@@ -65,7 +65,9 @@ bool Skipped(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  static Session session;
+  // Never torn down: at exit the statics made after it (the face model, the content cache, the
+  // component registry) are destroyed first, and an app torn down after them would use them.
+  static Session& session = *new Session;
   // A fresh app now and then, so state a long run piles up does not hide what one input does.
   if (!session.host || ++session.inputs % 500 == 0) session.Fresh();
   std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
@@ -75,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     (void)session.driver->Execute(line);
     if (!session.host->app()) session.Fresh();
   }
+  // The input's work ends with it, as the next input's frames end it in a folder replay: a
+  // picture still decoding on a worker when a single input's run exits would race the exit.
+  session.host->workers().WaitIdle();
   session.out.str("");
   session.err.str("");
   return 0;

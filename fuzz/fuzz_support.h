@@ -10,17 +10,20 @@ namespace augur::fuzz {
 
 // A folder under the system's temporary folder, made once per process and removed at exit.
 inline const std::filesystem::path& ScratchDir() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path d = std::filesystem::temp_directory_path() / ("augur-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
+  // Kept for the whole run: the removal at exit runs after the destructors of statics made
+  // later, this one's among them, and would otherwise read a destroyed name.
+  static const std::filesystem::path* dir = [] {
+    auto* d = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                        ("augur-fuzz-" + std::to_string(::getpid())));
+    std::filesystem::remove_all(*d);
+    std::filesystem::create_directories(*d);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(ScratchDir(), ec);
     });
     return d;
   }();
-  return dir;
+  return *dir;
 }
 
 inline void WriteFile(const std::filesystem::path& file, const std::uint8_t* data, size_t size) {

@@ -5,6 +5,7 @@
 #include "app/gdpr.h"
 #include "app/main_menu_manager.h"
 #include "app/scroll_snap_rect.h"
+#include "app/menu_notice.h"
 #include "app/tablet_phone_checker.h"
 #include "camera/phone_camera.h"
 #include "face/face_processes.h"
@@ -29,6 +30,7 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<AnalyticsScript>(factory);
   Add<ScrollSnapRect>(factory);
   Add<GDPR>(factory);
+  Add<MenuNotice>(factory);
   Add<AdManager>(factory);
   Add<DailyTarot>(factory);
   Add<PhoneCamera>(factory);

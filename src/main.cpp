@@ -17,6 +17,7 @@
 #include "controllers.h"
 #include "driver/driver.h"
 #include "driver/http_commands.h"
+#include "platform/host/dropped_photo.h"
 #include "platform/host/host.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/frame_log.h"
@@ -236,25 +237,6 @@ bool UsePhotoOption(const Options& o, Host& host) {
   if (picture && host.camera().SetSamplePhoto(true, *picture)) return true;
   std::cerr << "cannot use photo " << o.photo << ": " << (why.empty() ? "unreadable" : why) << "\n";
   return false;
-}
-
-// A photo dropped on the window goes to the sample camera opened last.
-void UseDroppedPhoto(Host& host, const std::string& file) {
-  const bool front = host.camera().LastOpenedSampleIsFront();
-  const char* camera = front ? kSampleFrontCamera : kSampleRearCamera;
-  std::string why;
-  auto picture = LoadPictureFile(file, &why);
-  if (!picture || !host.camera().SetSamplePhoto(front, *picture)) {
-    log::Warning("Dropped file " + file + " is " + (why.empty() ? "unreadable" : why) + "; the " + camera +
-                 " keeps its own");
-    return;
-  }
-  log::Info("Dropped photo " + file + " is now filmed by the " + camera);
-  // An open camera screen shows it at once, also when the camera itself is not allowed.
-  App& app = *host.app();
-  if (ControllerEntry* c = app.FindController("PhoneCamera"))
-    if (const OperationInfo* use = c->FindOperation("UseChosenPhoto"))
-      app.Invoke("PhoneCamera.UseChosenPhoto", [use] { use->call({}); });
 }
 
 // --horoscope-base: kept as the horoscope site's setting; an address that may not be fetched is

@@ -45,6 +45,9 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Operation("OpenCamera", [this] { OpenCamera(); });
   r.Operation("AskPermissionAgain", [this] { AskPermissionAgain(); });
   r.Operation("UseChosenPhoto", [this] { UseChosenPhoto(); });
+  r.Ref("photoNote", photoNote, true);
+  r.Ref("photoNoteText", photoNoteText, true);
+  r.Operation("RefuseChosenPhoto", std::function<void(std::string)>([this](std::string why) { RefuseChosenPhoto(why); }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -153,8 +156,15 @@ void PhoneCamera::AskPermissionAgain() {
   permission->Request();
 }
 
+void PhoneCamera::RefuseChosenPhoto(const std::string& why) {
+  if (!photoNote || !photoNoteText) return;
+  photoNoteText->text = why;
+  photoNote->SetActive(true);
+}
+
 void PhoneCamera::UseChosenPhoto() {
   useChosenPhoto_ = true;
+  if (photoNote) photoNote->SetActive(false);
   // An open camera screen shows the photo at once; a wait for the permission ends with it.
   if (webcamUIobj->active() && !waitingForPermission_) OpenCamera();
 }

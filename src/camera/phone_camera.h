@@ -43,6 +43,8 @@ class PhoneCamera : public Behaviour {
   // a photo chosen by the user (dropped on the window) is filmed by the sample camera instead.
   void AskPermissionAgain();
   void UseChosenPhoto();
+  // A dropped file that cannot be used: the camera screen says why (`why` is the whole sentence).
+  void RefuseChosenPhoto(const std::string& why);
 
   // A new picture turned by a quarter: H wide and W high for a W×H source, rows from the bottom.
   static Picture rotateTexture(const Picture& originalTexture, bool clockwise);
@@ -89,6 +91,8 @@ class PhoneCamera : public Behaviour {
   std::vector<Label*> scaletext;
   Node* noCameraNotice = nullptr;  // "no camera" message on the camera screen
   Node* permissionNotice = nullptr;  // the camera is not allowed: ask again, or use a photo
+  Node* photoNote = nullptr;       // says why the last dropped file was not used
+  Label* photoNoteText = nullptr;
 
  private:
   Routine PermissionCamera(int modeRelay, int run);

@@ -7,6 +7,7 @@
 #include "driver/consent_commands.h"
 #include "driver/http_commands.h"
 #include "driver/input_commands.h"
+#include "driver/drop_commands.h"
 #include "driver/share_commands.h"
 #include "driver/phase_commands.h"
 #include "platform/render/renderer.h"
@@ -83,6 +84,7 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
   AddPhaseCommands(commands);
   AddInputCommands(commands);
   AddShareCommands(commands);
+  AddDropCommands(commands);
 }
 
 // ---------------------------------------------------------------- lifecycle and time
