@@ -25,10 +25,23 @@ const char* const kTitles[kTarotCards] = {
 // ---------------------------------------------------------------------------------------------
 // The reading table
 
+// Words in a reading, as a reader counts them.
+size_t Words(const std::string& text) {
+  size_t words = 0;
+  bool inWord = false;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\t' || c == '\n';
+    if (!space && !inWord) ++words;
+    inWord = !space;
+  }
+  return words;
+}
+
 TEST(TarotTableTest, HoldsOneDistinctReadingPerAreaOrientationAndCard) {
+  // Every reading is a full paragraph like its neighbours (they run from about 55 to 95 words);
+  // a one-line reading reads as a placeholder.
+  constexpr size_t kMinWords = 50;
   std::set<std::string> seen;
-  size_t shortest = 100000;
-  std::string shortestAt;
   for (int slot = 1; slot <= 3; ++slot)
     for (bool reversed : {false, true})
       for (int card = 0; card < kTarotCards; ++card) {
@@ -40,11 +53,10 @@ TEST(TarotTableTest, HoldsOneDistinctReadingPerAreaOrientationAndCard) {
         EXPECT_GE(text->reading.size(), 81u) << where;
         EXPECT_LE(text->reading.size(), 811u) << where;
         EXPECT_EQ(text->reading.find('\n'), std::string::npos) << where;
+        EXPECT_GE(Words(text->reading), kMinWords) << where << ": " << text->reading;
         EXPECT_TRUE(seen.insert(text->reading).second) << where << " repeats another reading";
-        if (text->reading.size() < shortest) shortest = text->reading.size(), shortestAt = where;
       }
   EXPECT_EQ(seen.size(), 132u);
-  EXPECT_EQ(shortestAt, "slot 2 upright card 2");
   EXPECT_EQ(TarotReading(3, true, 0)->reading.rfind("Career-wise you may be becoming restless in your current position", 0), 0u);
   EXPECT_EQ(TarotReading(2, false, 2)->reading.rfind("Be careful who you discuss your finances with.", 0), 0u);
 }
