@@ -43,6 +43,11 @@ class PhoneCamera : public Behaviour {
   // a photo chosen by the user (dropped on the window) is filmed by the sample camera instead.
   void AskPermissionAgain();
   void UseChosenPhoto();
+  // The app's own permission prompt: its two answers.
+  void AllowCamera();
+  void DontAllowCamera();
+  // Whether a capture is under way (taken, turned, handed off); the shutter does nothing then.
+  bool Capturing() const { return capturing_; }
 
   // A new picture turned by a quarter: H wide and W high for a W×H source, rows from the bottom.
   static Picture rotateTexture(const Picture& originalTexture, bool clockwise);
@@ -89,6 +94,7 @@ class PhoneCamera : public Behaviour {
   std::vector<Label*> scaletext;
   Node* noCameraNotice = nullptr;  // "no camera" message on the camera screen
   Node* permissionNotice = nullptr;  // the camera is not allowed: ask again, or use a photo
+  Node* permissionPrompt = nullptr;  // the question itself, while the platform waits for an answer
 
  private:
   Routine PermissionCamera(int modeRelay, int run);
@@ -96,6 +102,8 @@ class PhoneCamera : public Behaviour {
   int permissionRun_ = 0;      // bumped when the screen closes, so a wait for the answer ends
   bool waitingForPermission_ = false;
   bool useChosenPhoto_ = false;  // the sample camera films the user's own photo
+  bool capturing_ = false;       // a second shutter tap during a capture must not start another
+  void AnswerPermission(bool allow);
   Routine FlashError();
   Routine TakePhoto();
   void ShowOutlines(int mode);

@@ -343,7 +343,7 @@ TEST(CameraDriverTest, CameraAndPermissionCommands) {
       {{"permission camera denied", "start"}, "", setting(2)},
       {{"start", "permission camera granted"}, "", setting(1)},
       {{"permission camera denied", "start", "restart"}, "", setting(2)},
-      {{"permission camera maybe"}, "permission camera: expected granted or denied, found maybe", {}},
+      {{"permission camera maybe"}, "permission camera: expected granted or denied, or ask, found maybe", {}},
       {{"permission microphone granted"}, "permission: expected camera, found microphone", {}},
   };
   for (const Case& c : cases) {

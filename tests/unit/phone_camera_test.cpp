@@ -264,6 +264,38 @@ TEST(PhoneCameraTest, CapturesUprightPicturesAndHandsThemOn) {
             "");
 }
 
+// A second tap on the shutter while the first capture is still being taken or handed off
+// takes nothing more: one photo, one reading. Both taps land in one frame (as two quick clicks
+// between two frames do), before the first capture has handed anything off; with the zoom set
+// the capture also waits for the worker pool.
+TEST(PhoneCameraTest, ASecondShutterTapDuringACaptureTakesNothingMore) {
+  testing::QuietLog quiet;
+  struct Case {
+    const char* name;
+    bool zoomed;
+  };
+  const std::vector<Case> cases = {
+      {"unzoomed", false},
+      {"zoomed", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera 3", "frames 1"}), "");
+    if (c.zoomed) {
+      ASSERT_EQ(t.Run({"press PhoneCamera.ChangeScalePlus"}), "");
+    }
+    log::ClearLines();
+    ASSERT_EQ(t.Run({"call PhoneCamera.InitPhoto", "call PhoneCamera.InitPhoto", "wait 2.5"}), "");
+    EXPECT_EQ(testing::LinesContaining("Capture 1280 x 720"), 1);
+    EXPECT_EQ(t.Run({"expect event FaceProcess MagicAnimal 1 times 1"}), "");
+    EXPECT_FALSE(t.app().Controller<PhoneCamera>()->Capturing());
+    // Once the capture is over, the next visit takes its photo as usual.
+    ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera 3", "frames 1", "press PhoneCamera.InitPhoto", "wait 2.5"}), "");
+    EXPECT_EQ(testing::LinesContaining("Capture 1280 x 720"), 2);
+  }
+}
+
 TEST(PhoneCameraTest, AReturnedPalmFlashesTheErrorForThreeSeconds) {
   TestApp t;
   ASSERT_EQ(t.Run({"start", "set PhoneCamera.isReturnError true", "call PhoneCamera.InitCamera 1", "frames 1"}), "");
