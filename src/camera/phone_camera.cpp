@@ -29,6 +29,7 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Ref("palmMask", palmMask);
   r.Ref("swapHandButton", swapHandButton);
   r.Refs("faceMask", faceMask, Count::AtLeast(1));
+  r.Ref("faceArea", faceArea, true);
   r.Field("currentCamMode", currentCamMode);
   r.Field("isReturnError", isReturnError);
   r.Ref("errorPrompt", errorPrompt);

@@ -87,6 +87,7 @@ class PhoneCamera : public Behaviour {
   Node* palmMask = nullptr;
   Node* swapHandButton = nullptr;
   std::vector<Node*> faceMask;
+  Node* faceArea = nullptr;  // optional: the head inside the face outline, where a face should fill
   int currentCamMode = 0;
   bool isReturnError = false;
   Node* errorPrompt = nullptr;

@@ -27,6 +27,9 @@ struct CameraDevice {
 inline constexpr const char* kSampleFrontCamera = "Sample front camera";
 inline constexpr const char* kSampleRearCamera = "Sample rear camera";
 inline constexpr const char* kCameraPermissionKey = "CameraPermission";
+// The smallest face the face readings' detector finds, in photo pixels (both sides); the camera's
+// face outline is sized so that a face filling it is at least this large.
+inline constexpr int kMinFacePixels = 256;
 
 // One opened device. UI thread only, except what the capture thread hands over inside.
 class CameraStream {
