@@ -29,6 +29,7 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Ref("palmMask", palmMask);
   r.Ref("swapHandButton", swapHandButton);
   r.Refs("faceMask", faceMask, Count::AtLeast(1));
+  r.Ref("faceArea", faceArea, true);
   r.Field("currentCamMode", currentCamMode);
   r.Field("isReturnError", isReturnError);
   r.Ref("errorPrompt", errorPrompt);
@@ -36,6 +37,7 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Refs("scaletext", scaletext, Count::Exactly(2));
   r.Ref("noCameraNotice", noCameraNotice, true);
   r.Ref("permissionNotice", permissionNotice, true);
+  r.Ref("permissionPrompt", permissionPrompt, true);
   r.Operation("InitCamera", std::function<void(int)>([this](int mode) { InitCamera(mode); }));
   r.Operation("InitPhoto", [this] { InitPhoto(); });
   r.Operation("Return", [this] { Return(); });
@@ -48,6 +50,8 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Ref("photoNote", photoNote, true);
   r.Ref("photoNoteText", photoNoteText, true);
   r.Operation("RefuseChosenPhoto", std::function<void(std::string)>([this](std::string why) { RefuseChosenPhoto(why); }));
+  r.Operation("AllowCamera", [this] { AllowCamera(); });
+  r.Operation("DontAllowCamera", [this] { DontAllowCamera(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,10 +141,12 @@ Routine PhoneCamera::PermissionCamera(int modeRelay, int run) {
   co_await Until{[this, permission, run] {
     const bool over = run != permissionRun_ || permission->Granted() || useChosenPhoto_;
     if (permissionNotice) permissionNotice->SetActive(!over && permission->state() == CameraPermission::State::Denied);
+    if (permissionPrompt) permissionPrompt->SetActive(!over && permission->Asking());
     return over;
   }};
   waitingForPermission_ = false;
   if (permissionNotice) permissionNotice->SetActive(false);
+  if (permissionPrompt) permissionPrompt->SetActive(false);
   if (run != permissionRun_) co_return;  // the screen was left
   ShowOutlines(modeRelay);
   webcamUIobj->SetActive(true);
@@ -161,6 +167,20 @@ void PhoneCamera::RefuseChosenPhoto(const std::string& why) {
   photoNoteText->text = why;
   photoNote->SetActive(true);
 }
+
+void PhoneCamera::AnswerPermission(bool allow) {
+  CameraPermission* permission = app().services().cameraPermission;
+  // Only an open question is answered: a stray press after the prompt closed changes nothing.
+  if (!permission || !permission->Asking()) return;
+  permission->Set(allow ? CameraPermission::State::Granted : CameraPermission::State::Denied);
+  log::Info(allow ? "Camera permission granted" : "Camera permission denied");
+  // The waiting routine sees the answer this frame: the preview opens, or the notice shows.
+  if (permissionPrompt) permissionPrompt->SetActive(false);
+}
+
+void PhoneCamera::AllowCamera() { AnswerPermission(true); }
+
+void PhoneCamera::DontAllowCamera() { AnswerPermission(false); }
 
 void PhoneCamera::UseChosenPhoto() {
   useChosenPhoto_ = true;
@@ -276,7 +296,13 @@ void PhoneCamera::ChangeHandMask() {
 // ---------------------------------------------------------------------------------------------
 // Capture
 
-void PhoneCamera::InitPhoto() { StartRoutine(TakePhoto(), "TakePhoto"); }
+void PhoneCamera::InitPhoto() {
+  if (capturing_) {
+    log::Info("Shutter pressed during a capture; ignored");
+    return;
+  }
+  StartRoutine(TakePhoto(), "TakePhoto");
+}
 
 Picture PhoneCamera::rotateTexture(const Picture& src, bool clockwise) {
   const int w = src.width, h = src.height;
@@ -338,6 +364,12 @@ Routine PhoneCamera::TakePhoto() {
     log::Warning("Shutter pressed without a camera picture; nothing taken");
     co_return;
   }
+  // Held for the whole capture, however it ends (also when the routine is stopped).
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(capturing_);
   camPhoto = std::make_shared<Picture>(backCam->Width(), backCam->Height());
   co_await EndOfFrame{};
   if (!backCam) co_return;
@@ -395,6 +427,7 @@ void PhoneCamera::HandOff(int mode) {
 void PhoneCamera::Return() {
   ++permissionRun_;
   if (permissionNotice) permissionNotice->SetActive(false);
+  if (permissionPrompt) permissionPrompt->SetActive(false);
   ShowOutline(currentCamMode, false);
   if (const CameraModeEntry* e = ModeEntry(currentCamMode); e && e->outline == "palm") swapHandButton->SetActive(false);
   webcamUIobj->SetActive(false);

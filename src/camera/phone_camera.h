@@ -45,6 +45,11 @@ class PhoneCamera : public Behaviour {
   void UseChosenPhoto();
   // A dropped file that cannot be used: the camera screen says why (`why` is the whole sentence).
   void RefuseChosenPhoto(const std::string& why);
+  // The app's own permission prompt: its two answers.
+  void AllowCamera();
+  void DontAllowCamera();
+  // Whether a capture is under way (taken, turned, handed off); the shutter does nothing then.
+  bool Capturing() const { return capturing_; }
 
   // A new picture turned by a quarter: H wide and W high for a W×H source, rows from the bottom.
   static Picture rotateTexture(const Picture& originalTexture, bool clockwise);
@@ -84,6 +89,7 @@ class PhoneCamera : public Behaviour {
   Node* palmMask = nullptr;
   Node* swapHandButton = nullptr;
   std::vector<Node*> faceMask;
+  Node* faceArea = nullptr;  // optional: the head inside the face outline, where a face should fill
   int currentCamMode = 0;
   bool isReturnError = false;
   Node* errorPrompt = nullptr;
@@ -93,6 +99,7 @@ class PhoneCamera : public Behaviour {
   Node* permissionNotice = nullptr;  // the camera is not allowed: ask again, or use a photo
   Node* photoNote = nullptr;       // says why the last dropped file was not used
   Label* photoNoteText = nullptr;
+  Node* permissionPrompt = nullptr;  // the question itself, while the platform waits for an answer
 
  private:
   Routine PermissionCamera(int modeRelay, int run);
@@ -100,6 +107,8 @@ class PhoneCamera : public Behaviour {
   int permissionRun_ = 0;      // bumped when the screen closes, so a wait for the answer ends
   bool waitingForPermission_ = false;
   bool useChosenPhoto_ = false;  // the sample camera films the user's own photo
+  bool capturing_ = false;       // a second shutter tap during a capture must not start another
+  void AnswerPermission(bool allow);
   Routine FlashError();
   Routine TakePhoto();
   void ShowOutlines(int mode);

@@ -72,7 +72,7 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
        &Driver::Expect},
       {"setting", "setting KEY", 2, &Driver::Setting},
       {"camera", "camera front|rear FILE | camera none", 2, &Driver::Camera},
-      {"permission", "permission camera granted|denied", 3, &Driver::Permission},
+      {"permission", "permission camera granted|denied|ask", 3, &Driver::Permission},
   };
   for (const Row& r : rows) {
     // A member of the driver, so it reaches the host as the driver does.
@@ -428,7 +428,11 @@ void Driver::Permission(const ScriptWords& t) {
   if (t[1] != "camera") throw Failure("permission: expected camera, found " + t[1]);
   if (t[2] == "granted") host_.cameraPermission().Set(CameraPermission::State::Granted);
   else if (t[2] == "denied") host_.cameraPermission().Set(CameraPermission::State::Denied);
-  else throw Failure("permission camera: expected granted or denied, found " + t[2]);
+  else if (t[2] == "ask") {
+    // Not answered yet, and asked by the app's own prompt, as in the window.
+    host_.cameraPermission().AskInApp(true);
+    host_.cameraPermission().Set(CameraPermission::State::Unknown);
+  } else throw Failure("permission camera: expected granted or denied, or ask, found " + t[2]);
 }
 
 }  // namespace augur

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "face/face_processes.h"
+#include "platform/services/camera.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"
 
@@ -45,7 +46,7 @@ std::vector<cv::Rect> DetectFaces(const Picture& photo, const std::string& casca
   cv::cvtColor(PictureToMat(photo), bgr, cv::COLOR_RGB2BGR);
   std::vector<cv::Rect> faces;
   std::lock_guard lock(gDetectMutex);
-  Cascade(cascadeFile).detectMultiScale(bgr, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(256, 256), cv::Size());
+  Cascade(cascadeFile).detectMultiScale(bgr, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(kMinFacePixels, kMinFacePixels), cv::Size());
   return faces;
 }
 

@@ -69,6 +69,9 @@ void DailyTarot::Reflect(Reflector& r) {
   r.Ref("verticalLayout", verticalLayout);
   r.Refs("finalHeadings", finalHeadings, Count{0, 3});
   r.Ref("menuEntry", menuEntry, true);
+  r.Ref("drawHint", drawHint, true);
+  r.Ref("drawHintMark", drawHintMark, true);
+  r.Ref("scrollCue", scrollCue, true);
   r.Operation("OpenDailyTarot", [this] { OpenDailyTarot(); });
   r.Operation("ReturntoMM", [this] { ReturntoMM(); });
   r.Operation("Share", [this] { Share(); });
@@ -104,6 +107,36 @@ std::string DailyTarot::FinalHeading(int slot, int card, bool reversed) {
   return std::string(kAreas[slot - 1]) + ": " + text->title + (reversed ? " (reversed)" : "");
 }
 
+std::string DailyTarot::DrawHintText(int nextSlot) {
+  switch (nextSlot) {
+    case 1: return "Tap any card for your love reading";
+    case 2: return "Now a card for your finances";
+    case 3: return "Last, a card for your career";
+    default: return "";
+  }
+}
+
+bool DailyTarot::ContinuesBelow(float contentBottom, float viewBottom) {
+  // A few pixels of slack: a list resting on its end must not keep the cue.
+  return contentBottom < viewBottom - 4.0f;
+}
+
+void DailyTarot::ShowDrawHint() {
+  const bool open = cardSlotNext >= 1 && cardSlotNext <= 3 && static_cast<int>(targetPos.size()) >= cardSlotNext;
+  if (drawHint) drawHint->text = DrawHintText(cardSlotNext);
+  if (!drawHintMark) return;
+  drawHintMark->SetActive(open);
+  if (open) drawHintMark->anchoredPosition.x = targetPos[cardSlotNext - 1].x;
+}
+
+void DailyTarot::Update() {
+  if (!scrollCue) return;
+  bool more = false;
+  if (finalResultMaster->ActiveInHierarchy() && scrollArea && scrollContentArea)
+    more = ContinuesBelow(scrollContentArea->WorldRect().y, scrollArea->node()->WorldRect().y);
+  if (scrollCue->active() != more) scrollCue->SetActive(more);
+}
+
 void DailyTarot::Start() {
   selectedCards.assign(3, 0);
   storedTarotDescriptions.assign(3, "");
@@ -124,6 +157,7 @@ void DailyTarot::Start() {
       settings.SetInt(kDoneKey, 0);
   }
   ShowMenuSubtitle();
+  ShowDrawHint();
 }
 
 void DailyTarot::OnApplicationFocus(bool hasFocus) {
@@ -170,6 +204,7 @@ void DailyTarot::StartFreshSpread() {
   storedTarotDescriptions.assign(3, "");
   isTarotReversed = false;
   ShowMenuSubtitle();
+  ShowDrawHint();
 }
 
 void DailyTarot::ReturntoMM() {
@@ -240,6 +275,7 @@ Routine DailyTarot::MoveTarotToSlot() {
   Node* card = tarotTargets[slot - 1]->node();
   const Vec2 target = targetPos[slot - 1];
   cardPanelContent->SetActive(false);
+  ShowDrawHint();
   for (int frame = 0; frame < kMaxMoveFrames; ++frame) {
     const float dt = DeltaTime();
     const Vec3 p = card->LocalPosition();

@@ -15,6 +15,10 @@ class DailyTarot : public Behaviour {
   void Start() override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationQuit() override;
+  // Keeps the readings' scroll cue in step with the list; it changes only when the list moves,
+  // which wakes the loop by itself.
+  void Update() override;
+  bool Animating() const override { return false; }
 
   void OpenDailyTarot();
   void ReturntoMM();
@@ -29,6 +33,11 @@ class DailyTarot : public Behaviour {
   // The heading over a slot's reading on the final layout: its area, the card, and whether it lies
   // reversed. Empty for a slot or card outside the deck.
   static std::string FinalHeading(int slot, int card, bool reversed);
+  // What the hint over the spread says while `nextSlot` is the next empty slot; "" once full.
+  static std::string DrawHintText(int nextSlot);
+  // Whether a list whose content spans [contentBottom, contentTop] continues below a view whose
+  // bottom edge is `viewBottom` (world units, y up).
+  static bool ContinuesBelow(float contentBottom, float viewBottom);
   static constexpr const char* kDoneForToday = "Done for today — come back tomorrow";
 
   static constexpr float kSlotScale = 0.3939f;
@@ -55,6 +64,9 @@ class DailyTarot : public Behaviour {
   std::vector<Label*> finalHeadings;  // optional: one heading per reading
   Node* menuEntry = nullptr;          // optional: the menu's Daily Tarot entry
   Label* menuSubtitle = nullptr;      // its "Subtitle" label, "done" once today's draw is made
+  Label* drawHint = nullptr;          // optional: says which slot the next card is for
+  Node* drawHintMark = nullptr;       // optional: lights the next empty slot
+  Node* scrollCue = nullptr;          // optional: shown while the readings continue below
 
   // State.
   int cardSlotNext = 1;
@@ -75,6 +87,7 @@ class DailyTarot : public Behaviour {
   int DayOfMonth() const;
   bool DoneToday() const;
   void ShowMenuSubtitle();
+  void ShowDrawHint();
   std::string menuSubtitleText_;  // the entry's own words, for a day not drawn yet
 
   // How the scene had the screen before any draw, for StartFreshSpread.

@@ -307,6 +307,53 @@ TEST(CameraPermissionTest, AnswerIsAskedOnceAndRememberedAcrossReopeningTheStore
   }
 }
 
+// Asked in the app, a request only opens the question: nothing is decided or stored until the
+// prompt answers, the answer is remembered like any other, and an open question left at quit
+// is asked again at the next launch.
+TEST(CameraPermissionTest, TheAppsOwnPromptLeavesTheQuestionOpenUntilAnswered) {
+  using State = CameraPermission::State;
+  struct Case {
+    const char* what;
+    std::optional<State> answer;  // nullopt: the app quits with the prompt open
+    int stored;
+    bool askingAtNextLaunch;
+  };
+  const Case cases[] = {
+      {"allowed", State::Granted, 1, false},
+      {"refused", State::Denied, 2, false},
+      {"left open", std::nullopt, 0, true},
+  };
+  for (const Case& c : cases) {
+    QuietLog quiet;
+    TempDir dir;
+    {
+      SqliteSettingsStore store(dir.path() / "settings.db");
+      StoredCameraPermission permission;
+      permission.AskInApp(true);
+      permission.UseStore(&store);
+      EXPECT_FALSE(permission.Asking()) << c.what;
+      permission.Request();
+      permission.ShowPendingPrompt();  // the window's call between frames decides nothing here
+      EXPECT_TRUE(permission.Asking()) << c.what;
+      EXPECT_EQ(permission.state(), State::Unknown) << c.what;
+      if (c.answer) {
+        permission.Set(*c.answer);
+        EXPECT_FALSE(permission.Asking()) << c.what;
+        EXPECT_EQ(permission.state(), *c.answer) << c.what;
+        permission.Request();  // answered: not asked again
+        EXPECT_FALSE(permission.Asking()) << c.what;
+      }
+    }
+    SqliteSettingsStore reopened(dir.path() / "settings.db");
+    EXPECT_EQ(reopened.GetInt(kCameraPermissionKey), c.stored) << c.what;
+    StoredCameraPermission permission;
+    permission.AskInApp(true);
+    permission.UseStore(&reopened);
+    permission.Request();
+    EXPECT_EQ(permission.Asking(), c.askingAtNextLaunch) << c.what;
+  }
+}
+
 TEST(CameraDriverTest, CameraAndPermissionCommands) {
   QuietLog quiet;
   TempDir scripts;
@@ -343,7 +390,7 @@ TEST(CameraDriverTest, CameraAndPermissionCommands) {
       {{"permission camera denied", "start"}, "", setting(2)},
       {{"start", "permission camera granted"}, "", setting(1)},
       {{"permission camera denied", "start", "restart"}, "", setting(2)},
-      {{"permission camera maybe"}, "permission camera: expected granted or denied, found maybe", {}},
+      {{"permission camera maybe"}, "permission camera: expected granted or denied, or ask, found maybe", {}},
       {{"permission microphone granted"}, "permission: expected camera, found microphone", {}},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "camera/phone_camera.h"
+#include "face/face_detector.h"
+#include "face/face_processes.h"
 #include "platform/runtime/app.h"
 #include "test_support.h"
 
@@ -262,6 +264,86 @@ TEST(PhoneCameraTest, CapturesUprightPicturesAndHandsThemOn) {
   EXPECT_EQ(t.Run({"expect file /Photo.png size 1024x1024", "expect PhoneCamera.palmMask hidden",
                    "expect PhoneCamera.swapHandButton.active == true", "expect PhoneCamera.finishedUIArray[2] shown"}),
             "");
+}
+
+// A second tap on the shutter while the first capture is still being taken or handed off
+// takes nothing more: one photo, one reading. Both taps land in one frame (as two quick clicks
+// between two frames do), before the first capture has handed anything off; with the zoom set
+// the capture also waits for the worker pool.
+TEST(PhoneCameraTest, ASecondShutterTapDuringACaptureTakesNothingMore) {
+  testing::QuietLog quiet;
+  struct Case {
+    const char* name;
+    bool zoomed;
+  };
+  const std::vector<Case> cases = {
+      {"unzoomed", false},
+      {"zoomed", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestApp t;
+    ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera 3", "frames 1"}), "");
+    if (c.zoomed) {
+      ASSERT_EQ(t.Run({"press PhoneCamera.ChangeScalePlus"}), "");
+    }
+    log::ClearLines();
+    ASSERT_EQ(t.Run({"call PhoneCamera.InitPhoto", "call PhoneCamera.InitPhoto", "wait 2.5"}), "");
+    EXPECT_EQ(testing::LinesContaining("Capture 1280 x 720"), 1);
+    EXPECT_EQ(t.Run({"expect event FaceProcess MagicAnimal 1 times 1"}), "");
+    EXPECT_FALSE(t.app().Controller<PhoneCamera>()->Capturing());
+    // Once the capture is over, the next visit takes its photo as usual.
+    ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera 3", "frames 1", "press PhoneCamera.InitPhoto", "wait 2.5"}), "");
+    EXPECT_EQ(testing::LinesContaining("Capture 1280 x 720"), 2);
+  }
+}
+
+// The head of the face outline in photo pixels (x from the left, y from the top), as the preview
+// lays the upright photo over the screen.
+cv::Rect OutlineInPhoto(const PhoneCamera& cam, int photoW, int photoH) {
+  const Rect feed = cam.background->node()->WorldRect();
+  const Rect head = cam.faceArea->WorldRect();
+  const double sx = photoW / static_cast<double>(feed.w), sy = photoH / static_cast<double>(feed.h);
+  return cv::Rect(static_cast<int>(std::lround((head.x - feed.x) * sx)),
+                  static_cast<int>(std::lround((feed.y + feed.h - head.y - head.h) * sy)),
+                  static_cast<int>(std::lround(head.w * sx)), static_cast<int>(std::lround(head.h * sy)));
+}
+
+// A face that fills the outline is one the detector can find, and the sample front camera's face
+// lies inside it, on every screen shape.
+TEST(PhoneCameraTest, AFaceFillingTheOutlineIsLargeEnoughToBeFound) {
+  testing::QuietLog quiet;
+  const std::string model = std::string(AUGUR_OPENCV_DATA) + "/haarcascades/" + FaceProcesses::kCascadeFile;
+  std::optional<cv::Rect> sampleFace;  // detected once
+  const std::vector<ScreenMetrics> screens = {
+      {1080, 1920, 420, PlatformKind::Other, {}},
+      {1536, 2048, 264, PlatformKind::Other, {}},
+      {1280, 720, 96, PlatformKind::Other, {}},
+      {1125, 2436, 458, PlatformKind::Other, {132, 102, 0, 0}},
+  };
+  for (const ScreenMetrics& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    TestApp t({}, screen);
+    ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera 2", "frames 2"}), "");
+    const PhoneCamera& cam = *t.app().Controller<PhoneCamera>();
+    ASSERT_TRUE(cam.faceArea);
+    ASSERT_TRUE(cam.backCam);
+    // The sensor's frame turned upright.
+    const int photoW = cam.backCam->Height(), photoH = cam.backCam->Width();
+    const cv::Rect outline = OutlineInPhoto(cam, photoW, photoH);
+    EXPECT_GE(std::min(outline.width, outline.height), kMinFacePixels)
+        << "outline " << outline.width << "x" << outline.height << " in a " << photoW << "x" << photoH << " photo";
+    if (!sampleFace) {
+      ASSERT_EQ(t.Run({"press PhoneCamera.InitPhoto", "frames 2"}), "");
+      ASSERT_TRUE(cam.HandedOffPhoto());
+      const std::vector<cv::Rect> faces = DetectFaces(*cam.HandedOffPhoto(), model);
+      ASSERT_EQ(faces.size(), 1u);
+      sampleFace = faces[0];
+    }
+    EXPECT_EQ((*sampleFace & outline), *sampleFace)
+        << "face at " << sampleFace->x << "," << sampleFace->y << " " << sampleFace->width << "x" << sampleFace->height
+        << " outside the outline at " << outline.x << "," << outline.y << " " << outline.width << "x" << outline.height;
+  }
 }
 
 TEST(PhoneCameraTest, AReturnedPalmFlashesTheErrorForThreeSeconds) {

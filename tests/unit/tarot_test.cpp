@@ -2,9 +2,12 @@
 // the restore of a day's draw.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
+#include "platform/render/fonts.h"
+#include "platform/scene/components.h"
 #include "platform/services/content.h"
 #include "platform/services/random.h"
 #include "tarot/daily_tarot.h"
@@ -25,10 +28,23 @@ const char* const kTitles[kTarotCards] = {
 // ---------------------------------------------------------------------------------------------
 // The reading table
 
+// Words in a reading, as a reader counts them.
+size_t Words(const std::string& text) {
+  size_t words = 0;
+  bool inWord = false;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\t' || c == '\n';
+    if (!space && !inWord) ++words;
+    inWord = !space;
+  }
+  return words;
+}
+
 TEST(TarotTableTest, HoldsOneDistinctReadingPerAreaOrientationAndCard) {
+  // Every reading is a full paragraph like its neighbours (they run from about 55 to 95 words);
+  // a one-line reading reads as a placeholder.
+  constexpr size_t kMinWords = 50;
   std::set<std::string> seen;
-  size_t shortest = 100000;
-  std::string shortestAt;
   for (int slot = 1; slot <= 3; ++slot)
     for (bool reversed : {false, true})
       for (int card = 0; card < kTarotCards; ++card) {
@@ -40,11 +56,10 @@ TEST(TarotTableTest, HoldsOneDistinctReadingPerAreaOrientationAndCard) {
         EXPECT_GE(text->reading.size(), 81u) << where;
         EXPECT_LE(text->reading.size(), 811u) << where;
         EXPECT_EQ(text->reading.find('\n'), std::string::npos) << where;
+        EXPECT_GE(Words(text->reading), kMinWords) << where << ": " << text->reading;
         EXPECT_TRUE(seen.insert(text->reading).second) << where << " repeats another reading";
-        if (text->reading.size() < shortest) shortest = text->reading.size(), shortestAt = where;
       }
   EXPECT_EQ(seen.size(), 132u);
-  EXPECT_EQ(shortestAt, "slot 2 upright card 2");
   EXPECT_EQ(TarotReading(3, true, 0)->reading.rfind("Career-wise you may be becoming restless in your current position", 0), 0u);
   EXPECT_EQ(TarotReading(2, false, 2)->reading.rfind("Be careful who you discuss your finances with.", 0), 0u);
 }
@@ -298,6 +313,110 @@ TEST(DailyTarotTest, FocusLossAndQuitRecordTheDayOfTheMonth) {
   ASSERT_EQ(t.Run({"start", "focus lost", "expect setting TarotDay == 23", "clock 2026-12-24 10:00", "focus gained",
                    "expect setting TarotDay == 23", "quit", "expect setting TarotDay == 24"}),
             "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Guidance on the spread and the readings
+
+// A node's rect by its path below the root canvas.
+Rect WorldRectOf(TestApp& t, const std::string& path) {
+  Node* n = t.app().root()->FindPath(path);
+  EXPECT_TRUE(n) << path;
+  return n ? n->WorldRect() : Rect{};
+}
+
+// Before each card the hint names the area of the next empty slot and its light sits on that
+// slot; once the three are placed, neither is left behind.
+TEST(DailyTarotTest, TheHintFollowsTheNextEmptySlot) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot", "frames 1"}), "");
+  struct Step {
+    int back;  // the card tapped after the check
+    const char* slot;
+    const char* words;
+  };
+  const Step steps[] = {{3, "Slot1", "love"}, {8, "Slot2", "finances"}, {10, "Slot3", "career"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.slot);
+    EXPECT_NE(t.Text("DailyTarot.drawHint").find(s.words), std::string::npos) << t.Text("DailyTarot.drawHint");
+    EXPECT_EQ(t.Run({"expect DailyTarot.drawHintMark shown"}), "");
+    t.app().Layout();
+    const Rect mark = t.app().Controller<DailyTarot>()->drawHintMark->WorldRect();
+    const Rect slot = WorldRectOf(t, "DailyTarotScreen/Board/Spread/Slots/" + std::string(s.slot));
+    EXPECT_NEAR(mark.Center().x, slot.Center().x, 0.5f);
+    EXPECT_NEAR(mark.Center().y, slot.Center().y, 0.5f);
+    ASSERT_EQ(DrawOne(t, s.back), "");
+  }
+  EXPECT_EQ(t.Text("DailyTarot.drawHint"), "");
+  EXPECT_EQ(t.Run({"expect DailyTarot.drawHintMark hidden"}), "");
+  // A fresh spread (another day) starts from the love slot again.
+  ASSERT_EQ(t.Run({"clock 2026-12-24 09:00", "call DailyTarot.ReturntoMM", "call DailyTarot.OpenDailyTarot", "frames 1"}), "");
+  EXPECT_NE(t.Text("DailyTarot.drawHint").find("love"), std::string::npos);
+  EXPECT_EQ(t.Run({"expect DailyTarot.drawHintMark shown"}), "");
+}
+
+// The readings show a cue while more text follows below, and not once the end is in view.
+TEST(DailyTarotTest, TheScrollCueShowsWhileTheReadingsContinue) {
+  TestApp t;
+  ASSERT_EQ(CompleteDraw(t), "");
+  ASSERT_EQ(t.Run({"frames 2"}), "");
+  EXPECT_EQ(t.Run({"expect DailyTarot.scrollCue shown"}), "");
+  ASSERT_EQ(t.Run({"drag /Canvas/DailyTarotScreen/Board/Results/Scroll by 0 2500 in 0.2", "wait 3"}), "");
+  EXPECT_EQ(t.Run({"expect DailyTarot.scrollCue hidden"}), "");
+  ASSERT_EQ(t.Run({"drag /Canvas/DailyTarotScreen/Board/Results/Scroll by 0 -2500 in 0.2", "wait 3"}), "");
+  EXPECT_EQ(t.Run({"expect DailyTarot.scrollCue shown"}), "");
+  // Not on the spread, where nothing scrolls.
+  ASSERT_EQ(t.Run({"clock 2026-12-24 09:00", "call DailyTarot.ReturntoMM", "call DailyTarot.OpenDailyTarot", "frames 2"}), "");
+  EXPECT_EQ(t.Run({"expect DailyTarot.scrollCue hidden"}), "");
+}
+
+TEST(DailyTarotTest, ContinuesBelowAllowsAListRestingOnItsEnd) {
+  struct Case {
+    float contentBottom, viewBottom;
+    bool more;
+  };
+  const Case cases[] = {{-500, 0, true}, {-5, 0, true}, {-3, 0, false}, {0, 0, false}, {40, 0, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(DailyTarot::ContinuesBelow(c.contentBottom, c.viewBottom), c.more) << c.contentBottom;
+}
+
+// The moon is a picture of the tarot screen's header: it keeps clear of the heading's text, the
+// back button, the slots and the hint on every screen shape.
+TEST(DailyTarotTest, TheMoonKeepsClearOfTextControlsAndSlots) {
+  const std::vector<ScreenMetrics> screens = {
+      {1080, 1920, 420, PlatformKind::Other, {}},
+      {1536, 2048, 264, PlatformKind::Other, {}},
+      {1280, 720, 96, PlatformKind::Other, {}},
+      {1125, 2436, 458, PlatformKind::Other, {132, 102, 0, 0}},
+  };
+  for (const ScreenMetrics& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    TestApp t({}, screen);
+    ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot", "frames 1"}), "");
+    t.app().Layout();
+    const Rect moon = WorldRectOf(t, "DailyTarotScreen/Moon");
+    ASSERT_GT(moon.w, 0);
+    // The heading's text as drawn: its laid-out width, centred in its label.
+    Node* titleNode = t.app().root()->FindPath("DailyTarotScreen/Header/Title");
+    ASSERT_TRUE(titleNode);
+    const Label& title = *titleNode->Get<Label>();
+    const Rect titleRect = titleNode->WorldRect();
+    const float px = std::round(title.fontSize * t.app().canvasScale());
+    const auto& layout = t.app().fonts().Layout(title.text, title.serif, title.bold, static_cast<int>(px), 0);
+    const Rect text{titleRect.Center().x - layout.width / 2.0f, titleRect.Center().y - layout.height / 2.0f,
+                    static_cast<float>(layout.width), static_cast<float>(layout.height)};
+    EXPECT_FALSE(moon.Overlaps(text)) << "moon x " << moon.x << ".." << moon.x + moon.w << ", heading text x " << text.x
+                                      << ".." << text.x + text.w;
+    for (const char* path : {"Header/Back", "Board/Spread/Slots/Slot1", "Board/Spread/Slots/Slot2",
+                             "Board/Spread/Slots/Slot3", "Board/Spread/Slots/HintMark", "Board/Spread/Hint"})
+      EXPECT_FALSE(moon.Overlaps(WorldRectOf(t, std::string("DailyTarotScreen/") + path))) << path;
+    // Inside the header, so nothing below it is ever covered, and inside the window.
+    const Rect header = WorldRectOf(t, "DailyTarotScreen/Header");
+    EXPECT_GE(moon.y, header.y);
+    EXPECT_LE(moon.y + moon.h, header.y + header.h + 0.5f);
+    EXPECT_GE(moon.x, 0);
+    EXPECT_LE(moon.x + moon.w, static_cast<float>(screen.width) + 0.5f);
+  }
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ void guideInk(Canvas& c, const Shape& line) {
 cv::Mat faceOutline() {
   Canvas c(720, 960, 2);
   Shape line(c);
-  // Head: wider at the temples, narrowing to the chin.
+  // Head: wider at the temples, narrowing to the chin. The camera scene's "Head" node is this
+  // oval's box (472 x 636 of the 720 x 960 picture, its centre 50 above the picture's, scaled
+  // with the picture), so keep the two together.
   const V2 at{360, 430};
   const Pts head = motif::faceOutline(at, 236, 318);
   dashes(line, head, true, 30, 18, kGuideLine);

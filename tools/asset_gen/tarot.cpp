@@ -1152,9 +1152,29 @@ cv::Mat back() {
   return c.toBGRA();
 }
 
+// The next empty slot's light: a soft gold frame with a glow, drawn nine-sliced over the slot.
+cv::Mat slotGlow() {
+  Canvas c(128, 128, 4);
+  Shape ring(c);
+  ring.rrectStroke(14, 14, 100, 100, 26, 4);
+  c.glow(ring, kGold, 9, 0.9);
+  c.fill(ring, Paint::linear({0, 0}, {0, 128}, {{0.f, kGoldLight}, {1.f, kGold}}));
+  return c.toBGRA();
+}
+
+// The readings list fades out at its lower edge while more text follows; the sky's own colour
+// there, clear at the top.
+cv::Mat scrollFade() {
+  Canvas c(16, 128, 1);
+  c.paintAll(Paint::linear({0, 0}, {0, 128}, {{0.f, withA(kViolet, 0.f)}, {0.7f, withA(kViolet, 0.85f)}, {1.f, withA(kViolet, 0.95f)}}));
+  return c.toBGRA();
+}
+
 }  // namespace
 
 void addTarot(Jobs& jobs) {
+  jobs.push_back({"SlotGlow", slotGlow});
+  jobs.push_back({"ScrollFade", scrollFade});
   for (int i = 0; i < 22; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Card%02d", i);

@@ -20,46 +20,48 @@ cv::Mat background() {
   c.paintAll(Paint::radial({1000, 1020}, 760, {{0.f, hex(0x4A3596, 0.22f)}, {1.f, hex(0x4A3596, 0.f)}}));
   c.paintAll(Paint::radial({540, 1960}, 900, {{0.f, hex(0x7C5FC9, 0.18f)}, {1.f, hex(0x7C5FC9, 0.f)}}));
 
-  const V2 moon{820, 340};
-  const double mr = 118;
-  c.paintAll(Paint::radial(moon, 560, {{0.f, hex(0xF6DFA0, 0.13f)}, {0.3f, hex(0xB9A8E8, 0.07f)}, {1.f, hex(0xB9A8E8, 0.f)}}));
-
   Rng rng(0x5EEDF00Dull);
-  // Stars first so the moon sits in front of any that stray near it.
+  // Only pinpricks: the sky lies behind every screen's text and controls, so anything that
+  // catches the eye (glints, constellation lines, the moon) is a picture a screen places itself
+  // where nothing is written.
   for (int i = 0; i < 420; ++i) {
     const double x = rng.uniform(0, W);
     const double y = std::pow(rng.uniform(), 1.5) * H;
     const double sizeRoll = rng.uniform();
-    const double r = 0.55 + std::pow(sizeRoll, 4) * 2.2;
+    const double r = 0.55 + std::pow(sizeRoll, 4) * 1.0;
     const double fade = 1.0 - 0.55 * y / H;
-    const double a = (0.25 + 0.65 * rng.uniform()) * fade;
+    const double a = (0.2 + 0.45 * rng.uniform()) * fade;
     const double tint = rng.uniform();
     Col col = tint < 0.7 ? kWhite : (tint < 0.9 ? kLavender : kGoldLight);
-    if (std::hypot(x - moon.x, y - moon.y) < mr + 12) continue;
     c.dot({x, y}, r, withA(col, static_cast<float>(a)), 0.9);
   }
-  // A few bright ones with a glint.
-  const V2 bright[] = {{140, 210}, {420, 120}, {610, 470}, {960, 760}, {90, 760}, {300, 1080}, {880, 1320}, {520, 880}};
-  for (size_t i = 0; i < std::size(bright); ++i) {
-    const double r = 9 + 5 * rng.uniform();
-    c.glow(Shape(c).circle(bright[i], r * 0.5), withA(kLavender, 0.5f), r, 0.6);
-    motif::twinkle(c, bright[i], r, hex(i % 3 == 0 ? 0xF6DFA0 : 0xFFFFFF, 0.85f));
-  }
-  // One faint constellation.
-  const Pts cons = {{150, 520}, {250, 470}, {340, 540}, {445, 505}, {520, 600}, {430, 680}};
+  return c.toBGRA(true);
+}
+
+// The crescent moon with a faint constellation and two glints beside it, for a screen to place
+// in a corner it keeps free of text.
+cv::Mat moon() {
+  const int W = 360, H = 300;
+  Canvas c(W, H, 2);
+  const V2 m{230, 150};
+  const double mr = 86;
+  c.paintAll(Paint::radial(m, 150, {{0.f, hex(0xF6DFA0, 0.16f)}, {0.45f, hex(0xB9A8E8, 0.07f)}, {1.f, hex(0xB9A8E8, 0.f)}}));
+  const Pts cons = {{30, 220}, {70, 190}, {108, 226}, {140, 268}};
   Shape lines(c);
   lines.stroke(cons, 1.4);
-  c.fill(lines, withA(kLavender, 0.16f));
-  for (const V2& p : cons) c.dot(p, 2.6, withA(kWhite, 0.75f), 1.0);
-
-  // Crescent moon, soft and in the distance.
+  c.fill(lines, withA(kLavender, 0.22f));
+  for (const V2& p : cons) c.dot(p, 2.4, withA(kWhite, 0.75f), 1.0);
+  for (const V2& p : {V2{50, 60}, V2{120, 110}}) {
+    c.glow(Shape(c).circle(p, 4), withA(kLavender, 0.5f), 9, 0.6);
+    motif::twinkle(c, p, 9, hex(0xF6DFA0, 0.85f));
+  }
   Shape disc(c);
-  disc.circle(moon, mr);
-  c.fill(disc, withA(kLavender, 0.05f));
-  Shape cres = motif::crescent(c, {}, moon, mr, mr * 0.9, mr * 0.42, 205);
-  c.glow(cres, kGoldLight, 28, 0.45);
-  c.fill(cres, Paint::radial(moon + V2{60, 40}, 190, {{0.f, hex(0xFBEBC0, 0.42f)}, {1.f, hex(0xE8C36A, 0.2f)}}));
-  return c.toBGRA(true);
+  disc.circle(m, mr);
+  c.fill(disc, withA(kLavender, 0.06f));
+  Shape cres = motif::crescent(c, {}, m, mr, mr * 0.9, mr * 0.42, 205);
+  c.glow(cres, kGoldLight, 22, 0.45);
+  c.fill(cres, Paint::radial(m + V2{44, 30}, 140, {{0.f, hex(0xFBEBC0, 0.6f)}, {1.f, hex(0xE8C36A, 0.3f)}}));
+  return c.toBGRA();
 }
 
 cv::Mat tabMark() {
@@ -148,7 +150,10 @@ cv::Mat smallIcon(const std::vector<Pts>& strokes, double w) {
 
 }  // namespace
 
-void addSky(Jobs& jobs) { jobs.push_back({"Background", background}); }
+void addSky(Jobs& jobs) {
+  jobs.push_back({"Background", background});
+  jobs.push_back({"Moon", moon});
+}
 
 void addUi(Jobs& jobs) {
   jobs.push_back({"TabMark", tabMark});

@@ -18,9 +18,8 @@ ServiceSet MakeServices(const HostOptions& o) {
   s.random = o.seed ? std::make_unique<SeededRandom>(*o.seed) : std::make_unique<SeededRandom>();
   s.camera = std::make_unique<DesktopCameraService>(o.realCameras, o.assetDir);
   s.workers->Submit([camera = s.camera.get()] { camera->PrepareSamples(); });
-  s.cameraPermission = std::make_unique<StoredCameraPermission>(
-      o.askCameraPermission ? StoredCameraPermission::Prompt(AskCameraPermissionInMessageBox)
-                            : StoredCameraPermission::Prompt());
+  s.cameraPermission = std::make_unique<StoredCameraPermission>();
+  s.cameraPermission->AskInApp(o.askCameraPermission);
   s.consent = std::make_unique<StoredConsent>(o.userServices ? ConsentStatus::Unknown : ConsentStatus::Granted);
   s.ads = std::make_unique<HouseAds>(o.ads, o.userServices ? AdReadiness::After(1.0) : AdReadiness::Never());
   s.urlOpener = std::make_unique<XdgUrlOpener>(o.userServices, o.assetDir);

@@ -35,7 +35,7 @@ struct HostOptions {
   ScreenMetrics screen;
   std::string sceneFile = "main.json";
   bool realCameras = false;          // the machine's cameras after the samples (the window)
-  bool askCameraPermission = false;  // the platform's prompt; else the driver's answer
+  bool askCameraPermission = false;  // the app asks with its own prompt; else the driver answers
   bool settleWorkEachFrame = false;  // the driver: off-thread work completes in the frame it began
   bool userServices = false;  // the window: consent starts unknown, adverts load, links open
   bool ads = true;            // --no-ads switches the advertising service off

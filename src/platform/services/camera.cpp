@@ -1,7 +1,5 @@
 #include "platform/services/camera.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -347,6 +345,7 @@ CameraPermission::State StoredCameraPermission::state() const {
 
 void StoredCameraPermission::Set(State s) {
   deniedThisSession_ = false;
+  asking_ = false;
   // Held in memory whatever the store does: a write the disk refuses must not leave the
   // camera waiting for an answer the user already gave.
   known_ = s;
@@ -359,6 +358,10 @@ void StoredCameraPermission::Set(State s) {
 
 void StoredCameraPermission::Request() {
   if (state() != State::Unknown) return;
+  if (askInApp_) {
+    asking_ = true;
+    return;
+  }
   if (!prompt_) {
     Set(State::Granted);
     return;
@@ -379,29 +382,6 @@ void StoredCameraPermission::ShowPendingPrompt() {
   }
   Set(answer);
   log::Info(answer == State::Granted ? "Camera permission granted" : "Camera permission denied");
-}
-
-CameraPermission::State AskCameraPermissionInMessageBox() {
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Don't allow"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Allow"},
-  };
-  const SDL_MessageBoxData box = {
-      SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-      SDL_GetKeyboardFocus(),
-      "Camera",
-      "Augur would like to use the camera",
-      2,
-      buttons,
-      nullptr,
-  };
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-    log::Warning(std::string("The camera prompt could not be shown: ") + SDL_GetError());
-    return CameraPermission::State::Unknown;
-  }
-  // Closing the box counts as a no.
-  return pressed == 1 ? CameraPermission::State::Granted : CameraPermission::State::Denied;
 }
 
 }  // namespace augur

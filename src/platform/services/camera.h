@@ -27,6 +27,9 @@ struct CameraDevice {
 inline constexpr const char* kSampleFrontCamera = "Sample front camera";
 inline constexpr const char* kSampleRearCamera = "Sample rear camera";
 inline constexpr const char* kCameraPermissionKey = "CameraPermission";
+// The smallest face the face readings' detector finds, in photo pixels (both sides); the camera's
+// face outline is sized so that a face filling it is at least this large.
+inline constexpr int kMinFacePixels = 256;
 
 // One opened device. UI thread only, except what the capture thread hands over inside.
 class CameraStream {
@@ -91,7 +94,9 @@ class DesktopCameraService : public CameraService {
   std::unique_ptr<Impl> impl_;
 };
 
-// The platform's camera permission: asked once with the platform's own prompt, then remembered.
+// The platform's camera permission: asked once, then remembered. On the desktop the app asks
+// with a prompt of its own on the camera screen (Asking() while the question is open), so the
+// frames go on while the user decides.
 class CameraPermission {
  public:
   enum class State { Unknown, Granted, Denied };
@@ -101,12 +106,17 @@ class CameraPermission {
   virtual void Request() = 0;
   virtual State state() const = 0;
   virtual void Set(State s) = 0;  // the driver's answer, or the prompt's
+  // A request waits for the answer of the app's own prompt.
+  virtual bool Asking() const { return false; }
 };
 
 class SettingsStore;
 
 // The answer is kept in the settings store under "CameraPermission" (0 unknown, 1 granted,
-// 2 denied), and in memory for as long as the host runs, even when the store cannot save it. Without a prompt (headless runs) a request takes the driver's answer: granted.
+// 2 denied), and in memory for as long as the host runs, even when the store cannot save it.
+// Asked in the app (AskInApp), a request leaves the question open until Set answers it; with a
+// prompt function, the window shows it between frames; with neither (headless runs) a request
+// takes the driver's answer: granted.
 class StoredCameraPermission : public CameraPermission {
  public:
   using Prompt = std::function<State()>;  // Unknown: the prompt could not be shown
@@ -118,6 +128,8 @@ class StoredCameraPermission : public CameraPermission {
   void Request() override;
   State state() const override;
   void Set(State s) override;
+  bool Asking() const override { return asking_ && state() == State::Unknown; }
+  void AskInApp(bool on) { askInApp_ = on; }
   // Shows a requested prompt; the window calls it between frames, where waiting for the user
   // holds up no frame half done.
   void ShowPendingPrompt();
@@ -129,9 +141,8 @@ class StoredCameraPermission : public CameraPermission {
   std::optional<State> unsaved_;  // given while no store was open
   bool promptPending_ = false;
   bool deniedThisSession_ = false;
+  bool askInApp_ = false;
+  bool asking_ = false;
 };
-
-// The platform's own prompt: a message box with "Allow" and "Don't allow".
-CameraPermission::State AskCameraPermissionInMessageBox();
 
 }  // namespace augur
