@@ -144,6 +144,36 @@ TEST_F(EventSystemTest, ATapPressesTheButtonUnderItOnce) {
   }
 }
 
+// A press that puts another button where it was (the shutter, then the next screen's button):
+// the second tap of the user's double tap lands there and must not press it, while a later tap,
+// a tap elsewhere or a second press of the same button still work.
+TEST_F(EventSystemTest, TheSecondTapOfADoubleTapDoesNotPressWhatTheFirstShowed) {
+  int* asidePresses = CountPresses("Aside");
+  int* itemPresses = CountPresses("List/Content/Item");
+  Button* card = Find("Card")->Get<Button>();
+  int cardPresses = 0;
+  card->onPress = [&] {
+    ++cardPresses;
+    Find("Card")->SetActive(false);
+    Find("Aside")->anchoredPosition = {0, 400};  // now under the pointer
+  };
+  auto tap = [&](Vec2 p) {
+    Down(p);
+    Up(p);
+  };
+  tap(kCardCentre);
+  ASSERT_EQ(cardPresses, 1);
+  tap(kCardCentre);  // two frames later
+  EXPECT_EQ(*asidePresses, 0);
+  tap(kOnItem);  // elsewhere at once: a choice
+  EXPECT_EQ(*itemPresses, 1);
+  for (int i = 0; i < 30; ++i) app().Frame(1.0 / 60);
+  tap(kCardCentre);  // half a second on: a tap of its own
+  EXPECT_EQ(*asidePresses, 1);
+  tap(kCardCentre);  // the same button again is a double press of it
+  EXPECT_EQ(*asidePresses, 2);
+}
+
 TEST_F(EventSystemTest, MovingPastTheDragThresholdScrollsAndCancelsThePress) {
   struct Case {
     const char* name;

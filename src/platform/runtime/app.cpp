@@ -183,7 +183,7 @@ bool App::Frame(double dt, const std::function<void()>& render) {
   scheduler_.BeginFrame(time_, frame_);
   bool moving = false;
 
-  events_.ProcessInput();
+  events_.ProcessInput(time_);
   events_.UpdateTriggers();
   for (auto* b : OrderedBehaviours())
     if (b->enabled && b->node()->ActiveInHierarchy()) {

@@ -61,7 +61,8 @@ static void ForEachDragHandler(Node* n, F&& f) {
     if (auto* h = dynamic_cast<DragHandler*>(c.get())) f(*h);
 }
 
-void EventSystem::ProcessInput() {
+void EventSystem::ProcessInput(double now) {
+  now_ = now;
   auto actions = std::move(queue_);
   queue_.clear();
   for (auto& a : actions) {
@@ -82,6 +83,13 @@ void EventSystem::Down(Vec2 p) {
   pressPos_ = lastPos_ = p;
   Node* hit = HitTest(p);
   pressButton_ = ButtonAbove(hit);
+  // A second tap at the same spot right after a press lands on whatever that press showed there
+  // (the shutter's tap on the next screen's button): it is the rest of a double tap, not a choice.
+  constexpr double kDoubleTapSeconds = 0.35;
+  constexpr float kDoubleTapDistance = 24;
+  if (pressButton_ && pressButton_ != lastTapButton_ && now_ - lastTapTime_ < kDoubleTapSeconds &&
+      (p - lastTapPos_).Length() < kDoubleTapDistance)
+    pressButton_ = nullptr;
   dragTarget_ = DragTargetAbove(hit);
   if (pressButton_) pressButton_->pressedLook = true;
 }
@@ -108,7 +116,12 @@ void EventSystem::Up(Vec2 p) {
     DragStep("end drag", [&](DragHandler& h) { h.OnEndDrag(e); });
   } else if (pressButton_) {
     pressButton_->pressedLook = false;
-    if (ButtonAbove(HitTest(p)) == pressButton_ && pressButton_->node()->ActiveInHierarchy()) PressButton(*pressButton_);
+    if (ButtonAbove(HitTest(p)) == pressButton_ && pressButton_->node()->ActiveInHierarchy()) {
+      lastTapTime_ = now_;
+      lastTapPos_ = p;
+      lastTapButton_ = pressButton_;
+      PressButton(*pressButton_);
+    }
   }
   dragging_ = false;
   pressButton_ = nullptr;

@@ -26,7 +26,8 @@ class EventSystem {
   // A wheel or touchpad turn at p, in notches: x to the right, y away from the user (upwards).
   void QueueWheel(Vec2 p, Vec2 notches) { queue_.push_back({Kind::Wheel, p, notches}); }
   void QueueKey(Key key) { queue_.push_back({Kind::KeyPress, {}, {}, key}); }
-  void ProcessInput();
+  // `now`: the app's seconds since start, which times double taps.
+  void ProcessInput(double now);
   void UpdateTriggers();
 
   // The topmost node that takes pointer input at p (an image or label marked as a target).
@@ -79,6 +80,12 @@ class EventSystem {
 
   Node*& root_;
   std::vector<Action> queue_;
+  double now_ = 0;
+  // The last tap that pressed a button: the second tap of a double tap must not press what
+  // that press put in its place.
+  double lastTapTime_ = -1e9;
+  Vec2 lastTapPos_;
+  const Button* lastTapButton_ = nullptr;
   bool down_ = false;
   bool dragging_ = false;
   Vec2 pressPos_, lastPos_;
