@@ -84,7 +84,7 @@ std::array<std::uint8_t, 4> PixelAt(const Picture& p, int x, int y) {
 // Runs a love test to its verdict.
 std::string LoveVerdict(TestApp& t) {
   return t.Run({"start", std::string(kFaceEntry) + "LoveTestEntry", "frames 2", kShutter, "wait 0.3",
-                "press /Canvas/ResultScreens/LoveTestResult/Next", "frames 2", kShutter, "wait 0.3",
+                "press /Canvas/ResultScreens/LoveTestResult/Next", "wait 0.3", kShutter, "wait 0.3",
                 "press /Canvas/ResultScreens/LoveTestResult/Next", "wait 5", "expect FaceProcesses.result shown"});
 }
 
@@ -346,7 +346,7 @@ TEST(LoveTryAgainTest, StartsTheTestOverFromTheFirstPhoto) {
   TestApp t;
   ASSERT_EQ(LoveVerdict(t), "");
   FaceProcesses& f = *t.app().Controller<FaceProcesses>();
-  ASSERT_EQ(t.Run({"expect FaceProcesses.loveTryAgain shown", "press /Canvas/ResultScreens/LoveTestResult/TryAgain", "frames 2"}), "");
+  ASSERT_EQ(t.Run({"expect FaceProcesses.loveTryAgain shown", "press /Canvas/ResultScreens/LoveTestResult/TryAgain", "wait 0.3"}), "");
   // Both photos again: the camera opens for the first, with nothing of the last test left.
   EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.currentCamMode == 4",
                    "expect /Canvas/ResultScreens/LoveTestResult hidden", "expect FaceProcesses.faceIdentifier == 0",
@@ -363,7 +363,7 @@ TEST(LoveTryAgainTest, StartsTheTestOverFromTheFirstPhoto) {
   EXPECT_NE(f.loveFace1Dest->raw, nullptr);
   EXPECT_EQ(f.loveFace2Dest->raw, nullptr);
   // And the whole test runs to a second verdict.
-  EXPECT_EQ(t.Run({"press /Canvas/ResultScreens/LoveTestResult/Next", "frames 2", kShutter, "wait 0.3",
+  EXPECT_EQ(t.Run({"press /Canvas/ResultScreens/LoveTestResult/Next", "wait 0.3", kShutter, "wait 0.3",
                    "press /Canvas/ResultScreens/LoveTestResult/Next", "wait 5", "expect FaceProcesses.result shown",
                    "expect event FaceProcess LoveFace 1 times 2"}),
             "");
@@ -372,7 +372,7 @@ TEST(LoveTryAgainTest, StartsTheTestOverFromTheFirstPhoto) {
 TEST(LoveTryAgainTest, TheCameraBackAfterTryAgainLeadsToTheMenu) {
   TestApp t;
   ASSERT_EQ(LoveVerdict(t), "");
-  EXPECT_EQ(t.Run({"press /Canvas/ResultScreens/LoveTestResult/TryAgain", "frames 2", "press /Canvas/CameraScreen/TopBar/Back",
+  EXPECT_EQ(t.Run({"press /Canvas/ResultScreens/LoveTestResult/TryAgain", "wait 0.3", "press /Canvas/CameraScreen/TopBar/Back",
                    "frames 1", "expect PhoneCamera.webcamUIobj hidden", "expect /Canvas/MainMenu shown",
                    "expect /Canvas/ResultScreens/LoveTestResult hidden"}),
             "");

@@ -85,7 +85,7 @@ void EventSystem::Down(Vec2 p) {
   pressButton_ = ButtonAbove(hit);
   // A second tap at the same spot right after a press lands on whatever that press showed there
   // (the shutter's tap on the next screen's button): it is the rest of a double tap, not a choice.
-  constexpr double kDoubleTapSeconds = 0.35;
+  constexpr double kDoubleTapSeconds = 0.25;
   constexpr float kDoubleTapDistance = 24;
   if (pressButton_ && pressButton_ != lastTapButton_ && now_ - lastTapTime_ < kDoubleTapSeconds &&
       (p - lastTapPos_).Length() < kDoubleTapDistance)
