@@ -7,6 +7,7 @@
 #include "app/scroll_snap_rect.h"
 #include "app/tablet_phone_checker.h"
 #include "camera/phone_camera.h"
+#include "display/display_screen.h"
 #include "face/face_processes.h"
 #include "horoscope/horoscope_script.h"
 #include "horoscope/roman_horoscope.h"
@@ -40,6 +41,7 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<PalmProcessing>(factory);
   Add<JournalScreen>(factory);
   Add<PrivacyScreen>(factory);
+  Add<DisplayScreen>(factory);
 }
 
 }  // namespace augur

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/services/log.h"
 
@@ -106,6 +107,19 @@ const TextLayout& FontLibrary::Layout(const std::string& text, bool serif, bool 
   for (int w : out.widths) out.width = std::max(out.width, w);
   out.height = out.lineHeight * static_cast<int>(out.lines.size());
   return layouts_[key] = std::move(out);
+}
+
+FontLibrary::Fitted FontLibrary::Fit(const std::string& text, bool serif, bool bold, int px, float scale, bool wrap,
+                                     bool shrink, int boxW, int boxH) {
+  const int wrapW = wrap ? boxW : 0;
+  const int floor = shrink ? std::min(px, 8) : px;
+  int size = std::max(px, static_cast<int>(std::lround(px * std::max(scale, 0.0f))));
+  for (;;) {
+    const TextLayout& l = Layout(text, serif, bold, size, wrapW);
+    const bool fits = l.height <= boxH && l.width <= boxW + 1;
+    if (fits || size <= floor) return {size, &l};
+    size = std::max(floor, size - std::max(1, size / 16));
+  }
 }
 
 }  // namespace augur
