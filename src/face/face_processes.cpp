@@ -198,6 +198,7 @@ Routine FaceProcesses::ShowAgedFace() {
   Result<std::shared_ptr<Picture>> shown = co_await app().services().workers->Run(work);
   if (!shown || !*shown) co_return;
   showFinished[0]->raw = *shown;
+  showFinished[0]->alt = std::string("Your face as it may look at ") + (mask == 0 ? "50" : mask == 1 ? "70" : "90");
   static const char* const kCaptions[] = {"You at 50", "You at 70", "You at 90"};
   if (ageCaption) ageCaption->text = kCaptions[mask];
   app().LogEvent("FaceProcess", "FaceAge", 1);
@@ -273,6 +274,7 @@ Routine FaceProcesses::ShowAnimalFace() {
   if (!animal) log::Warning("Magic animal: no name for mask " + std::to_string(currentAnimal));
   const std::string title = animal ? "Your magic animal: " + animal->name : "Your magic animal";
   if (animalName) animalName->text = title;
+  showFinished[1]->alt = animal ? "Your face with the mask of the " + animal->name : "Your face with an animal mask";
   if (animalMeaning) animalMeaning->text = animal ? animal->meaning : "";
   app().LogEvent("FaceProcess", "MagicAnimal", 1);
   if (Journal* journal = app().services().journal)

@@ -290,6 +290,7 @@ Routine PalmProcessing::Process() {
   analysed_ = stored.drawn;
   // A picture that could not be stored is still this reading's result on screen.
   palmImg->raw = stored.shown ? stored.shown : stored.drawn;
+  palmImg->alt = "Your palm photo with its lines drawn in";
   co_await WaitSeconds{1.5};
 
   CompleteReading();
