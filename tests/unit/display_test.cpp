@@ -138,7 +138,8 @@ TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
          "components": [{"type": "Image", "sprite": "ButtonGold", "slice": 40}, {"type": "Button"}],
          "children": [{"name": "Label", "rect": {"anchor": "center", "size": [200, 80]},
                        "components": [{"type": "Label", "text": "MMM", "fontSize": 60, "bold": true, "color": "#2B1D5C"}]}]},
-        {"name": "Card", "rect": {"pos": [0, -250], "size": [150, 250]}, "components": [{"type": "Image", "sprite": "Card00"}]},
+        {"name": "Card", "rect": {"pos": [0, -250], "size": [150, 250]}, "components": [{"type": "Image", "sprite": "Card00"}],
+         "children": [{"name": "Frame", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "ButtonOutline", "slice": 40}]}]},
         {"name": "Dim", "rect": {"pos": [-150, -250], "size": [100, 100]},
          "components": [{"type": "Image", "color": "#0C0920D8"}],
          "children": [{"name": "Note", "rect": {"anchor": "top", "size": [0, 10]}, "components": [{"type": "Label", "text": "."}]}]}
@@ -179,7 +180,7 @@ TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
     EXPECT_NE(At(normal, p.at), p.contrast) << p.what;
   }
   EXPECT_EQ(At(normal, {go.x - 10, go.y + go.h / 2}), ToRgb(Appearance::kNormalFocusRing));
-  // Pictures that show something stay as they are.
+  // Pictures that show something stay as they are, also inside a frame with a see-through middle.
   EXPECT_EQ(At(contrast, card.Center()), At(normal, card.Center()));
 
   // Text: white on the panel, black on the yellow button; its own colours otherwise.

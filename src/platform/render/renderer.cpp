@@ -295,17 +295,21 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
         if (pressed) c.r *= 0.75f, c.g *= 0.75f, c.b *= 0.75f;
         return c;
       };
+      // A frame with a see-through middle (around a photo) keeps its middle see-through.
+      const bool hollow = pic && !pic->Empty() && pic->rgba.size() == static_cast<size_t>(pic->width) * pic->height * 4 &&
+                          pic->rgba[(static_cast<size_t>(pic->height / 2) * pic->width + pic->width / 2) * 4 + 3] < 128;
+      const Color panel = shade(Appearance::kPanel), accent = shade(Appearance::kAccent);
       flat = true;
       if (!pic && img->color.a < 1 && HoldsText(n)) {
-        DrawFlatPanel(m, r, Appearance::kPanel, nullptr);
+        DrawFlatPanel(m, r, &Appearance::kPanel, nullptr);
       } else if (role == Role::Backdrop) {
-        DrawFlatPanel(m, r, Appearance::kBackdrop, nullptr);
+        DrawFlatPanel(m, r, &Appearance::kBackdrop, nullptr);
       } else if (role == Role::Panel) {
-        DrawFlatPanel(m, r, Appearance::kPanel, &Appearance::kPanelEdge);
+        DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kPanelEdge);
       } else if (role == Role::Control) {
-        DrawFlatPanel(m, r, shade(Appearance::kPanel), &Appearance::kControlEdge);
+        DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kControlEdge);
       } else if (role == Role::Accent) {
-        DrawFlatPanel(m, r, shade(Appearance::kAccent), &Appearance::kControlEdge);
+        DrawFlatPanel(m, r, &accent, &Appearance::kControlEdge);
       } else {
         flat = false;
       }
@@ -450,9 +454,9 @@ const Appearance& Renderer::Look() const {
   return appearance_ ? *appearance_ : kNormal;
 }
 
-void Renderer::DrawFlatPanel(const Affine& m, const Rect& r, Color fill, const Color* edge) {
+void Renderer::DrawFlatPanel(const Affine& m, const Rect& r, const Color* fill, const Color* edge) {
   std::vector<Quad> quads{Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1)};
-  DrawQuads(sdl_, nullptr, 0, 0, quads, ToSdl(fill), outH_);
+  if (fill) DrawQuads(sdl_, nullptr, 0, 0, quads, ToSdl(*fill), outH_);
   if (!edge) return;
   // The edge is a few screen pixels wide whatever the canvas scale.
   const float worldScale = std::fabs(m.ScaleX());

@@ -47,8 +47,9 @@ class Renderer {
   void DrawFocusRing(const Rect& world);
   void Purge();
   const Appearance& Look() const;
-  // High contrast: a panel or button as a flat block with an edge, in place of its picture.
-  void DrawFlatPanel(const Affine& m, const Rect& r, Color fill, const Color* edge);
+  // High contrast: a panel or button as a flat block (none: only its edge) with an edge (none:
+  // only the block), in place of its picture.
+  void DrawFlatPanel(const Affine& m, const Rect& r, const Color* fill, const Color* edge);
 
   SDL_Renderer* sdl_;
   FontLibrary& fonts_;
