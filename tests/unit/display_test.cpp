@@ -44,6 +44,7 @@ TEST(DisplayTextSizeTest, TextIsReLaidOutInsideItsBoxAtEverySize) {
       {"a title on one line", "Your magic animal", true, false, false, 50, 520, 80, false},
       {"a long word in a narrow box", std::string(40, 'm'), false, true, false, 40, 200, 2000, false},
       {"a button label", "150 %", false, true, true, 44, 280, 114, true},
+      {"a header title with room for a second line", "Daily Horoscope", true, true, true, 28, 370, 100, false},
   };
   for (const Case& c : cases) {
     const auto& base = fonts.Fit(c.text, c.serif, false, c.px, 1.0f, c.wrap, c.shrink, c.boxW, c.boxH);
@@ -62,6 +63,9 @@ TEST(DisplayTextSizeTest, TextIsReLaidOutInsideItsBoxAtEverySize) {
       }
       if (!c.shrink) {
         EXPECT_GE(fitted.px, c.px) << "larger text never draws smaller than the scene says";
+      }
+      if (c.shrink && fitsAtBase) {
+        EXPECT_EQ(fitted.layout->lines.size(), base.layout->lines.size()) << "a title or button keeps its lines";
       }
       if (c.roomy) {
         EXPECT_EQ(fitted.px, static_cast<int>(std::lround(c.px * scale)));

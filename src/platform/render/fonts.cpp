@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/services/log.h"
 
@@ -114,9 +115,16 @@ FontLibrary::Fitted FontLibrary::Fit(const std::string& text, bool serif, bool b
   const int wrapW = wrap ? boxW : 0;
   const int floor = shrink ? std::min(px, 8) : px;
   int size = std::max(px, static_cast<int>(std::lround(px * std::max(scale, 0.0f))));
+  // A label that fits its box by shrinking (a title, a button) grows only as far as it keeps its
+  // lines: a header or a button broken onto one more line reads worse than a smaller one.
+  size_t lines = std::numeric_limits<size_t>::max();
+  if (shrink && size > px) {
+    const TextLayout& base = Layout(text, serif, bold, px, wrapW);
+    if (base.height <= boxH && base.width <= boxW + 1) lines = base.lines.size();
+  }
   for (;;) {
     const TextLayout& l = Layout(text, serif, bold, size, wrapW);
-    const bool fits = l.height <= boxH && l.width <= boxW + 1;
+    const bool fits = l.height <= boxH && l.width <= boxW + 1 && l.lines.size() <= lines;
     if (fits || size <= floor) return {size, &l};
     size = std::max(floor, size - std::max(1, size / 16));
   }

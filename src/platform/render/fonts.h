@@ -32,8 +32,8 @@ class FontLibrary {
 
   // A label's text fitted to its box (pixels): drawn at `px` times the user's text `scale`,
   // wrapped at the box's width (when `wrap`), and lowered until it fits the box, but never below
-  // `px` itself, so the larger text sizes never make a fixed box overflow; a `shrink` label goes
-  // on down to 8 px as it always did.
+  // `px` itself, so the larger text sizes never make a fixed box overflow; a `shrink` label keeps
+  // the lines it has at `px` and goes on down to 8 px as it always did.
   struct Fitted {
     int px = 0;
     const TextLayout* layout = nullptr;
