@@ -45,6 +45,9 @@ TEST(DisplayTextSizeTest, TextIsReLaidOutInsideItsBoxAtEverySize) {
       {"a long word in a narrow box", std::string(40, 'm'), false, true, false, 40, 200, 2000, false},
       {"a button label", "150 %", false, true, true, 44, 280, 114, true},
       {"a header title with room for a second line", "Daily Horoscope", true, true, true, 28, 370, 100, false},
+      {"a one-word button with room for a second line", "Tomorrow", false, true, true, 22, 150, 80, false},
+      {"a subtitle that may take a second line", "See yourself at 50, 70 and 90 years", false, true, true, 16, 370, 60,
+       true},
   };
   for (const Case& c : cases) {
     const auto& base = fonts.Fit(c.text, c.serif, false, c.px, 1.0f, c.wrap, c.shrink, c.boxW, c.boxH);
@@ -65,7 +68,10 @@ TEST(DisplayTextSizeTest, TextIsReLaidOutInsideItsBoxAtEverySize) {
         EXPECT_GE(fitted.px, c.px) << "larger text never draws smaller than the scene says";
       }
       if (c.shrink && fitsAtBase) {
-        EXPECT_EQ(fitted.layout->lines.size(), base.layout->lines.size()) << "a title or button keeps its lines";
+        EXPECT_LE(FontLibrary::Pieces(*fitted.layout), FontLibrary::Pieces(*base.layout)) << "no word cut in two";
+        if (c.serif) {
+          EXPECT_EQ(fitted.layout->lines.size(), base.layout->lines.size()) << "a title keeps its lines";
+        }
       }
       if (c.roomy) {
         EXPECT_EQ(fitted.px, static_cast<int>(std::lround(c.px * scale)));
