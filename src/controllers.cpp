@@ -8,6 +8,7 @@
 #include "app/menu_notice.h"
 #include "app/tablet_phone_checker.h"
 #include "camera/phone_camera.h"
+#include "display/display_screen.h"
 #include "face/face_processes.h"
 #include "horoscope/horoscope_script.h"
 #include "horoscope/roman_horoscope.h"
@@ -42,6 +43,7 @@ void RegisterControllers(ControllerFactory& factory) {
   Add<PalmProcessing>(factory);
   Add<JournalScreen>(factory);
   Add<PrivacyScreen>(factory);
+  Add<DisplayScreen>(factory);
 }
 
 }  // namespace augur

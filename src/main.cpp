@@ -383,6 +383,7 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
       // Below this the portrait column's text gets too small to read.
       SDL_SetWindowMinimumSize(window, 320, 480);
       Renderer renderer(sdl, host.app()->fonts());
+      renderer.SetAppearance(&host.app()->appearance());
       Uint64 last = SDL_GetPerformanceCounter();
       const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
       // Off-thread work that finishes wakes a sleeping loop.

@@ -310,6 +310,7 @@ void Driver::Screenshot(const ScriptWords& t) {
   OffscreenTarget target(screen.width, screen.height);
   if (!target.renderer()) throw Failure("screenshot: no software renderer");
   Renderer renderer(target.renderer(), a.fonts());
+  renderer.SetAppearance(&a.appearance());
   a.Layout();
   renderer.Draw(a.root(), screen.width, screen.height, a.canvasScale());
   const auto png = EncodePng(target.Read());

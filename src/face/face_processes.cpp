@@ -255,6 +255,7 @@ Routine FaceProcesses::ShowAgedFace(int run) {
   }
   const std::shared_ptr<Picture> shown = stored->picture;
   showFinished[0]->raw = shown;
+  showFinished[0]->alt = std::string("Your face as it may look at ") + (mask == 0 ? "50" : mask == 1 ? "70" : "90");
   static const char* const kCaptions[] = {"You at 50", "You at 70", "You at 90"};
   if (ageCaption) ageCaption->text = kCaptions[mask];
   ShowShare(kFaceAge, true);
@@ -347,6 +348,7 @@ Routine FaceProcesses::ShowAnimalFace(int run) {
   if (!animal) log::Warning("Magic animal: no name for mask " + std::to_string(currentAnimal));
   const std::string title = animal ? "Your magic animal: " + animal->name : "Your magic animal";
   if (animalName) animalName->text = title;
+  showFinished[1]->alt = animal ? "Your face with the mask of the " + animal->name : "Your face with an animal mask";
   if (animalMeaning) animalMeaning->text = animal ? animal->meaning : "";
   ShowShare(kMagicAnimal, true);
   app().LogEvent("FaceProcess", "MagicAnimal", 1);

@@ -168,6 +168,7 @@ Routine HoroscopeScript::GetText() {
   for (size_t k = 0; k < signs.size(); ++k) {
     if (signs[k].name != selectedConstellation) continue;
     activeConstellation->sprite = constellationActiveSymbols[k];
+    activeConstellation->alt = "The sign of " + std::string(signs[k].name);
     urlConstellationID = signs[k].site;
     constName->text = signs[k].name;
     constDates->text = signs[k].dates;

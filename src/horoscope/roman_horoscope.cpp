@@ -90,6 +90,7 @@ void RomanHoroscope::ProcessSelection(const std::string& const1, const std::stri
   const love::SignEntry& higher = *love::Sign(row->higher);
   selectedPair[0]->sprite = signsSymbols[row->lower];
   selectedPair[1]->sprite = signsSymbols[row->higher];
+  for (int i : {0, 1}) selectedPair[i]->alt = "The sign of " + std::string(love::kSignNames[i == 0 ? row->lower : row->higher]);
   selectedPair[0]->node()->SetActive(true);
   selectedPair[1]->node()->SetActive(true);
   matchPercentage = static_cast<float>(row->percentage);
@@ -105,6 +106,7 @@ void RomanHoroscope::ProcessSelection(const std::string& const1, const std::stri
   bestMatchHeader2->text = row->higherHeader;
   bestMatch1->sprite = signsSymbols[lower.bestMatch];
   bestMatch2->sprite = signsSymbols[higher.bestMatch];
+  for (auto [img, sign] : {std::pair{bestMatch1, lower.bestMatch}, std::pair{bestMatch2, higher.bestMatch}}) img->alt = "Best match: " + std::string(love::kSignNames[sign]);
 
   selectionScreen->SetActive(false);
   resultScreen->SetActive(true);

@@ -300,6 +300,7 @@ Routine PalmProcessing::Process() {
   // A picture that could not be stored is still this reading's result on screen.
   palmImg->raw = stored.shown ? stored.shown : stored.drawn;
   result_ = palmImg->raw;
+  palmImg->alt = "Your palm photo with its lines drawn in";
   co_await WaitSeconds{1.5};
 
   CompleteReading();

@@ -162,6 +162,7 @@ void PsychologyManager::FillInRecommended() {
     recommendedImgs[i]->sprite = testSprites[shown[i]];
     if (tests.empty()) continue;
     recommendedHeaders[i]->text = tests[shown[i]].name;
+    recommendedImgs[i]->alt = "The picture of the test " + tests[shown[i]].name;
     recommendedContent[i]->text = tests[shown[i]].description;
   }
 }

@@ -237,6 +237,7 @@ void DailyTarot::PlaceSlotCard(int slot, int card, bool reversed) {
   selectedCards[slot - 1] = card;
   Image* image = tarotTargets[slot - 1];
   image->sprite = tarotSprites[card];
+  if (auto text = TarotReading(slot, reversed, card)) image->alt = "Tarot card: " + text->title;
   // Upright cards are set upright too: a second pick for the same slot may follow a reversed one.
   image->node()->rotation.z = reversed ? -180.0f : 0.0f;
 }

@@ -79,6 +79,17 @@ std::vector<ScreenCase> Screens() {
         "frames 2", "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3", "press " + kBacks + "Back9",
         "frames 2", "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3"},
        {"/Canvas/DailyTarotScreen/Header/Back"}},
+      {"quiz question",
+       {"press MainMenuManager.OnPsychologyClicked", "frames 60",
+        "press /Canvas/MainMenu/Pager/Pages/PsychologyPage/List/LoveRelianceEntry", "frames 2"},
+       {"/Canvas/PsychologyScreen/Header/Back",
+        "/Canvas/PsychologyScreen/Stage/Pages/Questions/StripView/Strip/LoveStrip/Q01/Card/A1",
+        "/Canvas/PsychologyScreen/Stage/Pages/Questions/StripView/Strip/LoveStrip/Q01/Card/A3"}},
+      {"journal", {"press /Canvas/MainMenu/Header/JournalButton", "frames 2"}, {"/Canvas/JournalScreen/Header/Back"}},
+      {"display",
+       {"press /Canvas/MainMenu/Header/DisplayButton", "frames 2"},
+       {"/Canvas/DisplayScreen/Header/Back", "/Canvas/DisplayScreen/Body/Scroll/Content/Sizes/Size150",
+        "/Canvas/DisplayScreen/Body/Scroll/Content/Contrast/ContrastOn"}},
   };
 }
 
@@ -120,7 +131,8 @@ std::vector<std::string> Problems(App& app, int w, int h, const std::vector<std:
   return out;
 }
 
-TEST(RendererWindowSizesTest, EveryScreenDrawsAtEveryWindowSizeWithItsControlsInside) {
+// Opens every screen after the `look` lines (the user's display choices) and resizes the window.
+void SweepEveryScreen(const std::vector<std::string>& look) {
   testing::QuietLog quiet;
   for (const ScreenCase& s : Screens()) {
     ScreenMetrics phone;
@@ -128,6 +140,7 @@ TEST(RendererWindowSizesTest, EveryScreenDrawsAtEveryWindowSizeWithItsControlsIn
     phone.height = 1920;
     TestApp t({}, phone);
     std::vector<std::string> lines = {"start", "frames 2"};
+    lines.insert(lines.end(), look.begin(), look.end());
     lines.insert(lines.end(), s.open.begin(), s.open.end());
     for (const std::string& line : lines) ASSERT_EQ(t.Run({line}), "") << s.what;
     App& app = t.app();
@@ -138,11 +151,20 @@ TEST(RendererWindowSizesTest, EveryScreenDrawsAtEveryWindowSizeWithItsControlsIn
       OffscreenTarget target(size.w, size.h);
       ASSERT_NE(target.renderer(), nullptr);
       Renderer renderer(target.renderer(), app.fonts());
+      renderer.SetAppearance(&app.appearance());
       for (int frame = 0; frame < 2; ++frame)
         app.Frame(1.0 / 60, [&] { renderer.Draw(app.root(), size.w, size.h, app.canvasScale()); });
       for (const std::string& p : Problems(app, size.w, size.h, s.controls)) ADD_FAILURE() << s.what << ": " << p;
     }
   }
+}
+
+TEST(RendererWindowSizesTest, EveryScreenDrawsAtEveryWindowSizeWithItsControlsInside) { SweepEveryScreen({}); }
+
+// The largest text and the high-contrast theme, chosen as a user would before opening the screens.
+TEST(RendererWindowSizesTest, EveryScreenKeepsItsControlsInsideAtTheLargestTextInHighContrast) {
+  SweepEveryScreen({"call Display.SetTextSize 150", "call Display.SetHighContrast 1", "expect Display.textSize == 150",
+                    "expect Display.highContrast == true"});
 }
 
 }  // namespace

@@ -28,5 +28,6 @@ void addLoveHoroscope(Jobs& jobs);  // sign medallions, love bar and heart of th
 void addDailyHoroscope(Jobs& jobs);  // sign medallions, rating icons, day selector
 void addPalm(Jobs& jobs);      // palm experts, line shapes and cards, scanning bar
 void addJournal(Jobs& jobs);   // the journal's book and bin icons
+void addDisplay(Jobs& jobs);   // the Display screen's header icon
 
 }  // namespace art

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   art::addDailyHoroscope(jobs);
   art::addPalm(jobs);
   art::addJournal(jobs);
+  art::addDisplay(jobs);
 
   // Our own threads do the parallel work; OpenCV's pool would only compete.
   cv::setNumThreads(1);

@@ -3,6 +3,8 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/services/log.h"
 
@@ -106,6 +108,39 @@ const TextLayout& FontLibrary::Layout(const std::string& text, bool serif, bool 
   for (int w : out.widths) out.width = std::max(out.width, w);
   out.height = out.lineHeight * static_cast<int>(out.lines.size());
   return layouts_[key] = std::move(out);
+}
+
+// The runs of letters between spaces on all lines: more than the text's words when a word was cut.
+size_t FontLibrary::Pieces(const TextLayout& layout) {
+  size_t n = 0;
+  for (const std::string& line : layout.lines)
+    for (size_t i = 0; i < line.size(); ++i)
+      if (line[i] != ' ' && (i == 0 || line[i - 1] == ' ')) ++n;
+  return n;
+}
+
+FontLibrary::Fitted FontLibrary::Fit(const std::string& text, bool serif, bool bold, int px, float scale, bool wrap,
+                                     bool shrink, int boxW, int boxH) {
+  const int wrapW = wrap ? boxW : 0;
+  const int floor = shrink ? std::min(px, 8) : px;
+  int size = std::max(px, static_cast<int>(std::lround(px * std::max(scale, 0.0f))));
+  // A label that fits its box by shrinking (a title, a button) grows only as far as it breaks no
+  // word it did not break before, and a title in the display face as far as it keeps its lines:
+  // a header on two lines or a word cut in two reads worse than a smaller size.
+  size_t lines = std::numeric_limits<size_t>::max(), pieces = lines;
+  if (shrink && size > px) {
+    const TextLayout& base = Layout(text, serif, bold, px, wrapW);
+    if (base.height <= boxH && base.width <= boxW + 1) {
+      pieces = Pieces(base);
+      if (serif) lines = base.lines.size();
+    }
+  }
+  for (;;) {
+    const TextLayout& l = Layout(text, serif, bold, size, wrapW);
+    const bool fits = l.height <= boxH && l.width <= boxW + 1 && l.lines.size() <= lines && Pieces(l) <= pieces;
+    if (fits || size <= floor) return {size, &l};
+    size = std::max(floor, size - std::max(1, size / 16));
+  }
 }
 
 }  // namespace augur

@@ -30,6 +30,19 @@ class FontLibrary {
   // Breaks at spaces (and inside words longer than the width); "\n" starts a new line.
   const TextLayout& Layout(const std::string& text, bool serif, bool bold, int px, int wrapWidth);
 
+  // A label's text fitted to its box (pixels): drawn at `px` times the user's text `scale`,
+  // wrapped at the box's width (when `wrap`), and lowered until it fits the box, but never below
+  // `px` itself, so the larger text sizes never make a fixed box overflow; a `shrink` label cuts
+  // no word it does not cut at `px` (a display-face title keeps its lines too) and goes on down
+  // to 8 px as it always did.
+  struct Fitted {
+    int px = 0;
+    const TextLayout* layout = nullptr;
+  };
+  Fitted Fit(const std::string& text, bool serif, bool bold, int px, float scale, bool wrap, bool shrink, int boxW,
+             int boxH);
+  static size_t Pieces(const TextLayout& layout);
+
  private:
   std::filesystem::path dir_;
   bool ok_ = false;

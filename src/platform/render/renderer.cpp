@@ -23,6 +23,22 @@ SDL_Color ToSdl(const Color& c) {
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
+// Whether a label lies in the node's subtree: a translucent block holding one is a panel behind text.
+bool HoldsText(const Node* n) {
+  if (n->Get<Label>()) return true;
+  for (const auto& c : n->children())
+    if (c->active() && HoldsText(c.get())) return true;
+  return false;
+}
+
+// Whether the nearest frame behind a label is the high-contrast theme's yellow accent button.
+bool OnAccent(const Node* n) {
+  for (; n; n = n->parent())
+    if (const auto* img = n->Get<Image>(); img && img->sprite && !img->raw && img->slice > 0)
+      return Appearance::RoleOf(img->sprite->name(), true, n->Get<Button>() != nullptr) == Appearance::Role::Accent;
+  return false;
+}
+
 bool IsOpaque(const Picture& p) {
   for (size_t i = 3; i < p.rgba.size(); i += 4)
     if (p.rgba[i] != 255) return false;
@@ -38,12 +54,12 @@ Renderer::~Renderer() {
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
 }
 
-SDL_Texture* Renderer::TextTexture(const Label& label, int px, int wrapWidth, int& w, int& h,
+SDL_Texture* Renderer::TextTexture(const Label& label, Color color, int px, int wrapWidth, int& w, int& h,
                                    const TextLayout*& layout) {
   layout = &fonts_.Layout(label.text, label.serif, label.bold, px, label.wrap ? wrapWidth : 0);
   const int align = static_cast<int>(label.hAlign);
   // The colour is drawn into the glyphs: a tinted copy would take the software renderer's slow path.
-  const SDL_Color ink = ToSdl(label.color);
+  const SDL_Color ink = ToSdl(color);
   const int rgb = (ink.r << 16) | (ink.g << 8) | ink.b;
   auto key = std::make_tuple(label.text, px, label.serif, label.bold, label.wrap ? wrapWidth : 0, align, rgb);
   auto& c = texts_[key];
@@ -257,13 +273,51 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
 
   // A rect squeezed to nothing or turned inside out by a small window draws nothing itself.
   const bool hasArea = r.w > 0 && r.h > 0;
+  const Appearance& look = Look();
   if (auto* img = inView && hasArea ? n->Get<Image>() : nullptr) {
     const Picture* pic = img->CurrentPicture();
     SDL_Color col = ToSdl(img->color);
     // A button held down looks pressed: a shade darker.
-    if (const auto* b = n->Get<Button>(); b && b->pressedLook && b->interactable)
+    const auto* button = n->Get<Button>();
+    const bool pressed = button && button->pressedLook && button->interactable;
+    if (pressed)
       col = {static_cast<Uint8>(col.r * 3 / 4), static_cast<Uint8>(col.g * 3 / 4), static_cast<Uint8>(col.b * 3 / 4), col.a};
-    if (col.a > 0 && !pic) {
+    // High contrast: the sky goes black, frames and buttons flat with a clear edge, and no
+    // translucent block stays behind text; pictures that show something are drawn as they are.
+    bool flat = false;
+    if (look.highContrast && col.a > 0) {
+      using Role = Appearance::Role;
+      const bool sliced = img->slice > 0 && !img->raw && pic && pic->width > 2 * img->slice && pic->height > 2 * img->slice;
+      const Role role = !pic ? Role::Content
+                             : img->raw ? Role::Content
+                                        : Appearance::RoleOf(img->sprite ? img->sprite->name() : "", sliced, button);
+      auto shade = [pressed](Color c) {
+        if (pressed) c.r *= 0.75f, c.g *= 0.75f, c.b *= 0.75f;
+        return c;
+      };
+      // A frame with a see-through middle (around a photo) keeps its middle see-through.
+      const bool hollow = pic && !pic->Empty() && pic->rgba.size() == static_cast<size_t>(pic->width) * pic->height * 4 &&
+                          pic->rgba[(static_cast<size_t>(pic->height / 2) * pic->width + pic->width / 2) * 4 + 3] < 128;
+      const Color panel = shade(Appearance::kPanel), accent = shade(Appearance::kAccent);
+      flat = true;
+      if (!pic && img->color.a < 1 && HoldsText(n)) {
+        DrawFlatPanel(m, r, &Appearance::kPanel, nullptr);
+      } else if (role == Role::Backdrop) {
+        DrawFlatPanel(m, r, &Appearance::kBackdrop, nullptr);
+      } else if (role == Role::Panel) {
+        DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kPanelEdge);
+      } else if (role == Role::Control) {
+        DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kControlEdge);
+      } else if (role == Role::Accent) {
+        DrawFlatPanel(m, r, &accent, &Appearance::kControlEdge);
+      } else {
+        flat = false;
+      }
+      quads.clear();
+    }
+    if (flat) {
+      // drawn above
+    } else if (col.a > 0 && !pic) {
       // A plain colour block.
       quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
       DrawQuads(sdl_, nullptr, 0, 0, quads, col, outH_);
@@ -340,18 +394,17 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
     r = n->LocalRect();
     const float worldScale = std::fabs(m.ScaleX());
     const float pxPerUnit = worldScale > 0 ? worldScale : 1;
-    int px = static_cast<int>(std::lround(label->fontSize * pxPerUnit));
+    const int basePx = static_cast<int>(std::lround(label->fontSize * pxPerUnit));
     const int wrapW = static_cast<int>(r.w * pxPerUnit);
+    const int boxH = static_cast<int>(std::floor(r.h * pxPerUnit));
+    // The user's text size, re-wrapped in the box and lowered where a fixed box cannot hold it.
+    const int px = fonts_.Fit(label->text, label->serif, label->bold, basePx, look.textScale, label->wrap,
+                              label->shrinkToFit, wrapW, boxH)
+                       .px;
     const TextLayout* layout = nullptr;
-    if (label->shrinkToFit) {
-      while (px > 8) {
-        const TextLayout& l = fonts_.Layout(label->text, label->serif, label->bold, px, label->wrap ? wrapW : 0);
-        if (l.height <= r.h * pxPerUnit && l.width <= wrapW + 1) break;
-        px -= std::max(1, px / 16);
-      }
-    }
+    const Color ink = look.TextColor(label->color, label->serif, look.highContrast && OnAccent(n));
     int tw = 0, th = 0;
-    if (SDL_Texture* tex = TextTexture(*label, px, wrapW, tw, th, layout)) {
+    if (SDL_Texture* tex = TextTexture(*label, ink, px, wrapW, tw, th, layout)) {
       const float w = tw / pxPerUnit, h = th / pxPerUnit;
       float x0 = r.x;
       if (label->hAlign == HAlign::Center) x0 = r.x + (r.w - w) / 2;
@@ -391,8 +444,26 @@ void Renderer::DrawFocusRing(const Rect& world) {
   const SDL_FRect bars[4] = {{x0, top, x1 - x0, t}, {x0, bottom - t, x1 - x0, t}, {x0, top, t, bottom - top},
                              {x1 - t, top, t, bottom - top}};
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(sdl_, 0xE8, 0xC3, 0x6A, 255);
+  const SDL_Color ring = ToSdl(Look().FocusRing());
+  SDL_SetRenderDrawColor(sdl_, ring.r, ring.g, ring.b, 255);
   SDL_RenderFillRectsF(sdl_, bars, 4);
+}
+
+const Appearance& Renderer::Look() const {
+  static const Appearance kNormal;
+  return appearance_ ? *appearance_ : kNormal;
+}
+
+void Renderer::DrawFlatPanel(const Affine& m, const Rect& r, const Color* fill, const Color* edge) {
+  std::vector<Quad> quads{Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1)};
+  if (fill) DrawQuads(sdl_, nullptr, 0, 0, quads, ToSdl(*fill), outH_);
+  if (!edge) return;
+  // The edge is a few screen pixels wide whatever the canvas scale.
+  const float worldScale = std::fabs(m.ScaleX());
+  const float t = std::min({std::max(2.0f, 4 * canvasScale_) / (worldScale > 0 ? worldScale : 1), r.w / 2, r.h / 2});
+  quads = {Sub(m, r.x, r.y, r.x + r.w, r.y + t, 0, 0, 1, 1), Sub(m, r.x, r.y + r.h - t, r.x + r.w, r.y + r.h, 0, 0, 1, 1),
+           Sub(m, r.x, r.y, r.x + t, r.y + r.h, 0, 0, 1, 1), Sub(m, r.x + r.w - t, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1)};
+  DrawQuads(sdl_, nullptr, 0, 0, quads, ToSdl(*edge), outH_);
 }
 
 // Textures not drawn in the last frame are freed.

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/render/appearance.h"
 #include "platform/render/fonts.h"
 #include "platform/render/picture.h"
 #include "platform/scene/node.h"
@@ -27,6 +28,8 @@ class Renderer {
 
   // Clears and draws the whole tree; world units are output pixels times `pixelScale`.
   void Draw(Node* root, int outputW, int outputH, float canvasScale);
+  // The text size and colours to draw with (the app's); without one, the normal look.
+  void SetAppearance(const Appearance* appearance) { appearance_ = appearance; }
 
  private:
   struct CachedTexture {
@@ -39,15 +42,20 @@ class Renderer {
   // turned by `orient` (kTranspose, then kFlipColumns / kFlipRows).
   static constexpr int kTranspose = 1, kFlipColumns = 2, kFlipRows = 4;
   SDL_Texture* SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY, int orient);
-  SDL_Texture* TextTexture(const Label& label, int px, int wrapWidth, int& w, int& h, const TextLayout*& layout);
+  SDL_Texture* TextTexture(const Label& label, Color color, int px, int wrapWidth, int& w, int& h, const TextLayout*& layout);
   void DrawNode(Node* n, int clipDepth);
   void DrawFocusRing(const Rect& world);
   void Purge();
+  const Appearance& Look() const;
+  // High contrast: a panel or button as a flat block (none: only its edge) with an edge (none:
+  // only the block), in place of its picture.
+  void DrawFlatPanel(const Affine& m, const Rect& r, const Color* fill, const Color* edge);
 
   SDL_Renderer* sdl_;
   FontLibrary& fonts_;
   int outW_ = 0, outH_ = 0;
   float canvasScale_ = 1;
+  const Appearance* appearance_ = nullptr;
   std::map<std::tuple<std::string, int, bool, bool, int, int, int>, CachedTexture> texts_;
   // By picture, size, nine-slice, borders and orientation.
   std::map<std::tuple<std::uint64_t, int, int, int, int, int, int>, CachedTexture> sized_;

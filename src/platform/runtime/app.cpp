@@ -119,7 +119,9 @@ float App::MeasureHeight(Node& n, float width) {
   auto* label = n.Get<Label>();
   if (!label || label->shrinkToFit) return n.Size().y;
   const float s = canvasScale_ > 0 ? canvasScale_ : 1;
-  const int px = static_cast<int>(std::lround(label->fontSize * s));
+  // At the user's text size: the list grows to hold it, and a scroll view around it scrolls.
+  const int basePx = static_cast<int>(std::lround(label->fontSize * s));
+  const int px = std::max(basePx, static_cast<int>(std::lround(basePx * appearance_.textScale)));
   const auto& l = fonts_.Layout(label->text, label->serif, label->bold, px, label->wrap ? static_cast<int>(width * s) : 0);
   return std::max(l.height / s, 1.0f);
 }

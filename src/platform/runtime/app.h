@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/appearance.h"
 #include "platform/render/fonts.h"
 #include "platform/render/picture.h"
 #include "platform/runtime/behaviour.h"
@@ -119,6 +120,8 @@ class App {
   EventSystem& events() { return events_; }
   SpriteLibrary& sprites() { return sprites_; }
   FontLibrary& fonts() { return fonts_; }
+  // The text size and theme every screen is measured and drawn with; changes show next frame.
+  Appearance& appearance() { return appearance_; }
   const std::vector<std::unique_ptr<ControllerEntry>>& controllers() const { return controllers_; }
   ControllerEntry* FindController(const std::string& name) const;
   template <class T>
@@ -175,6 +178,7 @@ class App {
   EventSystem events_;
   SpriteLibrary sprites_;
   FontLibrary fonts_;
+  Appearance appearance_;
   std::vector<std::unique_ptr<ControllerEntry>> controllers_;
   double time_ = 0;
   double deltaTime_ = 0;

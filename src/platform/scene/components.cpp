@@ -20,6 +20,7 @@ void Image::Describe(nlohmann::json& out) const {
   out["sprite"] = raw ? nlohmann::json("<picture>") : sprite ? nlohmann::json(sprite->name()) : nlohmann::json();
   out["color"] = ColorJson(color);
   if (raw) out["pictureSize"] = {raw->width, raw->height};
+  if (!alt.empty()) out["alt"] = alt;
 }
 
 void Label::Describe(nlohmann::json& out) const {
@@ -458,6 +459,7 @@ void LoadImage(Image& img, ComponentContext& ctx, const json& c) {
     img.slice = static_cast<int>(slice);
   }
   if (c.contains("sliceScale")) img.sliceScale = Number(c["sliceScale"], "sliceScale");
+  if (c.contains("alt")) img.alt = String(c["alt"], "alt");
 }
 
 void ImageSprite(const Image& img, json& out) {
@@ -591,8 +593,9 @@ void LoadTriggerArea(TriggerArea& t, ComponentContext&, const json& c) {
 void RegisterBuiltinComponents(ComponentRegistry& r) {
   // The order decides which component a shared property reads first (an image's colour before a
   // label's, a scroll view's enabled flag before a button's).
-  r.Add<Image>("Image", {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale"}, LoadImage)
+  r.Add<Image>("Image", {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale", "alt"}, LoadImage)
       .Expose<Image>("sprite", ImageSprite)
+      .Expose<Image>("alt", [](const Image& i, json& out) { out = i.alt; }, "has no picture")
       .Expose<Image>("color", [](const Image& i, json& out) { out = ColorJson(i.color); }, "has no colour");
   r.Add<Label>("Label", {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "raycast"},
                LoadLabel)

@@ -50,6 +50,9 @@ class Image : public Component, public Inspectable {
   bool preserveAspect = false;
   int slice = 0;  // nine-slice border in picture pixels; 0 stretches the whole picture
   float sliceScale = 1.0f;
+  // What a picture that carries meaning shows, in words (a card's name, a sign), for those who
+  // cannot see it; the scene or the controller that sets the picture fills it in.
+  std::string alt;
   // Size of what is shown, in picture pixels (0 when nothing).
   int PictureWidth() const;
   int PictureHeight() const;

@@ -1,0 +1,45 @@
+#pragma once
+#include <vector>
+
+#include "platform/runtime/behaviour.h"
+
+namespace augur {
+
+class Image;
+class Label;
+
+// The Display screen: the text size (100 %, 125 %, 150 %) and the high-contrast theme. Both
+// apply to every screen at once, through the app's appearance, and are kept in the settings
+// store for the next start.
+class DisplayScreen : public Behaviour {
+ public:
+  static constexpr const char* kTextSizeKey = "TextSize";
+  static constexpr const char* kHighContrastKey = "HighContrast";
+
+  std::string_view TypeName() const override { return "Display"; }
+  void Reflect(Reflector& r) override;
+  void Awake() override;
+
+  void OpenDisplay();
+  void CloseDisplay();
+  void SetTextSize(int percent);  // one of 100, 125, 150; others go to the nearest
+  void SetHighContrast(int on);   // 1 on, 0 off
+
+  // Set in the scene.
+  Node* displayMaster = nullptr;
+  std::vector<Image*> sizeButtons;      // 100 %, 125 %, 150 %
+  std::vector<Label*> sizeLabels;
+  std::vector<Image*> contrastButtons;  // off, on
+  std::vector<Label*> contrastLabels;
+  SpriteRef chosenSprite = nullptr;
+  SpriteRef otherSprite = nullptr;
+
+  // State the driver reads.
+  int textSize = 100;
+  bool highContrast = false;
+
+ private:
+  void Apply();
+};
+
+}  // namespace augur

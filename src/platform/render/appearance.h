@@ -1,0 +1,48 @@
+#pragma once
+// How the app looks to the user: a text-size factor and an optional high-contrast set of
+// colours. One object, owned by the app; the renderer and the text measurement read it, so a
+// change reaches every screen at the next frame.
+#include <string_view>
+
+#include "platform/scene/math.h"
+
+namespace augur {
+
+struct Appearance {
+  // The text sizes offered, in percent.
+  static constexpr int kTextSizes[] = {100, 125, 150};
+
+  float textScale = 1;
+  bool highContrast = false;
+
+  // The percent offered nearest to `percent` (a stored value from elsewhere, an absent key's 0).
+  static int NearestTextSize(int percent);
+
+  // What a picture is to the high-contrast theme.
+  enum class Role {
+    Content,   // cards, signs, icons, photos: drawn as they are
+    Backdrop,  // the starry sky behind screens: plain black
+    Panel,     // a nine-sliced frame or panel: near-black with a grey edge
+    Control,   // a nine-sliced button: near-black with a white edge
+    Accent,    // the gold button of a screen's main action: yellow, dark text on it
+  };
+  static Role RoleOf(std::string_view sprite, bool sliced, bool button);
+
+  // The colours of the high-contrast theme.
+  static constexpr Color kBackdrop{0, 0, 0, 1};
+  static constexpr Color kPanel{0.05f, 0.05f, 0.05f, 1};
+  static constexpr Color kPanelEdge{0.6f, 0.6f, 0.6f, 1};
+  static constexpr Color kControlEdge{1, 1, 1, 1};
+  static constexpr Color kAccent{1, 0.85f, 0.1f, 1};
+  static constexpr Color kText{1, 1, 1, 1};
+  static constexpr Color kHeading{1, 0.9f, 0.35f, 1};  // the display face: headings and titles
+  static constexpr Color kTextOnAccent{0, 0, 0, 1};
+  static constexpr Color kFocusRing{1, 0.9f, 0, 1};
+  static constexpr Color kNormalFocusRing{0xE8 / 255.0f, 0xC3 / 255.0f, 0x6A / 255.0f, 1};
+
+  // The colour a label is drawn in: its own, or the theme's (keeping its opacity, which fades).
+  Color TextColor(Color own, bool serif, bool onAccent) const;
+  Color FocusRing() const { return highContrast ? kFocusRing : kNormalFocusRing; }
+};
+
+}  // namespace augur

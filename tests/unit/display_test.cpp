@@ -1,0 +1,241 @@
+// The text size and the high-contrast theme: text re-laid out inside its box at every size, a
+// list growing to hold larger text, the colours the renderer draws in each theme, and the
+// Display screen's choices kept across a restart.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/render/appearance.h"
+#include "platform/render/fonts.h"
+#include "platform/render/picture.h"
+#include "platform/render/renderer.h"
+#include "platform/runtime/app.h"
+#include "platform/scene/components.h"
+#include "platform/services/settings_store.h"
+#include "test_support.h"
+
+namespace augur {
+namespace {
+
+using testing::TestApp;
+
+const float kScales[] = {1.0f, 1.25f, 1.5f};
+
+TEST(DisplayTextSizeTest, TextIsReLaidOutInsideItsBoxAtEverySize) {
+  FontLibrary fonts(std::filesystem::path(AUGUR_BUILD_ASSETS) / "fonts");
+  ASSERT_TRUE(fonts.ok());
+  struct Case {
+    const char* what;
+    std::string text;
+    bool serif, wrap, shrink;
+    int px, boxW, boxH;
+    bool roomy;  // the box holds the text at 150 %: it must be drawn that large
+  };
+  const Case cases[] = {
+      {"a paragraph in a tall box", "Trust the small signs around you and let someone you love in on your plans.", false,
+       true, false, 36, 600, 1200, true},
+      {"a paragraph in a box of its 100 % height", "Trust the small signs around you and let someone you love in.",
+       false, true, false, 36, 600, 130, false},
+      {"a caption that must shrink", "Psychology", false, true, true, 28, 150, 44, false},
+      {"a title on one line", "Your magic animal", true, false, false, 50, 520, 80, false},
+      {"a long word in a narrow box", std::string(40, 'm'), false, true, false, 40, 200, 2000, false},
+      {"a button label", "150 %", false, true, true, 44, 280, 114, true},
+      {"a header title with room for a second line", "Daily Horoscope", true, true, true, 28, 370, 100, false},
+      {"a one-word button with room for a second line", "Tomorrow", false, true, true, 22, 150, 80, false},
+      {"a subtitle that may take a second line", "See yourself at 50, 70 and 90 years", false, true, true, 16, 370, 60,
+       true},
+  };
+  for (const Case& c : cases) {
+    const auto& base = fonts.Fit(c.text, c.serif, false, c.px, 1.0f, c.wrap, c.shrink, c.boxW, c.boxH);
+    const bool fitsAtBase = base.layout->height <= c.boxH && base.layout->width <= c.boxW + 1;
+    for (float scale : kScales) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(scale));
+      const auto fitted = fonts.Fit(c.text, c.serif, false, c.px, scale, c.wrap, c.shrink, c.boxW, c.boxH);
+      ASSERT_NE(fitted.layout, nullptr);
+      ASSERT_FALSE(fitted.layout->lines.empty());
+      // What is drawn is the layout at the size returned.
+      EXPECT_EQ(&fonts.Layout(c.text, c.serif, false, fitted.px, c.wrap ? c.boxW : 0), fitted.layout);
+      if (fitsAtBase) {
+        for (size_t i = 0; i < fitted.layout->widths.size(); ++i)
+          EXPECT_LE(fitted.layout->widths[i], c.boxW + 1) << "line " << i << ": " << fitted.layout->lines[i];
+        EXPECT_LE(fitted.layout->height, c.boxH);
+      }
+      if (!c.shrink) {
+        EXPECT_GE(fitted.px, c.px) << "larger text never draws smaller than the scene says";
+      }
+      if (c.shrink && fitsAtBase) {
+        EXPECT_LE(FontLibrary::Pieces(*fitted.layout), FontLibrary::Pieces(*base.layout)) << "no word cut in two";
+        if (c.serif) {
+          EXPECT_EQ(fitted.layout->lines.size(), base.layout->lines.size()) << "a title keeps its lines";
+        }
+      }
+      if (c.roomy) {
+        EXPECT_EQ(fitted.px, static_cast<int>(std::lround(c.px * scale)));
+      }
+    }
+  }
+}
+
+// A list measures its labels at the chosen size: at 150 % the wrapped text grows the entry, whose
+// lines still fit its width.
+TEST(DisplayTextSizeTest, ListsGrowToHoldLargerText) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [{"name": "List", "rect": {"anchor": "top", "size": [-40, 0]},
+                    "components": [{"type": "VerticalLayout", "spacing": 10}],
+                    "children": [{"name": "Text", "rect": {"size": [0, 40]},
+                                  "components": [{"type": "Label", "text": "Both choices change every screen at once and are kept for the next time you open the app.", "fontSize": 24, "align": "left", "valign": "top"}]}]}]}})";
+  TestApp t(scene);
+  ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+  App& app = t.app();
+  Node* text = app.root()->FindPath("List/Text");
+  ASSERT_NE(text, nullptr);
+  const Label& label = *text->Get<Label>();
+  float previous = 0;
+  for (float scale : kScales) {
+    SCOPED_TRACE(scale);
+    app.appearance().textScale = scale;
+    app.Frame(1.0 / 60);
+    const Vec2 size = text->Size();
+    EXPECT_GT(size.y, previous * 1.1f) << "the entry grew with the text";
+    previous = size.y;
+    const auto fitted = app.fonts().Fit(label.text, false, false, 24, scale, true, false, static_cast<int>(size.x),
+                                        static_cast<int>(std::floor(size.y)));
+    EXPECT_EQ(fitted.px, static_cast<int>(std::lround(24 * scale))) << "drawn at the chosen size, not shrunk";
+    for (int w : fitted.layout->widths) EXPECT_LE(w, size.x);
+  }
+}
+
+using Rgb = std::array<int, 3>;
+
+Rgb At(const Picture& p, Vec2 world) {
+  const int x = static_cast<int>(world.x), y = static_cast<int>(world.y);
+  const std::uint8_t* px = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+  return {px[0], px[1], px[2]};
+}
+
+Rgb ToRgb(const Color& c) {
+  auto b = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+  return {b(c.r), b(c.g), b(c.b)};
+}
+
+// The brightest and the darkest pixel in a rect (by the sum of the channels).
+std::pair<Rgb, Rgb> Extremes(const Picture& p, const Rect& r) {
+  Rgb hi{-1, -1, -1}, lo{256, 256, 256};
+  for (int y = static_cast<int>(r.y) + 1; y < static_cast<int>(r.y + r.h) - 1; ++y)
+    for (int x = static_cast<int>(r.x) + 1; x < static_cast<int>(r.x + r.w) - 1; ++x) {
+      const Rgb c = At(p, {static_cast<float>(x), static_cast<float>(y)});
+      if (c[0] + c[1] + c[2] > hi[0] + hi[1] + hi[2]) hi = c;
+      if (c[0] + c[1] + c[2] < lo[0] + lo[1] + lo[2]) lo = c;
+    }
+  return {hi, lo};
+}
+
+TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [
+        {"name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "Background", "raycast": false}]},
+        {"name": "Panel", "rect": {"pos": [0, 250], "size": [400, 200]},
+         "components": [{"type": "Image", "sprite": "PanelRound", "slice": 40}],
+         "children": [{"name": "Words", "rect": {"anchor": "center", "size": [300, 80]},
+                       "components": [{"type": "Label", "text": "MMMM", "fontSize": 60, "bold": true, "color": "#B9A8E8"}]}]},
+        {"name": "Go", "rect": {"pos": [0, 20], "size": [300, 120]},
+         "components": [{"type": "Image", "sprite": "ButtonGold", "slice": 40}, {"type": "Button"}],
+         "children": [{"name": "Label", "rect": {"anchor": "center", "size": [200, 80]},
+                       "components": [{"type": "Label", "text": "MMM", "fontSize": 60, "bold": true, "color": "#2B1D5C"}]}]},
+        {"name": "Card", "rect": {"pos": [0, -250], "size": [150, 250]}, "components": [{"type": "Image", "sprite": "Card00"}],
+         "children": [{"name": "Frame", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "ButtonOutline", "slice": 40}]}]},
+        {"name": "Dim", "rect": {"pos": [-150, -250], "size": [100, 100]},
+         "components": [{"type": "Image", "color": "#0C0920D8"}],
+         "children": [{"name": "Note", "rect": {"anchor": "top", "size": [0, 10]}, "components": [{"type": "Label", "text": "."}]}]}
+      ]}})";
+  TestApp t(scene);
+  ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+  App& app = t.app();
+  app.root()->FindPath("Go")->Get<Button>()->focused = true;
+  auto draw = [&](bool highContrast) {
+    app.appearance().highContrast = highContrast;
+    app.Frame(1.0 / 60);
+    OffscreenTarget target(540, 960);
+    Renderer renderer(target.renderer(), app.fonts());
+    renderer.SetAppearance(&app.appearance());
+    renderer.Draw(app.root(), 540, 960, app.canvasScale());
+    return target.Read();
+  };
+  const Picture normal = draw(false), contrast = draw(true);
+  auto rect = [&](const char* path) { return app.root()->FindPath(path)->WorldRect(); };
+  const Rect panel = rect("Panel"), go = rect("Go"), card = rect("Card"), dim = rect("Dim");
+
+  struct Probe {
+    const char* what;
+    Vec2 at;
+    Rgb contrast;  // expected in high contrast; the normal theme must differ
+  };
+  const Probe probes[] = {
+      {"the panel's inside", {panel.x + 20, panel.y + 20}, ToRgb(Appearance::kPanel)},
+      {"the panel's edge", {panel.x + 1, panel.y + panel.h / 2}, ToRgb(Appearance::kPanelEdge)},
+      {"the main button", {go.x + 20, go.y + 20}, ToRgb(Appearance::kAccent)},
+      {"the button's edge", {go.x + 1, go.y + go.h / 2}, ToRgb(Appearance::kControlEdge)},
+      {"the focus ring", {go.x - 10, go.y + go.h / 2}, ToRgb(Appearance::kFocusRing)},
+      {"the sky", {20, 940}, ToRgb(Appearance::kBackdrop)},
+      {"the translucent block behind text", {dim.x + 50, dim.y + 20}, ToRgb(Appearance::kPanel)},
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(At(contrast, p.at), p.contrast) << p.what;
+    EXPECT_NE(At(normal, p.at), p.contrast) << p.what;
+  }
+  EXPECT_EQ(At(normal, {go.x - 10, go.y + go.h / 2}), ToRgb(Appearance::kNormalFocusRing));
+  // Pictures that show something stay as they are, also inside a frame with a see-through middle.
+  EXPECT_EQ(At(contrast, card.Center()), At(normal, card.Center()));
+
+  // Text: white on the panel, black on the yellow button; its own colours otherwise.
+  const Rect words = rect("Panel/Words"), onButton = rect("Go/Label");
+  EXPECT_EQ(Extremes(contrast, words).first, ToRgb(Appearance::kText));
+  EXPECT_LT(Extremes(normal, words).first[1], 230) << "the normal theme keeps the label's lavender";
+  EXPECT_EQ(Extremes(contrast, onButton).second, ToRgb(Appearance::kTextOnAccent));
+  EXPECT_NE(Extremes(normal, onButton).second, ToRgb(Appearance::kTextOnAccent));
+}
+
+TEST(DisplayScreenTest, ChoicesApplyAtOnceAndAreKeptAcrossARestart) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "frames 2"}), "");
+  EXPECT_EQ(t.app().appearance().textScale, 1.0f);
+  EXPECT_FALSE(t.app().appearance().highContrast);
+  struct Step {
+    const char* line;
+    float scale;
+    bool contrast;
+  };
+  const Step steps[] = {
+      {"call Display.SetTextSize 150", 1.5f, false},
+      {"call Display.SetHighContrast 1", 1.5f, true},
+      {"call Display.SetTextSize 125", 1.25f, true},
+      {"call Display.SetTextSize 140", 1.5f, true},  // not offered: the nearest size
+      {"call Display.SetTextSize 0", 1.0f, true},
+      {"call Display.SetHighContrast 0", 1.0f, false},
+      {"call Display.SetTextSize 125", 1.25f, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.line);
+    ASSERT_EQ(t.Run({s.line}), "");
+    EXPECT_FLOAT_EQ(t.app().appearance().textScale, s.scale);
+    EXPECT_EQ(t.app().appearance().highContrast, s.contrast);
+    ASSERT_EQ(t.Run({"restart", "frames 1"}), "");
+    EXPECT_FLOAT_EQ(t.app().appearance().textScale, s.scale) << "after a restart";
+    EXPECT_EQ(t.app().appearance().highContrast, s.contrast) << "after a restart";
+  }
+  ASSERT_EQ(t.Run({"expect setting TextSize == 125", "expect setting HighContrast == 0"}), "");
+  // A stored value no screen offers (a damaged or older store) starts as the nearest size.
+  t.app().services().settings->SetInt("TextSize", 9000);
+  ASSERT_EQ(t.Run({"restart", "frames 1"}), "");
+  EXPECT_FLOAT_EQ(t.app().appearance().textScale, 1.5f);
+  ASSERT_EQ(t.Run({"expect Display.textSize == 150"}), "");
+}
+
+}  // namespace
+}  // namespace augur
