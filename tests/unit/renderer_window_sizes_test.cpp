@@ -20,11 +20,15 @@ const std::string kFixtures = AUGUR_TEST_FIXTURES;
 
 struct Size {
   int w, h;
+  SafeArea safe{};  // top, bottom, left, right: a status bar, a notch, a home indicator
 };
-// Portrait and landscape, phones, tablets and desktop windows, the extremes included.
+// Portrait and landscape, phones, tablets and desktop windows, the extremes included, and
+// notched phones held both ways.
 const Size kSizes[] = {{320, 480},   {480, 320},   {540, 960},   {720, 1280},  {1080, 1920},
                        {1125, 2436}, {1536, 2048}, {2048, 1536}, {1024, 600},  {1280, 720},
-                       {1280, 800},  {1000, 1000}, {1920, 1080}, {2560, 1080}, {800, 1280}};
+                       {1280, 800},  {1000, 1000}, {1920, 1080}, {2560, 1080}, {800, 1280},
+                       {1125, 2436, {132, 102, 0, 0}},  {2436, 1125, {0, 63, 132, 132}},
+                       {1080, 2340, {100, 60, 0, 0}}};
 
 struct ScreenCase {
   const char* what;
@@ -86,6 +90,24 @@ std::vector<ScreenCase> Screens() {
         "/Canvas/PsychologyScreen/Stage/Pages/Questions/StripView/Strip/LoveStrip/Q01/Card/A1",
         "/Canvas/PsychologyScreen/Stage/Pages/Questions/StripView/Strip/LoveStrip/Q01/Card/A3"}},
       {"journal", {"press /Canvas/MainMenu/Header/JournalButton", "frames 2"}, {"/Canvas/JournalScreen/Header/Back"}},
+      {"privacy",
+       {"press /Canvas/MainMenu/Header/PrivacyButton", "frames 2"},
+       {"/Canvas/PrivacyScreen/Header/Back"}},
+      {"camera permission prompt",
+       {"permission camera ask", "press " + kFacePage + "MagicAnimalEntry", "frames 2"},
+       {"/Canvas/CameraScreen/PermissionPrompt/DontAllow", "/Canvas/CameraScreen/PermissionPrompt/Allow"}},
+      {"palm result",
+       {"press MainMenuManager.OnPalmClicked", "frames 60",
+        "press /Canvas/MainMenu/Pager/Pages/PalmPage/List/PalmReadingEntry", "frames 2",
+        "press /Canvas/CameraScreen/BottomBar/Shutter", "wait 5"},
+       {"/Canvas/ResultScreens/PalmResult/Header/Back"}},
+      {"daily horoscope signs",
+       {"press MainMenuManager.OnHoroscopeClicked", "frames 60", "press HoroscopeScript.OpenHoroscope", "frames 2"},
+       {"/Canvas/DailyHoroscope/Header/Back", "/Canvas/DailyHoroscope/Selection/Body/List/Row0/Aries"}},
+      {"love horoscope signs",
+       {"press MainMenuManager.OnHoroscopeClicked", "frames 60",
+        "press /Canvas/MainMenu/Pager/Pages/HoroscopePage/List/LoveHoroscopeEntry", "frames 2"},
+       {"/Canvas/LoveHoroscopeScreen/Selection/Header/Back"}},
       {"display",
        {"press /Canvas/MainMenu/Header/DisplayButton", "frames 2"},
        {"/Canvas/DisplayScreen/Header/Back", "/Canvas/DisplayScreen/Body/Scroll/Content/Sizes/Size150",
@@ -107,16 +129,21 @@ bool Reachable(App& app, Node* n) {
 }
 
 // Problems of the shown screen at the current size, one line each.
-std::vector<std::string> Problems(App& app, int w, int h, const std::vector<std::string>& required) {
+std::vector<std::string> Problems(App& app, const Size& size, const std::vector<std::string>& required) {
   std::vector<std::string> out;
-  const std::string at = " at " + std::to_string(w) + "x" + std::to_string(h);
+  const int w = size.w, h = size.h;
+  const SafeArea& safe = size.safe;
+  const std::string at = " at " + std::to_string(w) + "x" + std::to_string(h) +
+                         (safe == SafeArea{} ? "" : " with a safe area");
   VisitNodes(app.root(), [&](Node* n) {
     auto* b = n->Get<Button>();
     if (!b || !n->ActiveInHierarchy() || !Reachable(app, n)) return;
     const Rect r = n->WorldRect();
     constexpr float kSlack = 1.0f;
-    if (r.x < -kSlack || r.y < -kSlack || r.x + r.w > w + kSlack || r.y + r.h > h + kSlack)
-      out.push_back(n->Path() + " reaches outside the window" + at);
+    // Screen points run upwards from the bottom edge.
+    if (r.x < safe.left - kSlack || r.y < safe.bottom - kSlack || r.x + r.w > w - safe.right + kSlack ||
+        r.y + r.h > h - safe.top + kSlack)
+      out.push_back(n->Path() + " reaches outside the window's safe area" + at);
   });
   for (const std::string& path : required) {
     Node* n = app.root()->FindPath(path.substr(std::string("/Canvas/").size()));
@@ -148,13 +175,14 @@ void SweepEveryScreen(const std::vector<std::string>& look) {
     for (const Size& size : kSizes) {
       app.services().screen.width = size.w;
       app.services().screen.height = size.h;
+      app.services().screen.safeArea = size.safe;
       OffscreenTarget target(size.w, size.h);
       ASSERT_NE(target.renderer(), nullptr);
       Renderer renderer(target.renderer(), app.fonts());
       renderer.SetAppearance(&app.appearance());
       for (int frame = 0; frame < 2; ++frame)
         app.Frame(1.0 / 60, [&] { renderer.Draw(app.root(), size.w, size.h, app.canvasScale()); });
-      for (const std::string& p : Problems(app, size.w, size.h, s.controls)) ADD_FAILURE() << s.what << ": " << p;
+      for (const std::string& p : Problems(app, size, s.controls)) ADD_FAILURE() << s.what << ": " << p;
     }
   }
 }
