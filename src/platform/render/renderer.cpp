@@ -194,7 +194,8 @@ SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, i
   c.used = true;
   const int tw = orient & kTranspose ? h : w, th = orient & kTranspose ? w : h;
   if (!c.texture) {
-    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+    // Static: a streaming texture keeps a second copy of its pixels in SDL for locking.
+    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, tw, th);
     if (!c.texture) return nullptr;
     c.w = tw;
     c.h = th;
@@ -222,14 +223,7 @@ SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, i
       c.version = p.version + 1;  // tried again next frame
       return nullptr;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < th; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, img.ptr(y),
-                    static_cast<size_t>(tw) * 4);
-      SDL_UnlockTexture(c.texture);
-    }
+    SDL_UpdateTexture(c.texture, nullptr, img.data, static_cast<int>(img.step[0]));
     c.version = p.version;
   }
   return c.texture;
