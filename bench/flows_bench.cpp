@@ -57,7 +57,14 @@ std::string RunFlow(const std::string& script, std::vector<double>& ms) {
     std::ostringstream out, err;
     Driver driver(host, out, err);
     driver.SetScriptFolder(file.parent_path());
-    frame_log::SetSink([&ms](const frame_log::Record& r) { ms.push_back(r.workMs); });
+    // AUGUR_FLOWS_LOG=DIR keeps each flow's frames as DIR/FLOW.log ("FRAME MS PHASE"), to find
+    // the slow ones.
+    std::ofstream frames;
+    if (const char* keep = getenv("AUGUR_FLOWS_LOG")) frames.open(fs::path(keep) / (script + ".log"));
+    frame_log::SetSink([&ms, &frames](const frame_log::Record& r) {
+      ms.push_back(r.workMs);
+      if (frames) frames << r.frame << ' ' << r.workMs << ' ' << (r.phase.empty() ? "-" : r.phase) << '\n';
+    });
     std::unique_ptr<OffscreenTarget> target;
     std::unique_ptr<Renderer> renderer;
     App* wired = nullptr;
@@ -75,6 +82,9 @@ std::string RunFlow(const std::string& script, std::vector<double>& ms) {
           renderer->Draw(app->root(), app->services().screen.width, app->services().screen.height, app->canvasScale());
         };
       }
+      // With a kept log, each frame names the script line that ran it (a script's own phase
+      // command still wins for its lines).
+      if (frames && line.rfind("phase ", 0) != 0) frame_log::SetPhase("line" + std::to_string(n) + ":" + line.substr(0, line.find(' ')));
       const std::string e = driver.Execute(line);
       if (!e.empty()) error = "line " + std::to_string(n) + ": " + e;
     }

@@ -101,8 +101,8 @@ using SpriteRef = const Sprite*;
 
 class SpriteLibrary {
  public:
-  // Decoded pixels kept beyond what the last frame drew, about three phone-sized backdrops.
-  static constexpr std::int64_t kDefaultBudgetBytes = 24ll << 20;
+  // Decoded pixels kept beyond what the last frame drew (a phone-sized backdrop is 8 MB).
+  static constexpr std::int64_t kDefaultBudgetBytes = 64ll << 20;
 
   explicit SpriteLibrary(std::vector<std::filesystem::path> folders, std::int64_t budgetBytes = kDefaultBudgetBytes);
   // nullptr when no such picture exists.
