@@ -32,26 +32,40 @@ std::shared_ptr<Picture> Quadrants() {
   return p;
 }
 
+struct TurnCase {
+  const char* what;
+  Vec3 rotation;
+  Vec3 scale;
+  std::array<Col, 4> seen;  // top-left, top-right, bottom-left, bottom-right on screen
+};
+const TurnCase kTurnCases[] = {
+    {"upright", {0, 0, 0}, {1, 1, 1}, {R, G, B, Y}},
+    {"a quarter turn counterclockwise", {0, 0, 90}, {1, 1, 1}, {G, Y, R, B}},
+    {"a quarter turn clockwise", {0, 0, -90}, {1, 1, 1}, {B, R, Y, G}},
+    {"a half turn", {0, 0, -180}, {1, 1, 1}, {Y, B, G, R}},
+    {"flipped, then turned clockwise", {0, 0, -90}, {1, -1, 1}, {R, B, G, Y}},
+    {"half a turn about the vertical axis", {0, 180, 0}, {1, 1, 1}, {G, R, Y, B}},
+};
+const char* const kTurnScene = R"({"root": {"name": "Canvas",
+    "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+    "children": [{"name": "Pic", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]}]}})";
+
+// Samples 8 pixels diagonally in from the centre of the drawn picture (rows from the bottom).
+// `green`: the green quadrant's level.
+void ExpectCorners(const Picture& shot, const TurnCase& c, const std::string& how, std::uint8_t green = 255) {
+  const int cx = shot.width / 2, cy = shot.height / 2;
+  const std::array<std::pair<int, int>, 4> at = {{{cx - 8, cy + 8}, {cx + 8, cy + 8}, {cx - 8, cy - 8}, {cx + 8, cy - 8}}};
+  for (int i = 0; i < 4; ++i) {
+    const std::uint8_t* px = &shot.rgba[(static_cast<size_t>(at[i].second) * shot.width + at[i].first) * 4];
+    auto want = kRgb[c.seen[i]];
+    if (c.seen[i] == G) want[1] = green;
+    EXPECT_EQ((std::array<std::uint8_t, 3>{px[0], px[1], px[2]}), want) << c.what << how << ", corner " << i;
+  }
+}
+
 TEST(RendererTest, TurnsAndMirrorsPicturesAsTheirNodesDo) {
-  struct Case {
-    const char* what;
-    Vec3 rotation;
-    Vec3 scale;
-    std::array<Col, 4> seen;  // top-left, top-right, bottom-left, bottom-right on screen
-  };
-  const Case cases[] = {
-      {"upright", {0, 0, 0}, {1, 1, 1}, {R, G, B, Y}},
-      {"a quarter turn counterclockwise", {0, 0, 90}, {1, 1, 1}, {G, Y, R, B}},
-      {"a quarter turn clockwise", {0, 0, -90}, {1, 1, 1}, {B, R, Y, G}},
-      {"a half turn", {0, 0, -180}, {1, 1, 1}, {Y, B, G, R}},
-      {"flipped, then turned clockwise", {0, 0, -90}, {1, -1, 1}, {R, B, G, Y}},
-      {"half a turn about the vertical axis", {0, 180, 0}, {1, 1, 1}, {G, R, Y, B}},
-  };
-  const std::string scene = R"({"root": {"name": "Canvas",
-      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
-      "children": [{"name": "Pic", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]}]}})";
-  for (const Case& c : cases) {
-    TestApp t(scene);
+  for (const TurnCase& c : kTurnCases) {
+    TestApp t(kTurnScene);
     ASSERT_EQ(t.Run({"start"}), "");
     Node* pic = t.app().root()->FindPath("Pic");
     pic->Get<Image>()->raw = Quadrants();
@@ -62,13 +76,32 @@ TEST(RendererTest, TurnsAndMirrorsPicturesAsTheirNodesDo) {
     ASSERT_EQ(t.Run({"screenshot \"" + file.string() + "\""}), "");
     const auto shot = LoadPictureFile(file);
     ASSERT_TRUE(shot);
-    // Sample 8 pixels diagonally in from the centre of the drawn picture (rows from the bottom).
-    const int cx = shot->width / 2, cy = shot->height / 2;
-    const std::array<std::pair<int, int>, 4> at = {{{cx - 8, cy + 8}, {cx + 8, cy + 8}, {cx - 8, cy - 8}, {cx + 8, cy - 8}}};
-    for (int i = 0; i < 4; ++i) {
-      const std::uint8_t* px = &shot->rgba[(static_cast<size_t>(at[i].second) * shot->width + at[i].first) * 4];
-      EXPECT_EQ((std::array<std::uint8_t, 3>{px[0], px[1], px[2]}), kRgb[c.seen[i]]) << c.what << ", corner " << i;
+    ExpectCorners(*shot, c, "");
+  }
+}
+
+// A picture that changes every frame (a camera feed) is uploaded as it comes and turned by the
+// draw: it must look the same as a still picture does, also while it keeps changing.
+TEST(RendererTest, LivePicturesAreTurnedAndMirroredAtDrawTimeLikeStillOnes) {
+  for (const TurnCase& c : kTurnCases) {
+    TestApp t(kTurnScene);
+    ASSERT_EQ(t.Run({"start"}), "");
+    Node* pic = t.app().root()->FindPath("Pic");
+    auto feed = Quadrants();
+    pic->Get<Image>()->raw = feed;
+    pic->rotation = c.rotation;
+    pic->scale = c.scale;
+    OffscreenTarget target(540, 960);
+    Renderer renderer(target.renderer(), t.app().fonts());
+    for (int frame = 0; frame < 6; ++frame) {
+      // New pixels each frame: the green corner dims and comes back, so a stale upload shows.
+      const std::uint8_t green = frame % 2 ? 200 : 255;
+      for (size_t i = 0; i < feed->rgba.size(); i += 4)
+        if (feed->rgba[i] == 0 && feed->rgba[i + 2] == 0 && feed->rgba[i + 1] >= 200) feed->rgba[i + 1] = green;
+      feed->Touch();
+      renderer.Draw(t.app().root(), 540, 960, t.app().canvasScale());
     }
+    ExpectCorners(target.Read(), c, " (live, last frame)", 200);
   }
 }
 

@@ -36,7 +36,68 @@ Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts) : sdl_(renderer),
 Renderer::~Renderer() {
   for (auto& [k, t] : sized_) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : live_) SDL_DestroyTexture(t.texture);
 }
+
+SDL_Texture* Renderer::LiveTexture(const Picture& p) {
+  SeenVersions& seen = seen_[p.id.value];
+  seen.used = true;
+  if (seen.version != p.version) {
+    seen.version = p.version;
+    ++seen.changes;
+  }
+  if (seen.changes < kLiveAfterChanges || p.width > kMaxSizedTexture || p.height > kMaxSizedTexture ||
+      p.rgba.size() != static_cast<size_t>(p.width) * p.height * 4)
+    return nullptr;
+  CachedTexture& c = live_[p.id.value];
+  c.used = true;
+  if (c.texture && (c.w != p.width || c.h != p.height)) {
+    SDL_DestroyTexture(c.texture);
+    c.texture = nullptr;
+  }
+  if (!c.texture) {
+    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
+    if (!c.texture) return nullptr;
+    SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    // A feed keeps its opacity; looked at once, not every frame.
+    SDL_SetTextureBlendMode(c.texture, IsOpaque(p) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    c.w = p.width;
+    c.h = p.height;
+    c.version = p.version + 1;
+  }
+  if (c.version != p.version) {
+    SDL_UpdateTexture(c.texture, nullptr, p.rgba.data(), p.width * 4);  // rows as they are
+    c.version = p.version;
+  }
+  return c.texture;
+}
+
+namespace {
+
+// The turn (degrees clockwise on screen) and flips that show a texture stored bottom row first
+// with the picture's +x along `ex` and +y along `ey` (screen directions, rows down); each axis
+// is along a screen axis. SDL mirrors first, then turns.
+bool Orientation(float exX, float exY, float eyX, float eyY, double& angle, int& flip) {
+  auto sign = [](float v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+  const int ax = sign(exX), ay = sign(exY), bx = sign(eyX), by = sign(eyY);
+  for (int turn = 0; turn < 4; ++turn)
+    for (int f = 0; f < 4; ++f) {
+      // The texture's u axis (picture +x) and v axis (rows: picture +y) after flip f and turn.
+      int ux = f & 1 ? -1 : 1, uy = 0, vx = 0, vy = f & 2 ? -1 : 1;
+      for (int k = 0; k < turn; ++k) {  // a quarter clockwise with rows down: (x, y) -> (-y, x)
+        std::swap(ux, uy), ux = -ux;
+        std::swap(vx, vy), vx = -vx;
+      }
+      if (ux == ax && uy == ay && vx == bx && vy == by) {
+        angle = 90.0 * turn;
+        flip = (f & 1 ? SDL_FLIP_HORIZONTAL : 0) | (f & 2 ? SDL_FLIP_VERTICAL : 0);
+        return true;
+      }
+    }
+  return false;
+}
+
+}  // namespace
 
 SDL_Texture* Renderer::TextTexture(const Label& label, int px, int wrapWidth, int& w, int& h,
                                    const TextLayout*& layout) {
@@ -281,7 +342,25 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
       const float x0 = std::round(std::min(c0.x, c1.x)), x1 = std::round(std::max(c0.x, c1.x));
       const float y0 = std::round(std::min(c0.y, c1.y)), y1 = std::round(std::max(c0.y, c1.y));
       const int dw = static_cast<int>(x1 - x0), dh = static_cast<int>(y1 - y0);
-      if ((straight || quarter) && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
+      double angle = 0;
+      int liveFlip = 0;
+      SDL_Texture* live = nullptr;
+      if ((straight || quarter) && !sliced && dw > 0 && dh > 0) {
+        // Screen directions of the picture's axes (rows run down the screen).
+        const float axX = straight ? m.a : 0, axY = straight ? 0 : -m.b;
+        const float ayX = straight ? 0 : m.c, ayY = straight ? -m.d : 0;
+        if (Orientation(axX, axY, ayX, ayY, angle, liveFlip)) live = LiveTexture(*pic);
+      }
+      if (live) {
+        // Uploaded as it came; the copy turns and mirrors it around the drawn rect's centre.
+        SDL_SetTextureColorMod(live, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(live, col.a);
+        const float lw = quarter ? static_cast<float>(dh) : static_cast<float>(dw);
+        const float lh = quarter ? static_cast<float>(dw) : static_cast<float>(dh);
+        const float cx = (x0 + x1) / 2, cy = static_cast<float>(outH_) - (y0 + y1) / 2;
+        const SDL_FRect dst{cx - lw / 2, cy - lh / 2, lw, lh};
+        SDL_RenderCopyExF(sdl_, live, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(liveFlip));
+      } else if ((straight || quarter) && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
         // Picture pixels along its own axes; a quarter turn swaps them on screen.
         const int lw = quarter ? dh : dw, lh = quarter ? dw : dh;
         int bx = 0, by = 0;
@@ -406,6 +485,15 @@ static void PurgeUnused(Cache& cache) {
 void Renderer::Purge() {
   PurgeUnused(sized_);
   PurgeUnused(texts_);
+  PurgeUnused(live_);
+  for (auto it = seen_.begin(); it != seen_.end();) {
+    if (!it->second.used) {
+      it = seen_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
 }
 
 void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {

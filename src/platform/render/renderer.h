@@ -39,6 +39,9 @@ class Renderer {
   // turned by `orient` (kTranspose, then kFlipColumns / kFlipRows).
   static constexpr int kTranspose = 1, kFlipColumns = 2, kFlipRows = 4;
   SDL_Texture* SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY, int orient);
+  // A picture that keeps changing (a camera feed), uploaded as it is, bottom row first; the
+  // draw turns and mirrors it. nullptr for pictures that are not live.
+  SDL_Texture* LiveTexture(const Picture& p);
   SDL_Texture* TextTexture(const Label& label, int px, int wrapWidth, int& w, int& h, const TextLayout*& layout);
   void DrawNode(Node* n, int clipDepth);
   void DrawFocusRing(const Rect& world);
@@ -52,6 +55,15 @@ class Renderer {
   // By picture, size, nine-slice, borders and orientation.
   std::map<std::tuple<std::uint64_t, int, int, int, int, int, int>, CachedTexture> sized_;
   static constexpr int kMaxSizedTexture = 4096;
+  // Picture id to the versions seen while drawn; live from kLiveAfterChanges changes on.
+  struct SeenVersions {
+    std::uint64_t version = 0;
+    int changes = 0;
+    bool used = false;
+  };
+  std::map<std::uint64_t, SeenVersions> seen_;
+  std::map<std::uint64_t, CachedTexture> live_;
+  static constexpr int kLiveAfterChanges = 3;
 };
 
 // A software renderer drawing into its own surface, for the headless driver and tests.
