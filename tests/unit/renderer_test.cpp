@@ -93,6 +93,8 @@ TEST(RendererTest, LivePicturesAreTurnedAndMirroredAtDrawTimeLikeStillOnes) {
     pic->scale = c.scale;
     OffscreenTarget target(540, 960);
     Renderer renderer(target.renderer(), t.app().fonts());
+    EXPECT_FALSE(renderer.LivePictures()) << "a software renderer turns pictures slowly";
+    renderer.SetLivePictures(true);  // as with a hardware renderer
     for (int frame = 0; frame < 6; ++frame) {
       // New pixels each frame: the green corner dims and comes back, so a stale upload shows.
       const std::uint8_t green = frame % 2 ? 200 : 255;

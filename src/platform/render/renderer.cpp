@@ -31,7 +31,10 @@ bool IsOpaque(const Picture& p) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts) : sdl_(renderer), fonts_(fonts) {}
+Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts) : sdl_(renderer), fonts_(fonts) {
+  SDL_RendererInfo info{};
+  livePictures_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+}
 
 Renderer::~Renderer() {
   for (auto& [k, t] : sized_) SDL_DestroyTexture(t.texture);
@@ -345,7 +348,7 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
       double angle = 0;
       int liveFlip = 0;
       SDL_Texture* live = nullptr;
-      if ((straight || quarter) && !sliced && dw > 0 && dh > 0) {
+      if (livePictures_ && (straight || quarter) && !sliced && dw > 0 && dh > 0) {
         // Screen directions of the picture's axes (rows run down the screen).
         const float axX = straight ? m.a : 0, axY = straight ? 0 : -m.b;
         const float ayX = straight ? 0 : m.c, ayY = straight ? -m.d : 0;

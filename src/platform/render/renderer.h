@@ -25,6 +25,12 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  // Whether pictures that keep changing (a camera feed) are uploaded as they come and turned by
+  // the draw. On by default with a hardware renderer, where the turn is free; SDL's software
+  // renderer turns a picture slower than the CPU copy made at the drawn size.
+  void SetLivePictures(bool on) { livePictures_ = on; }
+  bool LivePictures() const { return livePictures_; }
+
   // Clears and draws the whole tree; world units are output pixels times `pixelScale`.
   void Draw(Node* root, int outputW, int outputH, float canvasScale);
 
@@ -64,6 +70,7 @@ class Renderer {
   std::map<std::uint64_t, SeenVersions> seen_;
   std::map<std::uint64_t, CachedTexture> live_;
   static constexpr int kLiveAfterChanges = 3;
+  bool livePictures_ = false;
 };
 
 // A software renderer drawing into its own surface, for the headless driver and tests.
