@@ -1,6 +1,7 @@
 // The renderer draws turned and mirrored pictures the way their nodes say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -104,6 +105,53 @@ TEST(RendererTest, LivePicturesAreTurnedAndMirroredAtDrawTimeLikeStillOnes) {
       renderer.Draw(t.app().root(), 540, 960, t.app().canvasScale());
     }
     ExpectCorners(target.Read(), c, " (live, last frame)", 200);
+  }
+}
+
+// Textures of a screen that is hidden stay for its return, within the budget, where the least
+// recently drawn go first.
+TEST(RendererTest, HiddenScreensKeepTheirTexturesWithinTheBudget) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [{"name": "A", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]},
+                   {"name": "B", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]},
+                   {"name": "C", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]}]}})";
+  struct Case {
+    const char* what;
+    int budgetTextures;
+    std::string shown;       // one letter per frame: the only screen shown then
+    std::uint64_t rebuilds;  // textures built after each screen's first frame
+  };
+  const Case cases[] = {
+      {"room for all: coming back builds nothing", 3, "ABCABC", 0},
+      {"room for two: the least recently drawn went", 2, "ABCA", 1},
+      {"room for two: the two latest stay", 2, "ABCBC", 0},
+      {"room for one: every return builds", 1, "ABAB", 2},
+  };
+  for (const Case& c : cases) {
+    TestApp t(scene);
+    ASSERT_EQ(t.Run({"start"}), "");
+    for (const char* n : {"A", "B", "C"}) t.app().root()->FindPath(n)->Get<Image>()->raw = Quadrants();
+    OffscreenTarget target(540, 960);
+    Renderer renderer(target.renderer(), t.app().fonts());
+    const std::int64_t one = 64 * 32 * 4;  // a texture at the drawn size, 1:1 here
+    renderer.SetTextureBudget(one * c.budgetTextures, 100);
+    std::string firsts;
+    std::uint64_t rebuilds = 0;
+    for (char shown : c.shown) {
+      for (const char* n : {"A", "B", "C"}) t.app().root()->FindPath(n)->SetActive(n[0] == shown);
+      const std::uint64_t before = renderer.TexturesBuilt();
+      renderer.Draw(t.app().root(), 540, 960, t.app().canvasScale());
+      const bool first = firsts.find(shown) == std::string::npos;
+      if (first) {
+        firsts += shown;
+        EXPECT_EQ(renderer.TexturesBuilt(), before + 1) << c.what;
+      } else {
+        rebuilds += renderer.TexturesBuilt() - before;
+      }
+      EXPECT_LE(renderer.TexturesHeld(), static_cast<size_t>(std::max(c.budgetTextures, 1))) << c.what;
+    }
+    EXPECT_EQ(rebuilds, c.rebuilds) << c.what;
   }
 }
 

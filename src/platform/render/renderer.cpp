@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/app.h"
@@ -69,6 +70,7 @@ SDL_Texture* Renderer::LiveTexture(const Picture& p) {
     c.version = p.version + 1;
   }
   if (c.version != p.version) {
+    ++built_;
     SDL_UpdateTexture(c.texture, nullptr, p.rgba.data(), p.width * 4);  // rows as they are
     c.version = p.version;
   }
@@ -131,6 +133,7 @@ SDL_Texture* Renderer::TextTexture(const Label& label, int px, int wrapWidth, in
       SDL_BlitSurface(line, nullptr, all, &dst);
       SDL_FreeSurface(line);
     }
+    ++built_;
     c.texture = SDL_CreateTextureFromSurface(sdl_, all);
     SDL_FreeSurface(all);
     if (!c.texture) return nullptr;
@@ -287,6 +290,7 @@ SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, i
       c.version = p.version + 1;  // tried again next frame
       return nullptr;
     }
+    ++built_;
     SDL_UpdateTexture(c.texture, nullptr, img.data, static_cast<int>(img.step[0]));
     c.version = p.version;
   }
@@ -471,24 +475,45 @@ void Renderer::DrawFocusRing(const Rect& world) {
   SDL_RenderFillRectsF(sdl_, bars, 4);
 }
 
-// Textures not drawn in the last frame are freed.
-template <class Cache>
-static void PurgeUnused(Cache& cache) {
-  for (auto it = cache.begin(); it != cache.end();) {
-    if (!it->second.used) {
-      SDL_DestroyTexture(it->second.texture);
-      it = cache.erase(it);
-    } else {
-      it->second.used = false;
-      ++it;
+void Renderer::Purge() {
+  // Textures of this frame stay; the others stay too, least recently drawn going first while
+  // they pass the budget, so a screen that comes back finds its textures.
+  struct Kept {
+    std::uint64_t lastFrame;
+    std::int64_t bytes;
+    std::function<void()> drop;
+  };
+  std::vector<Kept> idle;
+  std::int64_t bytes = 0;
+  size_t count = 0;
+  auto visit = [&](auto& cache) {
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      CachedTexture& t = it->second;
+      if (t.used) t.lastFrame = frame_;
+      t.used = false;
+      const std::int64_t b = std::int64_t{t.w} * t.h * 4;
+      bytes += b;
+      ++count;
+      if (t.lastFrame != frame_)
+        idle.push_back({t.lastFrame, b, [&cache, key = it->first] {
+                          auto found = cache.find(key);
+                          SDL_DestroyTexture(found->second.texture);
+                          cache.erase(found);
+                        }});
+    }
+  };
+  visit(sized_);
+  visit(texts_);
+  visit(live_);
+  if (bytes > keptBytes_ || count > keptCount_) {
+    std::sort(idle.begin(), idle.end(), [](const Kept& a, const Kept& b) { return a.lastFrame < b.lastFrame; });
+    for (Kept& k : idle) {
+      if (bytes <= keptBytes_ && count <= keptCount_) break;
+      k.drop();
+      bytes -= k.bytes;
+      --count;
     }
   }
-}
-
-void Renderer::Purge() {
-  PurgeUnused(sized_);
-  PurgeUnused(texts_);
-  PurgeUnused(live_);
   for (auto it = seen_.begin(); it != seen_.end();) {
     if (!it->second.used) {
       it = seen_.erase(it);
@@ -500,6 +525,7 @@ void Renderer::Purge() {
 }
 
 void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
+  ++frame_;
   outW_ = outputW;
   outH_ = outputH;
   canvasScale_ = canvasScale;

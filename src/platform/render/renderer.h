@@ -31,6 +31,12 @@ class Renderer {
   void SetLivePictures(bool on) { livePictures_ = on; }
   bool LivePictures() const { return livePictures_; }
 
+  // What idle textures may hold before the least recently drawn go (see kKeptTextureBytes).
+  void SetTextureBudget(std::int64_t bytes, size_t count) { keptBytes_ = bytes, keptCount_ = count; }
+  // Textures built (or rebuilt for new pixels) so far, and those held now.
+  std::uint64_t TexturesBuilt() const { return built_; }
+  size_t TexturesHeld() const { return sized_.size() + texts_.size() + live_.size(); }
+
   // Clears and draws the whole tree; world units are output pixels times `pixelScale`.
   void Draw(Node* root, int outputW, int outputH, float canvasScale);
 
@@ -39,7 +45,8 @@ class Renderer {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     int w = 0, h = 0;
-    bool used = false;
+    bool used = false;            // in the frame being drawn
+    std::uint64_t lastFrame = 0;  // the last frame that drew it
   };
   // `p` composed at exactly w×h pixels (nine-slice borders in pixels when slice > 0), then
   // turned by `orient` (kTranspose, then kFlipColumns / kFlipRows).
@@ -70,6 +77,14 @@ class Renderer {
   std::map<std::uint64_t, SeenVersions> seen_;
   std::map<std::uint64_t, CachedTexture> live_;
   static constexpr int kLiveAfterChanges = 3;
+  // Textures not drawn lately stay for when their screen comes back, least recently drawn going
+  // first beyond these (a phone-sized picture is 8 MB).
+  static constexpr std::int64_t kKeptTextureBytes = 48ll << 20;
+  static constexpr size_t kKeptTextures = 1500;
+  std::int64_t keptBytes_ = kKeptTextureBytes;
+  size_t keptCount_ = kKeptTextures;
+  std::uint64_t frame_ = 0;
+  std::uint64_t built_ = 0;
   bool livePictures_ = false;
 };
 
