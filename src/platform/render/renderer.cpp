@@ -211,15 +211,38 @@ cv::Mat ResizeRgba(const cv::Mat& src, cv::Size size, bool opaque) {
     cv::resize(src, out, size, 0, 0, interp);
     return out;
   }
-  cv::Mat f;
-  src.convertTo(f, CV_32FC4, 1.0 / 255.0);
-  f.forEach<cv::Vec4f>([](cv::Vec4f& px, const int*) { px[0] *= px[3], px[1] *= px[3], px[2] *= px[3]; });
+  // Premultiplied in 16 bits (colour times alpha, alpha times 257: both up to 65535), averaged,
+  // then divided again: the float path's result within rounding, at a fraction of its time.
+  cv::Mat pre(src.size(), CV_16UC4);
+  for (int y = 0; y < src.rows; ++y) {
+    const std::uint8_t* s = src.ptr<std::uint8_t>(y);
+    std::uint16_t* d = pre.ptr<std::uint16_t>(y);
+    for (int x = 0; x < src.cols * 4; x += 4) {
+      const unsigned a = s[x + 3];
+      d[x] = static_cast<std::uint16_t>(s[x] * a);
+      d[x + 1] = static_cast<std::uint16_t>(s[x + 1] * a);
+      d[x + 2] = static_cast<std::uint16_t>(s[x + 2] * a);
+      d[x + 3] = static_cast<std::uint16_t>(a * 257);
+    }
+  }
   cv::Mat small;
-  cv::resize(f, small, size, 0, 0, interp);
-  small.forEach<cv::Vec4f>([](cv::Vec4f& px, const int*) {
-    if (px[3] > 1e-6f) px[0] /= px[3], px[1] /= px[3], px[2] /= px[3];
-  });
-  small.convertTo(out, CV_8UC4, 255.0);
+  cv::resize(pre, small, size, 0, 0, interp);
+  out.create(size, CV_8UC4);
+  for (int y = 0; y < out.rows; ++y) {
+    const std::uint16_t* s = small.ptr<std::uint16_t>(y);
+    std::uint8_t* d = out.ptr<std::uint8_t>(y);
+    for (int x = 0; x < out.cols * 4; x += 4) {
+      const unsigned a = s[x + 3];
+      d[x + 3] = static_cast<std::uint8_t>((a + 128) / 257);
+      if (a == 0) {
+        d[x] = d[x + 1] = d[x + 2] = 0;
+        continue;
+      }
+      // colour = (c * a) / (a * 257 / 257), rounded; never above 255.
+      for (int k = 0; k < 3; ++k)
+        d[x + k] = static_cast<std::uint8_t>(std::min<unsigned>(255, (s[x + k] * 257u + a / 2) / a));
+    }
+  }
   return out;
 }
 
