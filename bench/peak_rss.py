@@ -53,7 +53,7 @@ def peak_kb(pid):
 def window_run(augur, display):
     data = tempfile.mkdtemp(prefix="augur-rss-")
     env = dict(os.environ, DISPLAY=display)
-    app = subprocess.Popen([augur, "--data-dir", data, "--no-ads"], env=env,
+    app = subprocess.Popen([os.path.abspath(augur), "--data-dir", data, "--no-ads"], env=env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         win = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Augur$"], env=env,
@@ -73,7 +73,7 @@ def flows_run(augur):
     worst = 0
     for flow in FLOWS:
         data = tempfile.mkdtemp(prefix="augur-rss-")
-        r = subprocess.run(["/usr/bin/time", "-v", augur, "--headless", "--data-dir", data, "--script",
+        r = subprocess.run(["/usr/bin/time", "-v", os.path.abspath(augur), "--headless", "--data-dir", data, "--script",
                             os.path.join(E2E, flow + ".augur")], cwd=data, capture_output=True, text=True)
         shutil.rmtree(data, ignore_errors=True)
         m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", r.stderr)
