@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,16 @@ std::string RunFlow(const std::string& script, std::vector<double>& ms) {
     std::ostringstream out, err;
     Driver driver(host, out, err);
     driver.SetScriptFolder(file.parent_path());
-    frame_log::SetSink([&ms](const frame_log::Record& r) { ms.push_back(r.workMs); });
+    // AUGUR_FLOWS_LOG=DIR keeps each flow's frames as DIR/FLOW.log ("FRAME MS PHASE"), to find
+    // the slow ones, with the part of each spent drawing.
+    std::ofstream frames;
+    if (const char* keep = getenv("AUGUR_FLOWS_LOG")) frames.open(fs::path(keep) / (script + ".log"));
+    double drawMs = 0;  // of the frame being logged
+    frame_log::SetSink([&ms, &frames, &drawMs](const frame_log::Record& r) {
+      ms.push_back(r.workMs);
+      if (frames) frames << r.frame << ' ' << r.workMs << ' ' << (r.phase.empty() ? "-" : r.phase) << " draw " << drawMs << '\n';
+      drawMs = 0;
+    });
     std::unique_ptr<OffscreenTarget> target;
     std::unique_ptr<Renderer> renderer;
     App* wired = nullptr;
@@ -71,10 +81,15 @@ std::string RunFlow(const std::string& script, std::vector<double>& ms) {
         renderer.reset();
         target = std::make_unique<OffscreenTarget>(app->services().screen.width, app->services().screen.height);
         renderer = std::make_unique<Renderer>(target->renderer(), app->fonts());
-        app->drawHook = [app, &renderer] {
+        app->drawHook = [app, &renderer, &drawMs] {
+          const auto t0 = std::chrono::steady_clock::now();
           renderer->Draw(app->root(), app->services().screen.width, app->services().screen.height, app->canvasScale());
+          drawMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         };
       }
+      // With a kept log, each frame names the script line that ran it (a script's own phase
+      // command still wins for its lines).
+      if (frames && line.rfind("phase ", 0) != 0) frame_log::SetPhase("line" + std::to_string(n) + ":" + line.substr(0, line.find(' ')));
       const std::string e = driver.Execute(line);
       if (!e.empty()) error = "line " + std::to_string(n) + ": " + e;
     }

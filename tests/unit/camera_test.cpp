@@ -8,9 +8,7 @@
 #include <functional>
 #include <map>
 #include <opencv2/core.hpp>
-#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -186,28 +184,43 @@ TEST(CameraTest, SamplesFilmTheBundledPhotosAndTheRearFallsBackToTheFace) {
   }
 }
 
+// Frames recorded ahead, handed over as a camera's source would (BGR, upright landscape).
+class RecordedSource : public FrameSource {
+ public:
+  RecordedSource(std::vector<cv::Mat> frames, bool starts) : frames_(std::move(frames)), starts_(starts) {}
+  bool Start() override { return starts_; }
+  bool Read(cv::Mat& frame) override {
+    if (next_ == frames_.size()) return false;
+    frame = frames_[next_++];
+    return true;
+  }
+  void Stop() override {}
+
+ private:
+  std::vector<cv::Mat> frames_;
+  size_t next_ = 0;
+  bool starts_;
+};
+
 TEST(CameraTest, CaptureStreamHandsOverTheNewestFrameTurnedLikeAFrontSensor) {
   struct Case {
     int recordedFrames;  // upright landscape frames; the last is the quadrant picture
+    bool starts;
     const char* line;
   };
-  const Case cases[] = {{2, "Recorded stopped delivering frames"}, {0, "Recorded delivers no frames"}};
-  // The finished recording is read again and again; OpenCV would warn about each attempt.
-  const auto openCvLogLevel = cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+  const Case cases[] = {{2, true, "Recorded stopped delivering frames"},
+                        {0, true, "Recorded delivers no frames"},
+                        {2, false, "Recorded could not start"}};
   for (const Case& c : cases) {
     QuietLog quiet;
-    TempDir dir;
+    std::vector<cv::Mat> frames;
     for (int i = 0; i < c.recordedFrames; ++i) {
       const Picture p = i + 1 < c.recordedFrames ? BlockPhoto({"KM", "MK"}, 80, 45) : BlockPhoto({"RG", "BW"}, 80, 45);
-      const auto png = EncodePng(p);
-      std::ofstream(dir.path() / ("frame" + std::to_string(i) + ".png"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), png.size());
+      cv::Mat bgr;
+      cv::cvtColor(PictureToMat(p), bgr, cv::COLOR_RGBA2BGR);
+      frames.push_back(bgr);
     }
-    auto capture = std::make_unique<cv::VideoCapture>();
-    if (c.recordedFrames > 0) {
-      ASSERT_TRUE(capture->open((dir.path() / "frame%d.png").string(), cv::CAP_IMAGES));
-    }
-    auto stream = MakeCaptureStream("Recorded", std::move(capture));
+    auto stream = MakeCaptureStream("Recorded", std::make_unique<RecordedSource>(frames, c.starts));
     const std::shared_ptr<Picture> frame = stream->Frame();
     stream->Play();
     // The recording runs out, then the capture thread logs and ends by itself.
@@ -216,7 +229,7 @@ TEST(CameraTest, CaptureStreamHandsOverTheNewestFrameTurnedLikeAFrontSensor) {
     stream->Update();
     EXPECT_TRUE(testing::AnyLineContains(c.line)) << c.line;
     EXPECT_EQ(stream->Frame(), frame);
-    if (c.recordedFrames == 0) {
+    if (c.recordedFrames == 0 || !c.starts) {
       EXPECT_EQ(stream->Width(), 0);
       continue;
     }
@@ -230,7 +243,6 @@ TEST(CameraTest, CaptureStreamHandsOverTheNewestFrameTurnedLikeAFrontSensor) {
     EXPECT_EQ(frame->version, version);
     stream->Stop();
   }
-  cv::utils::logging::setLogLevel(openCvLogLevel);
 }
 
 TEST(CameraTest, OpenFailsWithALogLineForNoDevicesOrAnUnknownName) {

@@ -1,6 +1,7 @@
 // The renderer draws turned and mirrored pictures the way their nodes say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -32,26 +33,40 @@ std::shared_ptr<Picture> Quadrants() {
   return p;
 }
 
+struct TurnCase {
+  const char* what;
+  Vec3 rotation;
+  Vec3 scale;
+  std::array<Col, 4> seen;  // top-left, top-right, bottom-left, bottom-right on screen
+};
+const TurnCase kTurnCases[] = {
+    {"upright", {0, 0, 0}, {1, 1, 1}, {R, G, B, Y}},
+    {"a quarter turn counterclockwise", {0, 0, 90}, {1, 1, 1}, {G, Y, R, B}},
+    {"a quarter turn clockwise", {0, 0, -90}, {1, 1, 1}, {B, R, Y, G}},
+    {"a half turn", {0, 0, -180}, {1, 1, 1}, {Y, B, G, R}},
+    {"flipped, then turned clockwise", {0, 0, -90}, {1, -1, 1}, {R, B, G, Y}},
+    {"half a turn about the vertical axis", {0, 180, 0}, {1, 1, 1}, {G, R, Y, B}},
+};
+const char* const kTurnScene = R"({"root": {"name": "Canvas",
+    "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+    "children": [{"name": "Pic", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]}]}})";
+
+// Samples 8 pixels diagonally in from the centre of the drawn picture (rows from the bottom).
+// `green`: the green quadrant's level.
+void ExpectCorners(const Picture& shot, const TurnCase& c, const std::string& how, std::uint8_t green = 255) {
+  const int cx = shot.width / 2, cy = shot.height / 2;
+  const std::array<std::pair<int, int>, 4> at = {{{cx - 8, cy + 8}, {cx + 8, cy + 8}, {cx - 8, cy - 8}, {cx + 8, cy - 8}}};
+  for (int i = 0; i < 4; ++i) {
+    const std::uint8_t* px = &shot.rgba[(static_cast<size_t>(at[i].second) * shot.width + at[i].first) * 4];
+    auto want = kRgb[c.seen[i]];
+    if (c.seen[i] == G) want[1] = green;
+    EXPECT_EQ((std::array<std::uint8_t, 3>{px[0], px[1], px[2]}), want) << c.what << how << ", corner " << i;
+  }
+}
+
 TEST(RendererTest, TurnsAndMirrorsPicturesAsTheirNodesDo) {
-  struct Case {
-    const char* what;
-    Vec3 rotation;
-    Vec3 scale;
-    std::array<Col, 4> seen;  // top-left, top-right, bottom-left, bottom-right on screen
-  };
-  const Case cases[] = {
-      {"upright", {0, 0, 0}, {1, 1, 1}, {R, G, B, Y}},
-      {"a quarter turn counterclockwise", {0, 0, 90}, {1, 1, 1}, {G, Y, R, B}},
-      {"a quarter turn clockwise", {0, 0, -90}, {1, 1, 1}, {B, R, Y, G}},
-      {"a half turn", {0, 0, -180}, {1, 1, 1}, {Y, B, G, R}},
-      {"flipped, then turned clockwise", {0, 0, -90}, {1, -1, 1}, {R, B, G, Y}},
-      {"half a turn about the vertical axis", {0, 180, 0}, {1, 1, 1}, {G, R, Y, B}},
-  };
-  const std::string scene = R"({"root": {"name": "Canvas",
-      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
-      "children": [{"name": "Pic", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]}]}})";
-  for (const Case& c : cases) {
-    TestApp t(scene);
+  for (const TurnCase& c : kTurnCases) {
+    TestApp t(kTurnScene);
     ASSERT_EQ(t.Run({"start"}), "");
     Node* pic = t.app().root()->FindPath("Pic");
     pic->Get<Image>()->raw = Quadrants();
@@ -62,13 +77,81 @@ TEST(RendererTest, TurnsAndMirrorsPicturesAsTheirNodesDo) {
     ASSERT_EQ(t.Run({"screenshot \"" + file.string() + "\""}), "");
     const auto shot = LoadPictureFile(file);
     ASSERT_TRUE(shot);
-    // Sample 8 pixels diagonally in from the centre of the drawn picture (rows from the bottom).
-    const int cx = shot->width / 2, cy = shot->height / 2;
-    const std::array<std::pair<int, int>, 4> at = {{{cx - 8, cy + 8}, {cx + 8, cy + 8}, {cx - 8, cy - 8}, {cx + 8, cy - 8}}};
-    for (int i = 0; i < 4; ++i) {
-      const std::uint8_t* px = &shot->rgba[(static_cast<size_t>(at[i].second) * shot->width + at[i].first) * 4];
-      EXPECT_EQ((std::array<std::uint8_t, 3>{px[0], px[1], px[2]}), kRgb[c.seen[i]]) << c.what << ", corner " << i;
+    ExpectCorners(*shot, c, "");
+  }
+}
+
+// A picture that changes every frame (a camera feed) is uploaded as it comes and turned by the
+// draw: it must look the same as a still picture does, also while it keeps changing.
+TEST(RendererTest, LivePicturesAreTurnedAndMirroredAtDrawTimeLikeStillOnes) {
+  for (const TurnCase& c : kTurnCases) {
+    TestApp t(kTurnScene);
+    ASSERT_EQ(t.Run({"start"}), "");
+    Node* pic = t.app().root()->FindPath("Pic");
+    auto feed = Quadrants();
+    pic->Get<Image>()->raw = feed;
+    pic->rotation = c.rotation;
+    pic->scale = c.scale;
+    OffscreenTarget target(540, 960);
+    Renderer renderer(target.renderer(), t.app().fonts());
+    EXPECT_FALSE(renderer.LivePictures()) << "a software renderer turns pictures slowly";
+    renderer.SetLivePictures(true);  // as with a hardware renderer
+    for (int frame = 0; frame < 6; ++frame) {
+      // New pixels each frame: the green corner dims and comes back, so a stale upload shows.
+      const std::uint8_t green = frame % 2 ? 200 : 255;
+      for (size_t i = 0; i < feed->rgba.size(); i += 4)
+        if (feed->rgba[i] == 0 && feed->rgba[i + 2] == 0 && feed->rgba[i + 1] >= 200) feed->rgba[i + 1] = green;
+      feed->Touch();
+      renderer.Draw(t.app().root(), 540, 960, t.app().canvasScale());
     }
+    ExpectCorners(target.Read(), c, " (live, last frame)", 200);
+  }
+}
+
+// Textures of a screen that is hidden stay for its return, within the budget, where the least
+// recently drawn go first.
+TEST(RendererTest, HiddenScreensKeepTheirTexturesWithinTheBudget) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [{"name": "A", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]},
+                   {"name": "B", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]},
+                   {"name": "C", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]}]}})";
+  struct Case {
+    const char* what;
+    int budgetTextures;
+    std::string shown;       // one letter per frame: the only screen shown then
+    std::uint64_t rebuilds;  // textures built after each screen's first frame
+  };
+  const Case cases[] = {
+      {"room for all: coming back builds nothing", 3, "ABCABC", 0},
+      {"room for two: the least recently drawn went", 2, "ABCA", 1},
+      {"room for two: the two latest stay", 2, "ABCBC", 0},
+      {"room for one: every return builds", 1, "ABAB", 2},
+  };
+  for (const Case& c : cases) {
+    TestApp t(scene);
+    ASSERT_EQ(t.Run({"start"}), "");
+    for (const char* n : {"A", "B", "C"}) t.app().root()->FindPath(n)->Get<Image>()->raw = Quadrants();
+    OffscreenTarget target(540, 960);
+    Renderer renderer(target.renderer(), t.app().fonts());
+    const std::int64_t one = 64 * 32 * 4;  // a texture at the drawn size, 1:1 here
+    renderer.SetTextureBudget(one * c.budgetTextures, 100);
+    std::string firsts;
+    std::uint64_t rebuilds = 0;
+    for (char shown : c.shown) {
+      for (const char* n : {"A", "B", "C"}) t.app().root()->FindPath(n)->SetActive(n[0] == shown);
+      const std::uint64_t before = renderer.TexturesBuilt();
+      renderer.Draw(t.app().root(), 540, 960, t.app().canvasScale());
+      const bool first = firsts.find(shown) == std::string::npos;
+      if (first) {
+        firsts += shown;
+        EXPECT_EQ(renderer.TexturesBuilt(), before + 1) << c.what;
+      } else {
+        rebuilds += renderer.TexturesBuilt() - before;
+      }
+      EXPECT_LE(renderer.TexturesHeld(), static_cast<size_t>(std::max(c.budgetTextures, 1))) << c.what;
+    }
+    EXPECT_EQ(rebuilds, c.rebuilds) << c.what;
   }
 }
 

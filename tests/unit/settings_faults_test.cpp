@@ -2,6 +2,10 @@
 // values, foreign or damaged files are moved aside, out-of-range values are refused; and the
 // camera permission that must survive a store that drops its writes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <sqlite3.h>
 
 #include <cfloat>
@@ -187,6 +191,38 @@ TEST(SettingsFaultTest, UnsavedValuesAreSavedWhenTheStoreCloses) {
     ClearFaults();
   }
   EXPECT_EQ(SqliteSettingsStore(file).GetInt("firstRun"), 1);
+}
+
+// Commits go to the write-ahead log without waiting for the disk, yet a process killed right after
+// a write loses nothing: the log is in the file system, only a power cut could lose its tail.
+TEST(SettingsFaultTest, WritesDoNotWaitForTheDiskAndSurviveAKill) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.db";
+  QuietLog quiet;
+  constexpr int kWrites = 20;
+  {
+    SqliteSettingsStore store(file, FaultOptions());
+    store.SetInt("warm", 1);  // the file and its log exist
+    FaultVfs::Syncs() = 0;
+    for (int i = 0; i < kWrites; ++i) store.SetInt("count", i);
+    EXPECT_LT(FaultVfs::Syncs().load(), kWrites / 2) << "each commit waited for the disk";
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SqliteSettingsStore store(file, FaultOptions());
+    store.SetInt("beforeKill", 7);
+    store.SetString("name", "kept");
+    raise(SIGKILL);  // no close, no checkpoint
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  SqliteSettingsStore reopened(file);
+  EXPECT_EQ(reopened.GetInt("count"), kWrites - 1);
+  EXPECT_EQ(reopened.GetInt("beforeKill"), 7);
+  EXPECT_EQ(reopened.GetString("name"), "kept");
 }
 
 TEST(SettingsFaultTest, AfterAFailedWriteTheDiskIsLeftAloneUntilTheRetryIsDue) {

@@ -21,6 +21,11 @@ class FaultVfs {
     static std::atomic<bool> on{false};
     return on;
   }
+  // Every sync of a file through the layer (a commit that waits for the disk), counted.
+  static std::atomic<int>& Syncs() {
+    static std::atomic<int> count{0};
+    return count;
+  }
   static void Register() {
     static const bool once = [] {
       Real() = sqlite3_vfs_find(nullptr);
@@ -91,7 +96,10 @@ class FaultVfs {
         return R(f)->pMethods->xWrite(R(f), b, n, o);
       };
       m.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) { return R(f)->pMethods->xTruncate(R(f), s); };
-      m.xSync = [](sqlite3_file* f, int fl) { return R(f)->pMethods->xSync(R(f), fl); };
+      m.xSync = [](sqlite3_file* f, int fl) {
+        ++Syncs();
+        return R(f)->pMethods->xSync(R(f), fl);
+      };
       m.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return R(f)->pMethods->xFileSize(R(f), s); };
       m.xLock = [](sqlite3_file* f, int l) { return R(f)->pMethods->xLock(R(f), l); };
       m.xUnlock = [](sqlite3_file* f, int l) { return R(f)->pMethods->xUnlock(R(f), l); };

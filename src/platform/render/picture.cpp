@@ -564,21 +564,66 @@ std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
 }
 
 const Picture& Sprite::picture() const {
-  std::call_once(decoded_, [this] {
+  if (clock_) lastUse_ = clock_->load();
+  return Decode();
+}
+
+const Picture& Sprite::Decode() const {
+  std::lock_guard lock(mutex_);
+  if (!picture_) {
     auto loaded = LoadPictureFile(file_);
     picture_ = std::make_unique<Picture>(loaded ? std::move(*loaded) : Picture(1, 1));
-  });
+    const auto bytes = static_cast<std::int64_t>(picture_->rgba.size()) + 1;
+    bytes_ = bytes;
+    if (decodedTotal_) *decodedTotal_ += bytes;
+  }
   return *picture_;
+}
+
+bool Sprite::Release() const {
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock() || !picture_) return false;
+  picture_.reset();
+  if (decodedTotal_) *decodedTotal_ -= bytes_.load();
+  bytes_ = 0;
+  return true;
 }
 
 void SpriteLibrary::Preload(const std::function<void(std::function<void()>)>& submit) const {
   for (const auto& s : sprites_) {
     const Sprite* sprite = s.get();
-    submit([sprite] { sprite->picture(); });
+    const std::int64_t bytes = std::int64_t{sprite->width()} * sprite->height() * 4;
+    const std::atomic<std::int64_t>* total = &decodedTotal_;
+    const std::int64_t budget = budget_;
+    // In scene order, so the first screen's pictures come first; what would pass the budget
+    // waits for its first use.
+    submit([sprite, bytes, total, budget] {
+      if (total->load() + bytes <= budget) sprite->Decode();
+    });
   }
 }
 
-SpriteLibrary::SpriteLibrary(std::vector<std::filesystem::path> folders) : folders_(std::move(folders)) {}
+SpriteLibrary::SpriteLibrary(std::vector<std::filesystem::path> folders, std::int64_t budgetBytes)
+    : folders_(std::move(folders)), budget_(budgetBytes) {}
+
+void SpriteLibrary::Trim() {
+  const std::uint64_t drawn = clock_.fetch_add(1);  // uses from now on count for the next frame
+  if (!pinnedFirst_) {
+    pinnedFirst_ = true;
+    for (const auto& s : sprites_)
+      if (s->Decoded() && s->lastUse_.load() == drawn) pinned_.push_back(s.get());
+  }
+  if (decodedTotal_.load() <= budget_) return;
+  std::vector<const Sprite*> old;
+  for (const auto& s : sprites_)
+    if (s->Decoded() && s->lastUse_.load() < drawn && std::find(pinned_.begin(), pinned_.end(), s.get()) == pinned_.end())
+      old.push_back(s.get());
+  std::sort(old.begin(), old.end(), [](const Sprite* a, const Sprite* b) { return a->lastUse_.load() < b->lastUse_.load(); });
+  for (const Sprite* s : old) {
+    if (decodedTotal_.load() <= budget_) break;
+    s->Release();
+  }
+}
 
 SpriteRef SpriteLibrary::Find(const std::string& name) {
   for (auto& s : sprites_)
@@ -587,7 +632,10 @@ SpriteRef SpriteLibrary::Find(const std::string& name) {
   for (auto& folder : folders_) {
     const auto file = folder / (name + ".png");
     if (auto size = PngSize(file)) {
-      sprites_.push_back(std::make_unique<Sprite>(name, file, size->first, size->second));
+      auto sprite = std::make_unique<Sprite>(name, file, size->first, size->second);
+      sprite->decodedTotal_ = &decodedTotal_;
+      sprite->clock_ = &clock_;
+      sprites_.push_back(std::move(sprite));
       return sprites_.back().get();
     }
   }

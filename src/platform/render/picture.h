@@ -1,6 +1,7 @@
 #pragma once
 // An RGBA picture, 8 bits per channel. Row 0 is the bottom row; an OpenCV matrix made from it
 // has the top row first.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -67,7 +68,8 @@ std::vector<std::uint8_t> EncodeJpeg(const Picture& picture, int quality = 75);
 // Width and height from a PNG header without decoding it.
 std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file);
 
-// A named picture of the scene's picture folder, decoded on first use.
+// A named picture of the scene's picture folder, decoded on first use. Its library may let the
+// decoded pixels go again (SpriteLibrary::Trim) and decodes them anew when next used.
 class Sprite {
  public:
   Sprite(std::string name, std::filesystem::path file, int width, int height)
@@ -75,29 +77,52 @@ class Sprite {
   const std::string& name() const { return name_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Valid until the library's next Trim: copy it to keep it longer.
   const Picture& picture() const;
+  bool Decoded() const { return bytes_.load() > 0; }
 
  private:
+  friend class SpriteLibrary;
+  const Picture& Decode() const;  // picture() without counting as a use
+  bool Release() const;           // false while it is being decoded
+
   std::string name_;
   std::filesystem::path file_;
   int width_, height_;
-  mutable std::once_flag decoded_;  // decoded once, on a worker at start or on first use
+  mutable std::mutex mutex_;  // decoded on a worker at start or on first use
   mutable std::unique_ptr<Picture> picture_;
+  mutable std::atomic<std::int64_t> bytes_{0};
+  mutable std::atomic<std::uint64_t> lastUse_{0};
+  std::atomic<std::int64_t>* decodedTotal_ = nullptr;  // the library's count
+  const std::atomic<std::uint64_t>* clock_ = nullptr;  // the library's frame count
 };
 
 using SpriteRef = const Sprite*;
 
 class SpriteLibrary {
  public:
-  explicit SpriteLibrary(std::vector<std::filesystem::path> folders);
+  // Decoded pixels kept beyond what the last frame drew (a phone-sized backdrop is 8 MB).
+  static constexpr std::int64_t kDefaultBudgetBytes = 64ll << 20;
+
+  explicit SpriteLibrary(std::vector<std::filesystem::path> folders, std::int64_t budgetBytes = kDefaultBudgetBytes);
   // nullptr when no such picture exists.
   SpriteRef Find(const std::string& name);
-  // Decodes every picture found so far, each on a worker of `submit`.
+  // Decodes the pictures found so far, each on a worker of `submit`, while they fit the budget.
   void Preload(const std::function<void(std::function<void()>)>& submit) const;
+  // After a drawn frame, on the thread that draws: lets the least recently used pictures go
+  // until the decoded ones fit the budget. Those used in that frame and in the first frame drawn
+  // (the first screen, which the app returns to) are kept.
+  void Trim();
+  std::int64_t DecodedBytes() const { return decodedTotal_.load(); }
 
  private:
   std::vector<std::filesystem::path> folders_;
   std::vector<std::unique_ptr<Sprite>> sprites_;
+  std::int64_t budget_;
+  std::atomic<std::int64_t> decodedTotal_{0};
+  std::atomic<std::uint64_t> clock_{1};
+  std::vector<const Sprite*> pinned_;
+  bool pinnedFirst_ = false;
 };
 
 }  // namespace augur

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/app.h"
@@ -47,12 +48,77 @@ bool IsOpaque(const Picture& p) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts) : sdl_(renderer), fonts_(fonts) {}
+Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts) : sdl_(renderer), fonts_(fonts) {
+  SDL_RendererInfo info{};
+  livePictures_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+}
 
 Renderer::~Renderer() {
   for (auto& [k, t] : sized_) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : live_) SDL_DestroyTexture(t.texture);
 }
+
+SDL_Texture* Renderer::LiveTexture(const Picture& p) {
+  SeenVersions& seen = seen_[p.id.value];
+  seen.used = true;
+  if (seen.version != p.version) {
+    seen.version = p.version;
+    ++seen.changes;
+  }
+  if (seen.changes < kLiveAfterChanges || p.width > kMaxSizedTexture || p.height > kMaxSizedTexture ||
+      p.rgba.size() != static_cast<size_t>(p.width) * p.height * 4)
+    return nullptr;
+  CachedTexture& c = live_[p.id.value];
+  c.used = true;
+  if (c.texture && (c.w != p.width || c.h != p.height)) {
+    SDL_DestroyTexture(c.texture);
+    c.texture = nullptr;
+  }
+  if (!c.texture) {
+    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, p.width, p.height);
+    if (!c.texture) return nullptr;
+    SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    // A feed keeps its opacity; looked at once, not every frame.
+    SDL_SetTextureBlendMode(c.texture, IsOpaque(p) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    c.w = p.width;
+    c.h = p.height;
+    c.version = p.version + 1;
+  }
+  if (c.version != p.version) {
+    ++built_;
+    SDL_UpdateTexture(c.texture, nullptr, p.rgba.data(), p.width * 4);  // rows as they are
+    c.version = p.version;
+  }
+  return c.texture;
+}
+
+namespace {
+
+// The turn (degrees clockwise on screen) and flips that show a texture stored bottom row first
+// with the picture's +x along `ex` and +y along `ey` (screen directions, rows down); each axis
+// is along a screen axis. SDL mirrors first, then turns.
+bool Orientation(float exX, float exY, float eyX, float eyY, double& angle, int& flip) {
+  auto sign = [](float v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+  const int ax = sign(exX), ay = sign(exY), bx = sign(eyX), by = sign(eyY);
+  for (int turn = 0; turn < 4; ++turn)
+    for (int f = 0; f < 4; ++f) {
+      // The texture's u axis (picture +x) and v axis (rows: picture +y) after flip f and turn.
+      int ux = f & 1 ? -1 : 1, uy = 0, vx = 0, vy = f & 2 ? -1 : 1;
+      for (int k = 0; k < turn; ++k) {  // a quarter clockwise with rows down: (x, y) -> (-y, x)
+        std::swap(ux, uy), ux = -ux;
+        std::swap(vx, vy), vx = -vx;
+      }
+      if (ux == ax && uy == ay && vx == bx && vy == by) {
+        angle = 90.0 * turn;
+        flip = (f & 1 ? SDL_FLIP_HORIZONTAL : 0) | (f & 2 ? SDL_FLIP_VERTICAL : 0);
+        return true;
+      }
+    }
+  return false;
+}
+
+}  // namespace
 
 SDL_Texture* Renderer::TextTexture(const Label& label, Color color, int px, int wrapWidth, int& w, int& h,
                                    const TextLayout*& layout) {
@@ -83,6 +149,7 @@ SDL_Texture* Renderer::TextTexture(const Label& label, Color color, int px, int 
       SDL_BlitSurface(line, nullptr, all, &dst);
       SDL_FreeSurface(line);
     }
+    ++built_;
     c.texture = SDL_CreateTextureFromSurface(sdl_, all);
     SDL_FreeSurface(all);
     if (!c.texture) return nullptr;
@@ -160,15 +227,38 @@ cv::Mat ResizeRgba(const cv::Mat& src, cv::Size size, bool opaque) {
     cv::resize(src, out, size, 0, 0, interp);
     return out;
   }
-  cv::Mat f;
-  src.convertTo(f, CV_32FC4, 1.0 / 255.0);
-  f.forEach<cv::Vec4f>([](cv::Vec4f& px, const int*) { px[0] *= px[3], px[1] *= px[3], px[2] *= px[3]; });
+  // Premultiplied in 16 bits (colour times alpha, alpha times 257: both up to 65535), averaged,
+  // then divided again: the float path's result within rounding, at a fraction of its time.
+  cv::Mat pre(src.size(), CV_16UC4);
+  for (int y = 0; y < src.rows; ++y) {
+    const std::uint8_t* s = src.ptr<std::uint8_t>(y);
+    std::uint16_t* d = pre.ptr<std::uint16_t>(y);
+    for (int x = 0; x < src.cols * 4; x += 4) {
+      const unsigned a = s[x + 3];
+      d[x] = static_cast<std::uint16_t>(s[x] * a);
+      d[x + 1] = static_cast<std::uint16_t>(s[x + 1] * a);
+      d[x + 2] = static_cast<std::uint16_t>(s[x + 2] * a);
+      d[x + 3] = static_cast<std::uint16_t>(a * 257);
+    }
+  }
   cv::Mat small;
-  cv::resize(f, small, size, 0, 0, interp);
-  small.forEach<cv::Vec4f>([](cv::Vec4f& px, const int*) {
-    if (px[3] > 1e-6f) px[0] /= px[3], px[1] /= px[3], px[2] /= px[3];
-  });
-  small.convertTo(out, CV_8UC4, 255.0);
+  cv::resize(pre, small, size, 0, 0, interp);
+  out.create(size, CV_8UC4);
+  for (int y = 0; y < out.rows; ++y) {
+    const std::uint16_t* s = small.ptr<std::uint16_t>(y);
+    std::uint8_t* d = out.ptr<std::uint8_t>(y);
+    for (int x = 0; x < out.cols * 4; x += 4) {
+      const unsigned a = s[x + 3];
+      d[x + 3] = static_cast<std::uint8_t>((a + 128) / 257);
+      if (a == 0) {
+        d[x] = d[x + 1] = d[x + 2] = 0;
+        continue;
+      }
+      // colour = (c * a) / (a * 257 / 257), rounded; never above 255.
+      for (int k = 0; k < 3; ++k)
+        d[x + k] = static_cast<std::uint8_t>(std::min<unsigned>(255, (s[x + k] * 257u + a / 2) / a));
+    }
+  }
   return out;
 }
 
@@ -210,7 +300,8 @@ SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, i
   c.used = true;
   const int tw = orient & kTranspose ? h : w, th = orient & kTranspose ? w : h;
   if (!c.texture) {
-    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+    // Static: a streaming texture keeps a second copy of its pixels in SDL for locking.
+    c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, tw, th);
     if (!c.texture) return nullptr;
     c.w = tw;
     c.h = th;
@@ -238,14 +329,8 @@ SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, i
       c.version = p.version + 1;  // tried again next frame
       return nullptr;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(c.texture, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < th; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<size_t>(y) * pitch, img.ptr(y),
-                    static_cast<size_t>(tw) * 4);
-      SDL_UnlockTexture(c.texture);
-    }
+    ++built_;
+    SDL_UpdateTexture(c.texture, nullptr, img.data, static_cast<int>(img.step[0]));
     c.version = p.version;
   }
   return c.texture;
@@ -341,7 +426,25 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
       const float x0 = std::round(std::min(c0.x, c1.x)), x1 = std::round(std::max(c0.x, c1.x));
       const float y0 = std::round(std::min(c0.y, c1.y)), y1 = std::round(std::max(c0.y, c1.y));
       const int dw = static_cast<int>(x1 - x0), dh = static_cast<int>(y1 - y0);
-      if ((straight || quarter) && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
+      double angle = 0;
+      int liveFlip = 0;
+      SDL_Texture* live = nullptr;
+      if (livePictures_ && (straight || quarter) && !sliced && dw > 0 && dh > 0) {
+        // Screen directions of the picture's axes (rows run down the screen).
+        const float axX = straight ? m.a : 0, axY = straight ? 0 : -m.b;
+        const float ayX = straight ? 0 : m.c, ayY = straight ? -m.d : 0;
+        if (Orientation(axX, axY, ayX, ayY, angle, liveFlip)) live = LiveTexture(*pic);
+      }
+      if (live) {
+        // Uploaded as it came; the copy turns and mirrors it around the drawn rect's centre.
+        SDL_SetTextureColorMod(live, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(live, col.a);
+        const float lw = quarter ? static_cast<float>(dh) : static_cast<float>(dw);
+        const float lh = quarter ? static_cast<float>(dw) : static_cast<float>(dh);
+        const float cx = (x0 + x1) / 2, cy = static_cast<float>(outH_) - (y0 + y1) / 2;
+        const SDL_FRect dst{cx - lw / 2, cy - lh / 2, lw, lh};
+        SDL_RenderCopyExF(sdl_, live, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(liveFlip));
+      } else if ((straight || quarter) && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
         // Picture pixels along its own axes; a quarter turn swaps them on screen.
         const int lw = quarter ? dh : dw, lh = quarter ? dw : dh;
         int bx = 0, by = 0;
@@ -466,13 +569,48 @@ void Renderer::DrawFlatPanel(const Affine& m, const Rect& r, const Color* fill, 
   DrawQuads(sdl_, nullptr, 0, 0, quads, ToSdl(*edge), outH_);
 }
 
-// Textures not drawn in the last frame are freed.
-template <class Cache>
-static void PurgeUnused(Cache& cache) {
-  for (auto it = cache.begin(); it != cache.end();) {
+void Renderer::Purge() {
+  // Textures of this frame stay; the others stay too, least recently drawn going first while
+  // they pass the budget, so a screen that comes back finds its textures.
+  struct Kept {
+    std::uint64_t lastFrame;
+    std::int64_t bytes;
+    std::function<void()> drop;
+  };
+  std::vector<Kept> idle;
+  std::int64_t bytes = 0;
+  size_t count = 0;
+  auto visit = [&](auto& cache) {
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      CachedTexture& t = it->second;
+      if (t.used) t.lastFrame = frame_;
+      t.used = false;
+      const std::int64_t b = std::int64_t{t.w} * t.h * 4;
+      bytes += b;
+      ++count;
+      if (t.lastFrame != frame_)
+        idle.push_back({t.lastFrame, b, [&cache, key = it->first] {
+                          auto found = cache.find(key);
+                          SDL_DestroyTexture(found->second.texture);
+                          cache.erase(found);
+                        }});
+    }
+  };
+  visit(sized_);
+  visit(texts_);
+  visit(live_);
+  if (bytes > keptBytes_ || count > keptCount_) {
+    std::sort(idle.begin(), idle.end(), [](const Kept& a, const Kept& b) { return a.lastFrame < b.lastFrame; });
+    for (Kept& k : idle) {
+      if (bytes <= keptBytes_ && count <= keptCount_) break;
+      k.drop();
+      bytes -= k.bytes;
+      --count;
+    }
+  }
+  for (auto it = seen_.begin(); it != seen_.end();) {
     if (!it->second.used) {
-      SDL_DestroyTexture(it->second.texture);
-      it = cache.erase(it);
+      it = seen_.erase(it);
     } else {
       it->second.used = false;
       ++it;
@@ -480,12 +618,8 @@ static void PurgeUnused(Cache& cache) {
   }
 }
 
-void Renderer::Purge() {
-  PurgeUnused(sized_);
-  PurgeUnused(texts_);
-}
-
 void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
+  ++frame_;
   outW_ = outputW;
   outH_ = outputH;
   canvasScale_ = canvasScale;

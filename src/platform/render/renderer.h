@@ -26,6 +26,18 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  // Whether pictures that keep changing (a camera feed) are uploaded as they come and turned by
+  // the draw. On by default with a hardware renderer, where the turn is free; SDL's software
+  // renderer turns a picture slower than the CPU copy made at the drawn size.
+  void SetLivePictures(bool on) { livePictures_ = on; }
+  bool LivePictures() const { return livePictures_; }
+
+  // What idle textures may hold before the least recently drawn go (see kKeptTextureBytes).
+  void SetTextureBudget(std::int64_t bytes, size_t count) { keptBytes_ = bytes, keptCount_ = count; }
+  // Textures built (or rebuilt for new pixels) so far, and those held now.
+  std::uint64_t TexturesBuilt() const { return built_; }
+  size_t TexturesHeld() const { return sized_.size() + texts_.size() + live_.size(); }
+
   // Clears and draws the whole tree; world units are output pixels times `pixelScale`.
   void Draw(Node* root, int outputW, int outputH, float canvasScale);
   // The text size and colours to draw with (the app's); without one, the normal look.
@@ -36,12 +48,16 @@ class Renderer {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     int w = 0, h = 0;
-    bool used = false;
+    bool used = false;            // in the frame being drawn
+    std::uint64_t lastFrame = 0;  // the last frame that drew it
   };
   // `p` composed at exactly w×h pixels (nine-slice borders in pixels when slice > 0), then
   // turned by `orient` (kTranspose, then kFlipColumns / kFlipRows).
   static constexpr int kTranspose = 1, kFlipColumns = 2, kFlipRows = 4;
   SDL_Texture* SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY, int orient);
+  // A picture that keeps changing (a camera feed), uploaded as it is, bottom row first; the
+  // draw turns and mirrors it. nullptr for pictures that are not live.
+  SDL_Texture* LiveTexture(const Picture& p);
   SDL_Texture* TextTexture(const Label& label, Color color, int px, int wrapWidth, int& w, int& h, const TextLayout*& layout);
   void DrawNode(Node* n, int clipDepth);
   void DrawFocusRing(const Rect& world);
@@ -60,6 +76,24 @@ class Renderer {
   // By picture, size, nine-slice, borders and orientation.
   std::map<std::tuple<std::uint64_t, int, int, int, int, int, int>, CachedTexture> sized_;
   static constexpr int kMaxSizedTexture = 4096;
+  // Picture id to the versions seen while drawn; live from kLiveAfterChanges changes on.
+  struct SeenVersions {
+    std::uint64_t version = 0;
+    int changes = 0;
+    bool used = false;
+  };
+  std::map<std::uint64_t, SeenVersions> seen_;
+  std::map<std::uint64_t, CachedTexture> live_;
+  static constexpr int kLiveAfterChanges = 3;
+  // Textures not drawn lately stay for when their screen comes back, least recently drawn going
+  // first beyond these (a phone-sized picture is 8 MB).
+  static constexpr std::int64_t kKeptTextureBytes = 48ll << 20;
+  static constexpr size_t kKeptTextures = 1500;
+  std::int64_t keptBytes_ = kKeptTextureBytes;
+  size_t keptCount_ = kKeptTextures;
+  std::uint64_t frame_ = 0;
+  std::uint64_t built_ = 0;
+  bool livePictures_ = false;
 };
 
 // A software renderer drawing into its own surface, for the headless driver and tests.

@@ -213,6 +213,7 @@ bool App::Frame(double dt, const std::function<void()>& render) {
     drawnChanges_ = Changes();
     draw();
     drawn = true;
+    sprites_.Trim();  // after the draw: no picture of this frame is held any more
   }
   scheduler_.RunEndOfFrame();
   if (services_.settleWorkEachFrame) {

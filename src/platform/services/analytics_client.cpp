@@ -92,7 +92,7 @@ bool SqliteAnalyticsClient::OpenLocked() {
     return false;
   }
   sqlite3_busy_timeout(db, 5000);
-  if (!Exec(db, "PRAGMA journal_mode=WAL") ||
+  if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=NORMAL") ||
       !Exec(db, "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, at TEXT, action TEXT, "
                 "param TEXT, value INTEGER)")) {
     log::Error("analytics: cannot prepare " + file_.string() + ": " + sqlite3_errmsg(db));

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 #include <thread>
 
+#include "platform/services/camera_v4l2.h"
 #include "platform/services/log.h"
 #include "platform/services/settings_store.h"
 
@@ -22,7 +22,6 @@ constexpr int kFrontWidth = 720, kFrontHeight = 1280;
 constexpr int kRearWidth = 1080, kRearHeight = 1920;
 // Degrees clockwise that turn a delivered frame upright.
 constexpr int kFrontAngle = 270, kRearAngle = 90;
-constexpr int kProbedVideoNodes = 10;
 // About a second of failed reads before a camera counts as silent.
 constexpr int kMaxFailedReads = 100;
 
@@ -68,11 +67,11 @@ class SampleStream : public CameraStream {
   bool delivered_ = false;
 };
 
-class VideoCaptureStream : public CameraStream {
+class SourceStream : public CameraStream {
  public:
-  VideoCaptureStream(std::string name, std::unique_ptr<cv::VideoCapture> capture)
-      : name_(std::move(name)), capture_(std::move(capture)) {}
-  ~VideoCaptureStream() override { Stop(); }
+  SourceStream(std::string name, std::unique_ptr<FrameSource> source)
+      : name_(std::move(name)), source_(std::move(source)) {}
+  ~SourceStream() override { Stop(); }
 
   const std::string& DeviceName() const override { return name_; }
   void Play() override {
@@ -102,6 +101,11 @@ class VideoCaptureStream : public CameraStream {
 
  private:
   void Capture() {
+    if (!source_ || !source_->Start()) {
+      log::Warning(name_ + " could not start");
+      running_ = false;
+      return;
+    }
     cv::Mat bgr, turned, rgba;  // bgr: as read, also grey or with alpha
     Picture work;
     int failed = 0;
@@ -109,7 +113,7 @@ class VideoCaptureStream : public CameraStream {
     while (!stop_) {
       bool ok = false;
       try {
-        ok = capture_->read(bgr) && !bgr.empty() && bgr.depth() == CV_8U && bgr.channels() != 2;
+        ok = source_->Read(bgr) && !bgr.empty() && bgr.depth() == CV_8U && bgr.channels() != 2;
       } catch (const cv::Exception& e) {
         log::Warning(name_ + ": " + e.what());
       }
@@ -134,11 +138,12 @@ class VideoCaptureStream : public CameraStream {
       SwapPixels(work, pending_);
       fresh_ = true;
     }
+    source_->Stop();
     running_ = false;
   }
 
   std::string name_;
-  std::unique_ptr<cv::VideoCapture> capture_;
+  std::unique_ptr<FrameSource> source_;
   std::shared_ptr<Picture> frame_ = std::make_shared<Picture>();
   std::thread thread_;
   std::atomic<bool> stop_{false};
@@ -155,11 +160,6 @@ struct SampleCamera {
   bool filmed = false;  // the frame holds a photo
 };
 
-struct VideoNode {
-  std::string name;
-  int index;
-};
-
 }  // namespace
 
 struct DesktopCameraService::Impl {
@@ -168,7 +168,7 @@ struct DesktopCameraService::Impl {
   bool noDevices = false;
   bool lastOpenedFront = true;
   SampleCamera samples[2] = {{kSampleFrontCamera, true}, {kSampleRearCamera, false}};
-  std::optional<std::vector<VideoNode>> videoNodes;  // probed on first need
+  std::optional<std::vector<V4l2Camera>> videoNodes;  // probed on first need
   std::mutex filming;  // the samples may be filmed ahead on a worker
 
   SampleCamera* FindSample(const std::string& name) {
@@ -205,47 +205,21 @@ struct DesktopCameraService::Impl {
     return grey;
   }
 
-  const std::vector<VideoNode>& VideoNodes() {
-    if (videoNodes) return *videoNodes;
-    videoNodes.emplace();
-    for (int i = 0; i < kProbedVideoNodes; ++i) {
-      const std::string node = "/dev/video" + std::to_string(i);
-      std::error_code ec;
-      if (!fs::exists(node, ec)) continue;
-      try {
-        // Metadata nodes of a webcam exist too but do not open for capture.
-        cv::VideoCapture probe;
-        if (probe.open(i, cv::CAP_V4L2) && probe.isOpened()) {
-          videoNodes->push_back({"Camera " + std::to_string(i) + " (" + node + ")", i});
-          log::Info("Camera found: " + videoNodes->back().name);
-        }
-      } catch (const cv::Exception& e) {
-        log::Warning(node + " could not be probed: " + e.what());
-      }
-    }
+  const std::vector<V4l2Camera>& VideoNodes() {
+    if (!videoNodes) videoNodes = ListV4l2Cameras();
     return *videoNodes;
   }
 
-  std::unique_ptr<CameraStream> OpenVideoNode(const VideoNode& node, int width, int height) {
-    try {
-      auto capture = std::make_unique<cv::VideoCapture>();
-      if (!capture->open(node.index, cv::CAP_V4L2) || !capture->isOpened()) {
-        log::Warning(node.name + " could not be opened");
-        return nullptr;
-      }
-      // Webcam modes are landscape; the stream hands them over turned to portrait.
-      capture->set(cv::CAP_PROP_FRAME_WIDTH, std::max(width, height));
-      capture->set(cv::CAP_PROP_FRAME_HEIGHT, std::min(width, height));
-      return MakeCaptureStream(node.name, std::move(capture));
-    } catch (const cv::Exception& e) {
-      log::Warning(node.name + " could not be opened: " + e.what());
-      return nullptr;
-    }
+  static std::unique_ptr<CameraStream> OpenVideoNode(const V4l2Camera& node, int width, int height) {
+    // Webcam modes are landscape; the stream hands them over turned to portrait.
+    auto source = OpenV4l2Camera(node, std::max(width, height), std::min(width, height));
+    if (!source) return nullptr;
+    return MakeCaptureStream(node.name, std::move(source));
   }
 };
 
-std::unique_ptr<CameraStream> MakeCaptureStream(std::string name, std::unique_ptr<cv::VideoCapture> capture) {
-  return std::make_unique<VideoCaptureStream>(std::move(name), std::move(capture));
+std::unique_ptr<CameraStream> MakeCaptureStream(std::string name, std::unique_ptr<FrameSource> source) {
+  return std::make_unique<SourceStream>(std::move(name), std::move(source));
 }
 
 DesktopCameraService::DesktopCameraService(bool realDevices, fs::path assetDir) : impl_(std::make_unique<Impl>()) {

@@ -14,7 +14,7 @@
 #include "platform/render/picture.h"
 
 namespace cv {
-class VideoCapture;
+class Mat;
 }
 
 namespace augur {
@@ -50,9 +50,21 @@ class CameraStream {
   virtual bool VerticallyMirrored() const = 0;  // the frame's rows arrive upside down
 };
 
-// A stream on an opened video capture: frames are read on a capture thread and presented like
-// a front sensor's (turned a quarter clockwise from upright). Also runs on recorded frames.
-std::unique_ptr<CameraStream> MakeCaptureStream(std::string name, std::unique_ptr<cv::VideoCapture> capture);
+// Where a capture stream's frames come from: a real camera, or recorded frames. Used on the
+// capture thread only.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  // Begins delivering; false (logged) when the device refuses.
+  virtual bool Start() = 0;
+  // The next upright landscape frame, 8-bit grey, BGR or BGRA; false when none came in time.
+  virtual bool Read(cv::Mat& frame) = 0;
+  virtual void Stop() = 0;
+};
+
+// A stream on a frame source: frames are read on a capture thread and presented like a front
+// sensor's (turned a quarter clockwise from upright).
+std::unique_ptr<CameraStream> MakeCaptureStream(std::string name, std::unique_ptr<FrameSource> source);
 
 class CameraService {
  public:

@@ -227,7 +227,7 @@ Outcome OpenWritable(const fs::path& file, const SqliteSettingsStore::Options& o
     const int step = mode ? sqlite3_step(mode.get()) : SQLITE_ERROR;
     if (step != SQLITE_ROW || ColumnText(mode.get(), 0) != "wal") {
       result = Failed("cannot enable WAL", db, step);
-    } else if (!Exec(db, "PRAGMA synchronous=FULL")) {
+    } else if (!Exec(db, "PRAGMA synchronous=NORMAL")) {  // WAL: a kill loses nothing, a power cut at most the last commit
       result = Failed("cannot set synchronous", db, SQLITE_ERROR);
     } else if (!Exec(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value)")) {
       result = Failed("cannot create table", db, SQLITE_ERROR);
