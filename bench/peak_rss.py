@@ -17,6 +17,8 @@ import subprocess
 import sys
 import tempfile
 import time
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "perf"))
+from xvfb import start_xvfb as _start  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 E2E = os.path.join(HERE, "..", "tests", "e2e")
@@ -27,19 +29,7 @@ TABS = [(54, 180), (162, 180), (270, 180), (378, 180), (486, 180)]
 
 
 def start_xvfb():
-    for n in range(250, 350):
-        if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            continue
-        display = f":{n}"
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1080x1920x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                return xvfb, display
-            time.sleep(0.05)
-        xvfb.kill()
-    sys.exit("no free X display")
+    return _start(250, 350)
 
 
 def peak_kb(pid):

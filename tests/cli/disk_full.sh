@@ -35,17 +35,11 @@ $(tail -n 15 "$data/augur.log" 2>/dev/null)"
 moved_aside() { find "$mnt" -name '*.corrupt-*' | wc -l; }
 
 # A day's draw: the cards and the day go into the settings store.
+source "$(dirname "$0")/tarot_draw.bash"
 draw() {
   echo "clock $1 10:00"
   echo "start"
-  echo "press MainMenuManager.OnTarotClicked"
-  echo "press DailyTarot.OpenDailyTarot"
-  for slot in 1 2 3; do
-    echo "call DailyTarot.InitTarotPick $slot"
-    echo "frames 2"
-    echo "call DailyTarot.InitMoveToSlot"
-    echo "wait 3"
-  done
+  tarot_draw_lines
   echo "call DailyTarot.ReturntoMM"
   echo "frames 2"
 }

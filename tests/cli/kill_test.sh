@@ -21,18 +21,12 @@ mkdir -p "$work/data"
 data=$work/data
 
 # A tarot draw a day, many days in a row, each day a fresh start of the app.
+source "$(dirname "$0")/tarot_draw.bash"
 {
   for day in $(seq -w 1 28); do
     echo "clock 2026-05-$day 10:00"
     echo "restart"
-    echo "press MainMenuManager.OnTarotClicked"
-    echo "press DailyTarot.OpenDailyTarot"
-    for slot in 1 2 3; do
-      echo "call DailyTarot.InitTarotPick $slot"
-      echo "frames 2"
-      echo "call DailyTarot.InitMoveToSlot"
-      echo "wait 3"
-    done
+    tarot_draw_lines
     echo "expect setting DailyTarot == 1"
     echo "call DailyTarot.ReturntoMM"
     echo "focus lost"

@@ -315,13 +315,7 @@ TEST(PhoneCameraTest, AFaceFillingTheOutlineIsLargeEnoughToBeFound) {
   testing::QuietLog quiet;
   const std::string model = std::string(AUGUR_OPENCV_DATA) + "/haarcascades/" + FaceProcesses::kCascadeFile;
   std::optional<cv::Rect> sampleFace;  // detected once
-  const std::vector<ScreenMetrics> screens = {
-      {1080, 1920, 420, PlatformKind::Other, {}},
-      {1536, 2048, 264, PlatformKind::Other, {}},
-      {1280, 720, 96, PlatformKind::Other, {}},
-      {1125, 2436, 458, PlatformKind::Other, {132, 102, 0, 0}},
-  };
-  for (const ScreenMetrics& screen : screens) {
+  for (const ScreenMetrics& screen : testing::ScreenShapes()) {
     SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
     TestApp t({}, screen);
     ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera 2", "frames 2"}), "");

@@ -383,13 +383,7 @@ TEST(DailyTarotTest, ContinuesBelowAllowsAListRestingOnItsEnd) {
 // The moon is a picture of the tarot screen's header: it keeps clear of the heading's text, the
 // back button, the slots and the hint on every screen shape.
 TEST(DailyTarotTest, TheMoonKeepsClearOfTextControlsAndSlots) {
-  const std::vector<ScreenMetrics> screens = {
-      {1080, 1920, 420, PlatformKind::Other, {}},
-      {1536, 2048, 264, PlatformKind::Other, {}},
-      {1280, 720, 96, PlatformKind::Other, {}},
-      {1125, 2436, 458, PlatformKind::Other, {132, 102, 0, 0}},
-  };
-  for (const ScreenMetrics& screen : screens) {
+  for (const ScreenMetrics& screen : testing::ScreenShapes()) {
     SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
     TestApp t({}, screen);
     ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot", "frames 1"}), "");

@@ -73,6 +73,17 @@ inline int LinesContaining(const std::string& needle) {
 
 // A headless instance on the app's own scene, or on a scene document given by the test
 // (written next to links to the built pictures and fonts).
+// The screen shapes every layout check visits: a phone, a tablet, a landscape desktop window
+// and a notched phone with its safe area.
+inline std::vector<ScreenMetrics> ScreenShapes() {
+  return {
+      {1080, 1920, 420, PlatformKind::Other, {}},
+      {1536, 2048, 264, PlatformKind::Other, {}},
+      {1280, 720, 96, PlatformKind::Other, {}},
+      {1125, 2436, 458, PlatformKind::Other, {132, 102, 0, 0}},
+  };
+}
+
 class TestApp {
  public:
   // `extra` registers controllers of the test's own beside the app's.

@@ -15,22 +15,11 @@ import subprocess
 import sys
 import tempfile
 import time
+from xvfb import start_xvfb as _start
 
 
 def start_xvfb():
-    for n in range(150, 250):
-        display = f":{n}"
-        if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            continue
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1080x1920x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0:
-                return xvfb, display
-            time.sleep(0.05)
-        xvfb.kill()
-    sys.exit("no free X display")
+    return _start(150, 250)
 
 
 def cpu_seconds(pid):

@@ -1,0 +1,12 @@
+# Driver lines of one day's tarot draw from the menu: the tarot page, the three cards into their
+# slots, back to the menu. Sourced by the CLI tests that fill stores with draws.
+tarot_draw_lines() {
+  echo "press MainMenuManager.OnTarotClicked"
+  echo "press DailyTarot.OpenDailyTarot"
+  for slot in 1 2 3; do
+    echo "call DailyTarot.InitTarotPick $slot"
+    echo "frames 2"
+    echo "call DailyTarot.InitMoveToSlot"
+    echo "wait 3"
+  done
+}
