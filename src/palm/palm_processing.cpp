@@ -345,9 +345,12 @@ void PalmProcessing::ShowShare() {
 
 void PalmProcessing::Share() {
   if (analysing_ || !shareRow || !shareRow->ActiveInHierarchy()) return;
-  // The measurements one to a line (side by side they do not fit the card's width), then the life line.
-  const std::string excerpt = palmDimensions[0]->text + "\n" + palmDimensions[1]->text + "\n" +
-                              palmDimensions[2]->text + "\n" + palmResultTexts[0]->text;
+  // The measurements one to a line (side by side they do not fit the card's width), then the life
+  // line. After a restart the screen shows dashes for them; a card leaves those out.
+  std::string excerpt;
+  for (const Label* d : palmDimensions)
+    if (!d->text.ends_with("–")) excerpt += d->text + "\n";
+  excerpt += palmResultTexts[0]->text;
   ShareRequest request{"Palm Reading", excerpt, {"EntryPalmReading"}};
   // The stored palm with its lines; when it could not be read back, the reading's own picture.
   request.picture = result_;

@@ -54,21 +54,6 @@ class FailingDataFolder final : public DataFolder {
   mutable int refused_ = 0;
 };
 
-// Hands every request on to the real service and keeps a copy.
-class RecordingShare final : public ShareService {
- public:
-  explicit RecordingShare(ShareService& real) : real_(real) {}
-  void Share(Behaviour& owner, ShareRequest request, std::function<void(const ShareOutcome&)> done) override {
-    requests.push_back(request);
-    real_.Share(owner, std::move(request), std::move(done));
-  }
-  const std::filesystem::path& Folder() const override { return real_.Folder(); }
-  std::vector<ShareRequest> requests;
-
- private:
-  ShareService& real_;
-};
-
 Picture Filled(int w, int h, std::array<std::uint8_t, 4> c) {
   Picture p(w, h);
   for (size_t i = 0; i < p.rgba.size(); i += 4) std::copy(c.begin(), c.end(), p.rgba.begin() + static_cast<long>(i));
@@ -282,7 +267,7 @@ TEST(FaceShareTest, EachResultSharesItsPictureAndTheHeadlineOnScreen) {
                 "");
       for (const std::string& line : c.toResult) ASSERT_EQ(t.Run({line}), "") << line;
     }
-    RecordingShare share(*t.app().services().share);
+    testing::RecordingShare share(*t.app().services().share);
     t.app().services().share = &share;
     FaceProcesses& f = *t.app().Controller<FaceProcesses>();
     ASSERT_EQ(t.Run({"shared count 0", "press /Canvas/ResultScreens/" + std::string(c.screen) + "/Share", "frames 3", "shared count 1",

@@ -400,6 +400,33 @@ TEST(PalmRestoreTest, OnlyTheReadingsOwnDateBringsItBack) {
   }
 }
 
+// The card of a reading carries its measurements; after a restart the screen has only dashes for
+// them, and the card leaves those out rather than print them.
+TEST(PalmShareTest, TheCardKeepsTheMeasurementsShownAndLeavesOutDashes) {
+  testing::QuietLog quiet;
+  TestApp t;
+  ASSERT_EQ(CompleteReading(t, "2026-12-23 09:00"), "");
+  auto shareExcerpt = [&t]() -> std::string {
+    testing::RecordingShare share(*t.app().services().share);
+    t.app().services().share = &share;
+    EXPECT_EQ(t.Run({"press PalmProcessing.Share", "frames 3"}), "");
+    t.app().services().share = &share.real();
+    return share.requests.empty() ? "(nothing shared)" : share.requests[0].excerpt;
+  };
+  PalmProcessing* palm = t.app().Controller<PalmProcessing>();
+  const std::string fresh = shareExcerpt();
+  EXPECT_TRUE(fresh.starts_with(palm->palmDimensions[0]->text + "\n" + palm->palmDimensions[1]->text)) << fresh;
+  EXPECT_EQ(fresh.find("–"), std::string::npos) << fresh;
+
+  ASSERT_EQ(t.Run({"clock 2026-12-23 12:00", "restart", "frames 2", "press MainMenuManager.OnPalmClicked",
+                   "press PalmProcessing.OpenCamera", "expect PalmProcessing.palmDimensions[0] == \"Palm Length –\"",
+                   "drag /Canvas/ResultScreens/PalmResult/Scroll by 0 400 in 0.5", "wait 1"}),
+            "");
+  palm = t.app().Controller<PalmProcessing>();
+  const std::string restored = shareExcerpt();
+  EXPECT_EQ(restored, palm->palmResultTexts[0]->text);
+}
+
 TEST(PalmRestoreTest, AnAppLeftRunningPastMidnightOffersANewReading) {
   TestApp t;
   ASSERT_EQ(CompleteReading(t, "2026-12-23 23:00"), "");

@@ -18,6 +18,7 @@
 #include "driver/driver.h"
 #include "platform/host/host.h"
 #include "platform/services/log.h"
+#include "platform/services/share.h"
 
 namespace augur::testing {
 
@@ -73,6 +74,22 @@ inline int LinesContaining(const std::string& needle) {
 
 // A headless instance on the app's own scene, or on a scene document given by the test
 // (written next to links to the built pictures and fonts).
+// Hands every request on to the real service and keeps a copy.
+class RecordingShare final : public ShareService {
+ public:
+  explicit RecordingShare(ShareService& real) : real_(real) {}
+  void Share(Behaviour& owner, ShareRequest request, std::function<void(const ShareOutcome&)> done) override {
+    requests.push_back(request);
+    real_.Share(owner, std::move(request), std::move(done));
+  }
+  const std::filesystem::path& Folder() const override { return real_.Folder(); }
+  ShareService& real() { return real_; }
+  std::vector<ShareRequest> requests;
+
+ private:
+  ShareService& real_;
+};
+
 // The screen shapes every layout check visits: a phone, a tablet, a landscape desktop window
 // and a notched phone with its safe area.
 inline std::vector<ScreenMetrics> ScreenShapes() {
