@@ -6,7 +6,7 @@
 #
 # Writes OUT_DIR/shots/SCREEN__SIZE.png, one montage per screen OUT_DIR/montage/SCREEN.png
 # (all sizes side by side, with ImageMagick `montage`), the cards the Share buttons saved under
-# OUT_DIR/cards/SIZE/ with their montage OUT_DIR/montage/cards.png, and each run's driver script
+# OUT_DIR/cards/SIZE/ with a montage of the phone pass's OUT_DIR/montage/cards.png, and each run's driver script
 # and output under OUT_DIR/runs/. A flow whose script fails is named at the end (exit 1).
 set -u -o pipefail
 
@@ -264,11 +264,12 @@ for name in $(ls "$out/shots" | sed 's/__.*//' | sort -u); do
   montage ${font:+-font "$font"} -label '%t' -pointsize 22 -background '#333333' -fill white \
     "${files[@]}" -tile "${#files[@]}x1" -geometry '540x960>+10+10' "$out/montage/$name.png"
 done
-cards=$(find "$out/cards" -name '*.png' | sort)
+# The cards do not depend on the screen: those of the phone pass, one of each kind.
+cards=$(find "$out/cards/phone" -name '*.png' | sort)
 if [ -n "$cards" ]; then
   # shellcheck disable=SC2086
-  montage ${font:+-font "$font"} -label '%d/%f' -pointsize 16 -background '#333333' -fill white $cards \
-    -tile 6x -geometry '432x540>+10+10' "$out/montage/cards.png"
+  montage ${font:+-font "$font"} -label '%f' -pointsize 18 -background '#333333' -fill white $cards \
+    -tile 5x -geometry '540x675>+10+10' "$out/montage/cards.png"
 fi
 echo "montages in $out/montage"
 ! grep -q '^FAIL' "$results"
