@@ -240,14 +240,13 @@ run_one() {  # FLOW TAG SCREEN
   fi
 }
 
-pids=()
 results="$out/runs/results.txt"
 : > "$results"
 for entry in "${sizes[@]}"; do
   tag=${entry%%|*} screen=${entry#*|}
   for flow in "${flows[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n; done
-    ( tag=$tag; run_one "$flow" "$tag" "$screen" >> "$results" ) &
+    run_one "$flow" "$tag" "$screen" >> "$results" &
   done
 done
 wait
@@ -256,7 +255,7 @@ sort "$results"
 # ---------------------------------------------------------------- montages
 tags=()
 for entry in "${sizes[@]}"; do tags+=("${entry%%|*}"); done
-for name in $(ls "$out/shots" | sed 's/__.*//' | sort -u); do
+for name in $(find "$out/shots" -name '*__*.png' -printf '%f\n' | sed 's/__.*//' | sort -u); do
   files=()
   for t in "${tags[@]}"; do
     [ -f "$out/shots/${name}__$t.png" ] && files+=("$out/shots/${name}__$t.png")
