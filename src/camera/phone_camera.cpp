@@ -118,7 +118,10 @@ void PhoneCamera::InitCamera(int mode) {
     if (waitingForPermission_) return;
     camAvailable = false;
     backCam.reset();
-    ShowOutlines(mode);
+    // The outline waits for the preview: behind the question or the refusal it would only
+    // clutter what the user has to read.
+    if (ModeEntry(mode)) currentCamMode = mode;
+    ShowOutline(mode, false);
     webcamUIobj->SetActive(true);
     StartRoutine(PermissionCamera(mode, ++permissionRun_), "PermissionCamera");
     return;
