@@ -150,6 +150,10 @@ TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
                        "components": [{"type": "Label", "text": "MMM", "fontSize": 60, "bold": true, "color": "#2B1D5C"}]}]},
         {"name": "Card", "rect": {"pos": [0, -250], "size": [150, 250]}, "components": [{"type": "Image", "sprite": "Card00"}],
          "children": [{"name": "Frame", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "ButtonOutline", "slice": 40}]}]},
+        {"name": "Picked", "rect": {"pos": [150, -250], "size": [100, 100]},
+         "components": [{"type": "Image", "sprite": "LineChoiceSelected", "slice": 40}, {"type": "Button"}]},
+        {"name": "NotPicked", "rect": {"pos": [0, 420], "size": [200, 80]},
+         "components": [{"type": "Image", "sprite": "ButtonOutline", "slice": 30, "color": "#FFFFFF73"}, {"type": "Button"}]},
         {"name": "Dim", "rect": {"pos": [-150, -250], "size": [100, 100]},
          "components": [{"type": "Image", "color": "#0C0920D8"}],
          "children": [{"name": "Note", "rect": {"anchor": "top", "size": [0, 10]}, "components": [{"type": "Label", "text": "."}]}]}
@@ -170,6 +174,7 @@ TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
   const Picture normal = draw(false), contrast = draw(true);
   auto rect = [&](const char* path) { return app.root()->FindPath(path)->WorldRect(); };
   const Rect panel = rect("Panel"), go = rect("Go"), card = rect("Card"), dim = rect("Dim");
+  const Rect picked = rect("Picked"), notPicked = rect("NotPicked");
 
   struct Probe {
     const char* what;
@@ -184,6 +189,9 @@ TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
       {"the focus ring", {go.x - 10, go.y + go.h / 2}, ToRgb(Appearance::kFocusRing)},
       {"the sky", {20, 940}, ToRgb(Appearance::kBackdrop)},
       {"the translucent block behind text", {dim.x + 50, dim.y + 20}, ToRgb(Appearance::kPanel)},
+      // A choice keeps showing which one is picked: its own edge, and a dimmed one's grey edge.
+      {"the picked choice's edge", {picked.x + 1, picked.y + picked.h / 2}, ToRgb(Appearance::kAccent)},
+      {"a dimmed choice's edge", {notPicked.x + 1, notPicked.y + notPicked.h / 2}, ToRgb(Appearance::kPanelEdge)},
   };
   for (const Probe& p : probes) {
     EXPECT_EQ(At(contrast, p.at), p.contrast) << p.what;

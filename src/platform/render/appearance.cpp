@@ -15,6 +15,7 @@ Appearance::Role Appearance::RoleOf(std::string_view sprite, bool sliced, bool b
   if (sprite == "Background") return Role::Backdrop;
   if (!sliced) return Role::Content;
   if (sprite == "ButtonGold") return Role::Accent;
+  if (sprite.ends_with("Selected")) return Role::Chosen;
   return button ? Role::Control : Role::Panel;
 }
 

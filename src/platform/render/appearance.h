@@ -25,6 +25,7 @@ struct Appearance {
     Panel,     // a nine-sliced frame or panel: near-black with a grey edge
     Control,   // a nine-sliced button: near-black with a white edge
     Accent,    // the gold button of a screen's main action: yellow, dark text on it
+    Chosen,    // the picked one of a set of choices ("…Selected"): near-black with a yellow edge
   };
   static Role RoleOf(std::string_view sprite, bool sliced, bool button);
 

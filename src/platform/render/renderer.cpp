@@ -392,7 +392,10 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
       } else if (role == Role::Panel) {
         DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kPanelEdge);
       } else if (role == Role::Control) {
-        DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kControlEdge);
+        // A set of buttons that dims the ones not chosen keeps that difference in its edges.
+        DrawFlatPanel(m, r, hollow ? nullptr : &panel, col.a < 255 ? &Appearance::kPanelEdge : &Appearance::kControlEdge);
+      } else if (role == Role::Chosen) {
+        DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kAccent);
       } else if (role == Role::Accent) {
         DrawFlatPanel(m, r, &accent, &Appearance::kControlEdge);
       } else {
