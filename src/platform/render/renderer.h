@@ -1,6 +1,7 @@
 #pragma once
 // Draws the scene tree with an SDL renderer: a window's, or a software one into a picture.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -21,6 +22,8 @@ class Label;
 
 class Renderer {
  public:
+  // Larger pictures are drawn from their own size.
+  static constexpr int kMaxSizedTexture = 4096;
   Renderer(SDL_Renderer* renderer, FontLibrary& fonts);
   ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -54,7 +57,9 @@ class Renderer {
   // `p` composed at exactly w×h pixels (nine-slice borders in pixels when slice > 0), then
   // turned by `orient` (kTranspose, then kFlipColumns / kFlipRows).
   static constexpr int kTranspose = 1, kFlipColumns = 2, kFlipRows = 4;
-  SDL_Texture* SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY, int orient);
+  // A sprite's (`sprite`, its pixels staged or decoded when needed) or else `raw`'s.
+  SDL_Texture* SizedTexture(const Sprite* sprite, const Picture* raw, int w, int h, int slice, int borderX, int borderY,
+                            int orient);
   // A picture that keeps changing (a camera feed), uploaded as it is, bottom row first; the
   // draw turns and mirrors it. nullptr for pictures that are not live.
   SDL_Texture* LiveTexture(const Picture& p);
@@ -73,9 +78,8 @@ class Renderer {
   float canvasScale_ = 1;
   const Appearance* appearance_ = nullptr;
   std::map<std::tuple<std::string, int, bool, bool, int, int, int>, CachedTexture> texts_;
-  // By picture, size, nine-slice, borders and orientation.
-  std::map<std::tuple<std::uint64_t, int, int, int, int, int, int>, CachedTexture> sized_;
-  static constexpr int kMaxSizedTexture = 4096;
+  // By picture (a sprite's: 0 and the sprite), size, nine-slice, borders and orientation.
+  std::map<std::tuple<std::uint64_t, const Sprite*, int, int, int, int, int, int>, CachedTexture> sized_;
   // Picture id to the versions seen while drawn; live from kLiveAfterChanges changes on.
   struct SeenVersions {
     std::uint64_t version = 0;
@@ -93,8 +97,16 @@ class Renderer {
   size_t keptCount_ = kKeptTextures;
   std::uint64_t frame_ = 0;
   std::uint64_t built_ = 0;
+  std::uint64_t sizedBuilt_ = 0;  // of built_, pictures laid out at a drawn size
   bool livePictures_ = false;
 };
+
+// Has the app's workers lay out the sprites of `root`'s shown nodes at the sizes they are drawn
+// (SpriteLibrary::Stage), so the frame that first shows them only uploads. `hiddenLevels` also
+// takes that many levels of hidden nodes below shown ones (screens one step from opening);
+// `drawn` skips what a renderer holds already.
+void StagePictures(Node* root, int hiddenLevels,
+                   const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn = {});
 
 // A software renderer drawing into its own surface, for the headless driver and tests.
 class OffscreenTarget {
