@@ -415,7 +415,6 @@ SDL_Texture* Renderer::SizedTexture(const Sprite* sprite, const Picture* raw, in
     }
     SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ++built_;
-    ++sizedBuilt_;
     SDL_UpdateTexture(c.texture, nullptr, pixels, tw * 4);
     c.version = want;
   }
@@ -688,7 +687,13 @@ void Renderer::Purge() {
 
 void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
   ++frame_;
-  const std::uint64_t builtBefore = sizedBuilt_;
+  // Sprites this frame shows at a size not laid out yet (a screen opening) are laid out by the
+  // workers and this thread side by side: the draw takes what a worker has begun and does the
+  // rest itself.
+  if (root && root->active())
+    StagePictures(root, outputW, outputH, [this](const SpriteLibrary::SizedKey& k) {
+      return sized_.count({0, k.sprite, k.w, k.h, k.slice, k.borderX, k.borderY, k.orient}) > 0;
+    });
   outW_ = outputW;
   outH_ = outputH;
   canvasScale_ = canvasScale;
@@ -714,27 +719,20 @@ void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
     }
   }
   Purge();
-  // A frame that showed something new (or the first) makes the screens one step away from it
-  // reachable: their pictures are laid out on workers while this one is looked at.
-  if (root && (sizedBuilt_ != builtBefore || frame_ == 1))
-    StagePictures(root, 1, [this](const SpriteLibrary::SizedKey& k) {
-      return sized_.count({0, k.sprite, k.w, k.h, k.slice, k.borderX, k.borderY, k.orient}) > 0;
-    });
 }
 
-void StagePictures(Node* root, int hiddenLevels, const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn) {
-  std::function<void(Node*, int)> visit = [&](Node* n, int levels) {
-    if (!n->active()) {
-      if (levels <= 0) return;
-      --levels;
-    }
+void StagePictures(Node* root, int viewW, int viewH, const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn) {
+  std::function<void(Node*)> visit = [&](Node* n) {
+    if (!n->active()) return;
     const Image* img = n->Get<Image>();
     const Rect r = n->LocalRect();
     if (img && !img->raw && img->sprite && img->sprite->library() && r.w > 0 && r.h > 0) {
       const int pw = img->PictureWidth(), ph = img->PictureHeight();
       const Placement at = Place(n->LocalToWorld(), r, *img, pw, ph);
+      const bool inView = viewW <= 0 || (at.x1 > 0 && at.x0 < viewW && at.y1 > 0 && at.y0 < viewH);
       // Only what the draw lays out at its drawn size (see DrawNode).
-      if ((at.straight || at.quarter) && at.dw > 0 && at.dh > 0 && at.dw <= Renderer::kMaxSizedTexture && at.dh <= Renderer::kMaxSizedTexture) {
+      if (inView && (at.straight || at.quarter) && at.dw > 0 && at.dh > 0 && at.dw <= Renderer::kMaxSizedTexture &&
+          at.dh <= Renderer::kMaxSizedTexture) {
         const SpriteLibrary::SizedKey key{img->sprite, at.lw, at.lh, at.sliced ? img->slice : 0, at.bx, at.by, at.orient};
         if (!drawn || !drawn(key)) {
           const int w = key.w, h = key.h, slice = key.slice, bx = key.borderX, by = key.borderY, orient = key.orient;
@@ -742,9 +740,9 @@ void StagePictures(Node* root, int hiddenLevels, const std::function<bool(const 
         }
       }
     }
-    for (auto& c : n->children()) visit(c.get(), levels);
+    for (auto& c : n->children()) visit(c.get());
   };
-  if (root) visit(root, hiddenLevels);
+  if (root) visit(root);
 }
 
 OffscreenTarget::OffscreenTarget(int w, int h) : w_(w), h_(h) {

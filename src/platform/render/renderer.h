@@ -97,15 +97,14 @@ class Renderer {
   size_t keptCount_ = kKeptTextures;
   std::uint64_t frame_ = 0;
   std::uint64_t built_ = 0;
-  std::uint64_t sizedBuilt_ = 0;  // of built_, pictures laid out at a drawn size
   bool livePictures_ = false;
 };
 
 // Has the app's workers lay out the sprites of `root`'s shown nodes at the sizes they are drawn
-// (SpriteLibrary::Stage), so the frame that first shows them only uploads. `hiddenLevels` also
-// takes that many levels of hidden nodes below shown ones (screens one step from opening);
-// `drawn` skips what a renderer holds already.
-void StagePictures(Node* root, int hiddenLevels,
+// (SpriteLibrary::Stage), so the frame that shows them only uploads: those inside a viewW×viewH
+// output, or all when viewW is 0 (the start, pages scrolled away included). `drawn` skips what
+// a renderer holds already.
+void StagePictures(Node* root, int viewW = 0, int viewH = 0,
                    const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn = {});
 
 // A software renderer drawing into its own surface, for the headless driver and tests.

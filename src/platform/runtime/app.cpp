@@ -112,7 +112,7 @@ void App::StartUp() {
   for (auto* b : ordered) Invoke(std::string(b->TypeName()) + ".Start", [b] { b->Start(); });
   Layout();
   // The first screen's pictures laid out at their drawn sizes before its first frame.
-  StagePictures(root_.get(), 0);
+  StagePictures(root_.get());
   sprites_.WaitStaged();
 }
 
