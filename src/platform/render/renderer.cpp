@@ -231,35 +231,40 @@ cv::Mat ResizeRgba(const cv::Mat& src, cv::Size size, bool opaque) {
   // Premultiplied in 16 bits (colour times alpha, alpha times 257: both up to 65535), averaged,
   // then divided again: the float path's result within rounding, at a fraction of its time.
   cv::Mat pre(src.size(), CV_16UC4);
-  for (int y = 0; y < src.rows; ++y) {
-    const std::uint8_t* s = src.ptr<std::uint8_t>(y);
-    std::uint16_t* d = pre.ptr<std::uint16_t>(y);
-    for (int x = 0; x < src.cols * 4; x += 4) {
-      const unsigned a = s[x + 3];
-      d[x] = static_cast<std::uint16_t>(s[x] * a);
-      d[x + 1] = static_cast<std::uint16_t>(s[x + 1] * a);
-      d[x + 2] = static_cast<std::uint16_t>(s[x + 2] * a);
-      d[x + 3] = static_cast<std::uint16_t>(a * 257);
+  // Row by row on OpenCV's threads: each row on its own, so the result is the same however split.
+  cv::parallel_for_(cv::Range(0, src.rows), [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      const std::uint8_t* s = src.ptr<std::uint8_t>(y);
+      std::uint16_t* d = pre.ptr<std::uint16_t>(y);
+      for (int x = 0; x < src.cols * 4; x += 4) {
+        const unsigned a = s[x + 3];
+        d[x] = static_cast<std::uint16_t>(s[x] * a);
+        d[x + 1] = static_cast<std::uint16_t>(s[x + 1] * a);
+        d[x + 2] = static_cast<std::uint16_t>(s[x + 2] * a);
+        d[x + 3] = static_cast<std::uint16_t>(a * 257);
+      }
     }
-  }
+  });
   cv::Mat small;
   cv::resize(pre, small, size, 0, 0, interp);
   out.create(size, CV_8UC4);
-  for (int y = 0; y < out.rows; ++y) {
-    const std::uint16_t* s = small.ptr<std::uint16_t>(y);
-    std::uint8_t* d = out.ptr<std::uint8_t>(y);
-    for (int x = 0; x < out.cols * 4; x += 4) {
-      const unsigned a = s[x + 3];
-      d[x + 3] = static_cast<std::uint8_t>((a + 128) / 257);
-      if (a == 0) {
-        d[x] = d[x + 1] = d[x + 2] = 0;
-        continue;
+  cv::parallel_for_(cv::Range(0, out.rows), [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      const std::uint16_t* s = small.ptr<std::uint16_t>(y);
+      std::uint8_t* d = out.ptr<std::uint8_t>(y);
+      for (int x = 0; x < out.cols * 4; x += 4) {
+        const unsigned a = s[x + 3];
+        d[x + 3] = static_cast<std::uint8_t>((a + 128) / 257);
+        if (a == 0) {
+          d[x] = d[x + 1] = d[x + 2] = 0;
+          continue;
+        }
+        // colour = (c * a) / (a * 257 / 257), rounded; never above 255.
+        for (int k = 0; k < 3; ++k)
+          d[x + k] = static_cast<std::uint8_t>(std::min<unsigned>(255, (s[x + k] * 257u + a / 2) / a));
       }
-      // colour = (c * a) / (a * 257 / 257), rounded; never above 255.
-      for (int k = 0; k < 3; ++k)
-        d[x + k] = static_cast<std::uint8_t>(std::min<unsigned>(255, (s[x + k] * 257u + a / 2) / a));
     }
-  }
+  });
   return out;
 }
 
