@@ -348,6 +348,20 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
     return 1;
   }
   SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // OpenGL drawn by Mesa on the CPU (a virtual X server, no GPU driver) is no faster per frame
+  // than SDL's own software renderer (bench/window_frames.py) and maps some 80 MB more, so the
+  // latter draws then, unless SDL_RENDER_DRIVER names a renderer.
+  if (const std::string gl = GlRendererName(sdl); sdl && IsSoftwareRasterizer(gl) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    SDL_DestroyRenderer(sdl);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl)
+      log::Info("Renderer: SDL's software renderer, as OpenGL here is Mesa's software rasteriser (" + gl +
+                "), no faster per frame and larger in memory");
+  } else if (SDL_RendererInfo info{}; sdl && SDL_GetRendererInfo(sdl, &info) == 0) {
+    log::Info(std::string("Renderer: ") + (info.name ? info.name : "?") + (gl.empty() ? "" : " (" + gl + ")"));
+  }
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {
     std::cerr << "No renderer: " << SDL_GetError() << "\n";

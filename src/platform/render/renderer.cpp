@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <cstring>
@@ -748,6 +749,27 @@ void StagePictures(Node* root, int viewW, int viewH, const std::function<bool(co
     for (auto& c : n->children()) visit(c.get());
   };
   if (root) visit(root);
+}
+
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+  // "opengl", "opengles2", "opengles": SDL leaves their context current once created.
+  if (std::string_view(info.name).rfind("opengl", 0) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return {};
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString(kGlRenderer);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool IsSoftwareRasterizer(std::string_view glRenderer) {
+  std::string lower(glRenderer);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (std::string_view mark : {"llvmpipe", "softpipe", "software rasterizer"})
+    if (lower.find(mark) != std::string::npos) return true;
+  return false;
 }
 
 OffscreenTarget::OffscreenTarget(int w, int h) : w_(w), h_(h) {

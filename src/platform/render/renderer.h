@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -106,6 +107,14 @@ class Renderer {
 // a renderer holds already.
 void StagePictures(Node* root, int viewW = 0, int viewH = 0,
                    const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn = {});
+
+// The OpenGL renderer string of an SDL renderer drawing through OpenGL ("llvmpipe (LLVM 15.0.6,
+// 256 bits)"), read with its context current; empty for other renderers.
+std::string GlRendererName(SDL_Renderer* renderer);
+// Whether that names Mesa's software rasterisers (llvmpipe, softpipe, the classic "Software
+// Rasterizer"): OpenGL on the CPU, which under a virtual X server or without a GPU driver draws
+// no faster than SDL's own software renderer and maps some 80 MB more.
+bool IsSoftwareRasterizer(std::string_view glRenderer);
 
 // A software renderer drawing into its own surface, for the headless driver and tests.
 class OffscreenTarget {
