@@ -727,6 +727,11 @@ void SpriteLibrary::WaitStaged() {
   });
 }
 
+std::int64_t SpriteLibrary::StagedBytes() const {
+  std::lock_guard lock(stageMutex_);
+  return stagedBytes_;
+}
+
 bool SpriteLibrary::Staged(const SizedKey& key) const {
   std::lock_guard lock(stageMutex_);
   return staged_.count(key) > 0;

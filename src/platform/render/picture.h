@@ -146,6 +146,8 @@ class SpriteLibrary {
   // Blocks until every staged layout has been made.
   void WaitStaged();
   bool Staged(const SizedKey& key) const;
+  // Laid-out (or being laid-out) pixels not taken by a draw yet.
+  std::int64_t StagedBytes() const;
   // Laid-out pixels not drawn yet beyond this go, the oldest first.
   static constexpr std::int64_t kStagedBytes = 16ll << 20;
 
