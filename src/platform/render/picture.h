@@ -83,6 +83,10 @@ class Sprite {
   int height() const { return height_; }
   // Valid until the library's next Trim: copy it to keep it longer.
   const Picture& picture() const;
+  // Counts as used in this frame (for Trim) without decoding: drawn from a texture held.
+  void MarkUsed() const {
+    if (clock_) lastUse_ = clock_->load();
+  }
   bool Decoded() const { return bytes_.load() > 0; }
   // The library that found it (null for one made on its own).
   class SpriteLibrary* library() const { return library_; }

@@ -454,6 +454,7 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
     // A sprite's pixels are read only to lay it out (or to judge its role in high contrast): the
     // frames that draw its texture again do without them.
     const Sprite* sprite = img->raw ? nullptr : img->sprite;
+    if (sprite) sprite->MarkUsed();
     auto pixels = [img] { return img->CurrentPicture(); };
     const Picture* pic = look.highContrast ? pixels() : nullptr;
     const bool hasPic = img->raw || img->sprite;
