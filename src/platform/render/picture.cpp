@@ -732,11 +732,6 @@ std::int64_t SpriteLibrary::StagedBytes() const {
   return stagedBytes_;
 }
 
-bool SpriteLibrary::Staged(const SizedKey& key) const {
-  std::lock_guard lock(stageMutex_);
-  return staged_.count(key) > 0;
-}
-
 SpriteLibrary::SpriteLibrary(std::vector<std::filesystem::path> folders, std::int64_t budgetBytes)
     : folders_(std::move(folders)), budget_(budgetBytes) {}
 

@@ -149,7 +149,6 @@ class SpriteLibrary {
   std::optional<Sized> TakeStaged(const SizedKey& key);
   // Blocks until every staged layout has been made.
   void WaitStaged();
-  bool Staged(const SizedKey& key) const;
   // Laid-out (or being laid-out) pixels not taken by a draw yet.
   std::int64_t StagedBytes() const;
   // Laid-out pixels not drawn yet beyond this go, the oldest first.
