@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 #include <curl/curl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -333,7 +334,52 @@ int RunHeadless(const Options& o, const ControllerFactory& factory) {
   return rc;
 }
 
+// What OpenGL would draw with, asked by a forked copy of this process (its own window and
+// context, hidden), so Mesa's 80 MB never load into this one when they would not be used. The
+// answer is read when the window's renderer is made; "" when unknown.
+struct GlProbe {
+  pid_t pid = -1;
+  int fd = -1;
+  ~GlProbe() { Result(); }
+  void Start() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return;  // a renderer named by the user: nothing to choose
+    int p[2];
+    if (pipe(p) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(p[0]);
+      std::string name;
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        if (SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN))
+          if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) name = GlRendererName(r);
+      }
+      if (!name.empty() && write(p[1], name.data(), name.size()) < 0) _exit(1);
+      _exit(0);  // no cleanup: the parent owns every shared resource
+    }
+    close(p[1]);
+    if (pid < 0) {
+      close(p[0]);
+      return;
+    }
+    fd = p[0];
+  }
+  std::string Result() {
+    std::string out;
+    if (fd >= 0) {
+      char buf[256];
+      for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+      close(fd);
+      fd = -1;
+    }
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    pid = -1;
+    return out;
+  }
+};
+
 int RunWindow(const Options& o, const ControllerFactory& factory) {
+  GlProbe probe;
+  probe.Start();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "The window could not be opened: " << SDL_GetError() << "\n";
     return 1;
@@ -347,7 +393,31 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
     SDL_Quit();
     return 1;
   }
-  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // OpenGL drawn by Mesa on the CPU (a virtual X server, no GPU driver) is no faster per frame
+  // than SDL's own software renderer (bench/window_frames.py) and maps some 80 MB more, so the
+  // latter draws then, unless SDL_RENDER_DRIVER names a renderer.
+  const std::string probed = probe.Result();
+  SDL_Renderer* sdl = nullptr;
+  if (IsSoftwareRasterizer(probed)) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl)
+      log::Info("Renderer: SDL's software renderer, as OpenGL here is Mesa's software rasteriser (" + probed +
+                "), no faster per frame and larger in memory");
+  }
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // The probe may not have answered; the renderer made says the same.
+  if (const std::string gl = GlRendererName(sdl); sdl && IsSoftwareRasterizer(gl) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    SDL_DestroyRenderer(sdl);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl)
+      log::Info("Renderer: SDL's software renderer, as OpenGL here is Mesa's software rasteriser (" + gl +
+                "), no faster per frame and larger in memory");
+  } else if (SDL_RendererInfo info{}; sdl && !IsSoftwareRasterizer(probed) && SDL_GetRendererInfo(sdl, &info) == 0) {
+    log::Info(std::string("Renderer: ") + (info.name ? info.name : "?") + (gl.empty() ? "" : " (" + gl + ")"));
+  }
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl) {
     std::cerr << "No renderer: " << SDL_GetError() << "\n";

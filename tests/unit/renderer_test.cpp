@@ -216,3 +216,73 @@ TEST(FontLayoutTest, WrappedTextKeepsEveryCharacterInLinesThatFit) {
 
 }  // namespace
 }  // namespace augur
+
+namespace augur {
+namespace {
+
+// Sprites laid out ahead on the workers (the first screen during the start, a screen that
+// opens while its frame is drawn) draw exactly the pixels a renderer laying them out itself
+// draws, and every staged layout is taken by the draw that shows it.
+TEST(RendererTest, StagedSpritesDrawWhatTheDrawWouldLayOutItself) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [
+        {"name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "Background"}]},
+        {"name": "Panel", "rect": {"size": [300, 170]}, "components": [{"type": "Image", "sprite": "PanelRound", "slice": 40}]},
+        {"name": "Later", "active": false, "rect": {"size": [200, 260], "pos": [0, 200]},
+         "components": [{"type": "Image", "sprite": "FaceOutline", "preserveAspect": true}]},
+        {"name": "Turned", "rect": {"size": [120, 90], "pos": [0, -300], "rotation": [0, 0, 90]},
+         "components": [{"type": "Image", "sprite": "HandOutline"}]}]}})";
+  struct Case {
+    const char* what;
+    ScreenMetrics screen;
+  };
+  const Case cases[] = {{"phone", {1080, 1920, 420}}, {"landscape window", {1280, 720, 96}}};
+  for (const Case& c : cases) {
+    TestApp t(scene, c.screen);
+    ASSERT_EQ(t.Run({"start"}), "");
+    SpriteLibrary& sprites = t.app().sprites();
+    const int w = c.screen.width, h = c.screen.height;
+    EXPECT_GT(sprites.StagedBytes(), 0) << c.what << ": the start laid nothing out";
+    OffscreenTarget ahead(w, h), itself(w, h);
+    Renderer staged(ahead.renderer(), t.app().fonts()), plain(itself.renderer(), t.app().fonts());
+    staged.Draw(t.app().root(), w, h, t.app().canvasScale());
+    EXPECT_EQ(sprites.StagedBytes(), 0) << c.what << ": the first frame left staged pixels";
+    t.app().root()->FindPath("Later")->SetActive(true);
+    staged.Draw(t.app().root(), w, h, t.app().canvasScale());
+    EXPECT_EQ(sprites.StagedBytes(), 0) << c.what << ": the opening screen left staged pixels";
+    // The second renderer holds nothing and nothing is staged for it: it lays out in its draw.
+    plain.Draw(t.app().root(), w, h, t.app().canvasScale());
+    t.app().services().workers->WaitIdle();
+    staged.Draw(t.app().root(), w, h, t.app().canvasScale());
+    EXPECT_EQ(ahead.Read().rgba, itself.Read().rgba) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace augur
+
+namespace augur {
+namespace {
+
+// The window leaves OpenGL for SDL's software renderer only when Mesa draws it on the CPU.
+TEST(RendererTest, SoftwareRasterizersAreToldFromGpuRenderers) {
+  struct Case {
+    const char* glRenderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa DRI Software Rasterizer", true},
+      {"LLVMPIPE", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsSoftwareRasterizer(c.glRenderer), c.software) << c.glRenderer;
+}
+
+}  // namespace
+}  // namespace augur

@@ -115,3 +115,64 @@ TEST(SpriteCacheTest, PreloadDecodesInFoundOrderWhileThePicturesFitTheBudget) {
 
 }  // namespace
 }  // namespace augur
+
+namespace augur {
+namespace {
+
+// Staged layouts: a worker's next job lays out a staged sprite before the decodes queued ahead
+// of it, the draw takes the pixels once, and one the workers have not begun is the draw's own.
+TEST(SpriteCacheTest, StagedLayoutsGoFirstAndAreTakenOnce) {
+  struct Case {
+    const char* what;
+    bool preload;            // workers to run on
+    int jobsBeforeTake;      // jobs run before the draw asks
+    bool staged;             // Stage accepted
+    bool taken;              // the draw got the worker's pixels
+    int layoutsMade;         // after every job has run
+  };
+  const Case cases[] = {
+      {"no workers: refused", false, 0, false, false, 0},
+      {"done ahead: the draw gets it", true, 1, true, true, 1},
+      {"not begun: the draw lays it out, the worker skips it", true, 0, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WritePictures(dir.path(), {"A", "B", "C"});
+    SpriteLibrary library({dir.path()});
+    SpriteRef a = library.Find("A");
+    library.Find("B");
+    library.Find("C");
+    std::vector<std::function<void()>> jobs;
+    if (c.preload) library.Preload([&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    int layouts = 0;
+    const SpriteLibrary::SizedKey key{a, 4, 2, 0, 0, 0, 0};
+    const bool staged = library.Stage(key, [&layouts](const Picture& p) {
+      ++layouts;
+      SpriteLibrary::Sized s;
+      s.w = 4, s.h = 2;
+      s.rgba.assign(4 * 2 * 4, p.rgba[0]);  // the sprite's own grey
+      return std::optional<SpriteLibrary::Sized>(std::move(s));
+    });
+    EXPECT_EQ(staged, c.staged) << c.what;
+    size_t ran = 0;
+    for (; ran < static_cast<size_t>(c.jobsBeforeTake) && ran < jobs.size(); ++ran) jobs[ran]();
+    if (c.jobsBeforeTake > 0) {
+      // The one job run was the layout, not the decode of B queued first.
+      EXPECT_FALSE(library.Find("B")->Decoded()) << c.what;
+      EXPECT_TRUE(a->Decoded()) << c.what;
+    }
+    const auto got = library.TakeStaged(key);
+    EXPECT_EQ(got.has_value(), c.taken) << c.what;
+    if (got) {
+      EXPECT_EQ(got->rgba, std::vector<std::uint8_t>(32, 40)) << c.what;  // A's grey, from the worker
+    }
+    EXPECT_FALSE(library.TakeStaged(key).has_value()) << c.what << ": taken twice";
+    for (; ran < jobs.size(); ++ran) jobs[ran]();
+    EXPECT_EQ(layouts, c.layoutsMade) << c.what;
+    EXPECT_EQ(library.StagedBytes(), 0) << c.what;
+    library.WaitStaged();  // nothing left to wait for
+  }
+}
+
+}  // namespace
+}  // namespace augur

@@ -570,6 +570,10 @@ const Picture& Sprite::picture() const {
 
 const Picture& Sprite::Decode() const {
   std::lock_guard lock(mutex_);
+  return DecodeLocked();
+}
+
+const Picture& Sprite::DecodeLocked() const {
   if (!picture_) {
     auto loaded = LoadPictureFile(file_);
     picture_ = std::make_unique<Picture>(loaded ? std::move(*loaded) : Picture(1, 1));
@@ -589,18 +593,143 @@ bool Sprite::Release() const {
   return true;
 }
 
-void SpriteLibrary::Preload(const std::function<void(std::function<void()>)>& submit) const {
-  for (const auto& s : sprites_) {
-    const Sprite* sprite = s.get();
-    const std::int64_t bytes = std::int64_t{sprite->width()} * sprite->height() * 4;
-    const std::atomic<std::int64_t>* total = &decodedTotal_;
-    const std::int64_t budget = budget_;
-    // In scene order, so the first screen's pictures come first; what would pass the budget
-    // waits for its first use.
-    submit([sprite, bytes, total, budget] {
-      if (total->load() + bytes <= budget) sprite->Decode();
-    });
+void SpriteLibrary::Preload(const std::function<void(std::function<void()>)>& submit) {
+  {
+    std::lock_guard lock(stageMutex_);
+    submit_ = submit;
+    // In scene order, so the first screen's pictures come first.
+    for (const auto& s : sprites_) preloadQueue_.push_back(s.get());
   }
+  for (size_t i = 0; i < sprites_.size(); ++i) submit([this] { RunOne(); });
+}
+
+void SpriteLibrary::RunOne() {
+  std::optional<SizedKey> staged;
+  const Sprite* next = nullptr;
+  {
+    std::lock_guard lock(stageMutex_);
+    while (!staged && !stageQueue_.empty()) {
+      const SizedKey key = stageQueue_.front();
+      stageQueue_.pop_front();
+      auto it = staged_.find(key);
+      if (it == staged_.end() || it->second.state != StageState::Queued) continue;  // taken by the draw
+      it->second.state = StageState::Running;
+      staged = key;
+    }
+    if (!staged && !preloadQueue_.empty()) {
+      next = preloadQueue_.front();
+      preloadQueue_.pop_front();
+    }
+  }
+  if (staged) {
+    RunStaged(*staged);
+  } else if (next) {
+    const std::int64_t bytes = std::int64_t{next->width()} * next->height() * 4;
+    // What would pass the budget waits for its first use.
+    if (decodedTotal_.load() + bytes <= budget_) next->Decode();
+  }
+}
+
+void SpriteLibrary::RunStaged(const SizedKey& key) {
+  Layout layout;
+  {
+    std::lock_guard lock(stageMutex_);
+    layout = staged_.at(key).layout;
+  }
+  Sized out;
+  bool made = false;
+  try {
+    // Under the sprite's lock: the draw's Trim cannot let the pixels go while they are read.
+    std::lock_guard spriteLock(key.sprite->mutex_);
+    if (auto laid = layout(key.sprite->DecodeLocked())) {
+      out = std::move(*laid);
+      made = true;
+    }
+  } catch (...) {
+    made = false;  // the draw lays it out itself
+  }
+  {
+    std::lock_guard lock(stageMutex_);
+    StagedEntry& e = staged_.at(key);
+    e.state = StageState::Done;
+    e.layout = nullptr;
+    const std::int64_t estimate = std::int64_t{key.w} * key.h * 4;
+    stagedBytes_ -= estimate;
+    if (made) {
+      stagedBytes_ += static_cast<std::int64_t>(out.rgba.size());
+      e.result = std::move(out);
+    } else {
+      staged_.erase(key);
+    }
+  }
+  stageDone_.notify_all();
+}
+
+bool SpriteLibrary::Stage(const SizedKey& key, Layout layout) {
+  std::function<void(std::function<void()>)> submit;
+  {
+    std::lock_guard lock(stageMutex_);
+    if (!submit_ || !key.sprite || staged_.count(key)) return false;
+    const std::int64_t bytes = std::int64_t{key.w} * key.h * 4;
+    // Room for it: the oldest laid-out pixels nobody drew go first.
+    while (stagedBytes_ + bytes > kStagedBytes) {
+      auto oldest = staged_.end();
+      for (auto it = staged_.begin(); it != staged_.end(); ++it)
+        if (it->second.state == StageState::Done && (oldest == staged_.end() || it->second.order < oldest->second.order))
+          oldest = it;
+      if (oldest == staged_.end()) return false;
+      stagedBytes_ -= static_cast<std::int64_t>(oldest->second.result.rgba.size());
+      staged_.erase(oldest);
+    }
+    StagedEntry& e = staged_[key];
+    e.layout = std::move(layout);
+    e.order = ++stageOrder_;
+    stagedBytes_ += bytes;
+    stageQueue_.push_back(key);
+    submit = submit_;
+  }
+  submit([this] { RunOne(); });
+  return true;
+}
+
+std::optional<SpriteLibrary::Sized> SpriteLibrary::TakeStaged(const SizedKey& key) {
+  std::unique_lock lock(stageMutex_);
+  auto it = staged_.find(key);
+  if (it == staged_.end()) return std::nullopt;
+  if (it->second.state == StageState::Queued) {
+    // Not begun: the draw needs it now, so it lays it out itself and the worker skips it.
+    stagedBytes_ -= std::int64_t{key.w} * key.h * 4;
+    staged_.erase(it);
+    return std::nullopt;
+  }
+  stageDone_.wait(lock, [&] {
+    auto f = staged_.find(key);
+    return f == staged_.end() || f->second.state == StageState::Done;
+  });
+  it = staged_.find(key);
+  if (it == staged_.end()) return std::nullopt;
+  std::optional<Sized> out(std::in_place);
+  out->rgba.swap(it->second.result.rgba);
+  out->w = it->second.result.w;
+  out->h = it->second.result.h;
+  out->opaque = it->second.result.opaque;
+  stagedBytes_ -= static_cast<std::int64_t>(out->rgba.size());
+  staged_.erase(it);
+  return out;
+}
+
+void SpriteLibrary::WaitStaged() {
+  std::unique_lock lock(stageMutex_);
+  stageDone_.wait(lock, [&] {
+    for (const auto& [k, e] : staged_)
+      if (e.state != StageState::Done) return false;
+    return true;
+  });
+}
+
+std::int64_t SpriteLibrary::StagedBytes() const {
+  std::lock_guard lock(stageMutex_);
+  return stagedBytes_;
 }
 
 SpriteLibrary::SpriteLibrary(std::vector<std::filesystem::path> folders, std::int64_t budgetBytes)
@@ -635,6 +764,7 @@ SpriteRef SpriteLibrary::Find(const std::string& name) {
       auto sprite = std::make_unique<Sprite>(name, file, size->first, size->second);
       sprite->decodedTotal_ = &decodedTotal_;
       sprite->clock_ = &clock_;
+      sprite->library_ = this;
       sprites_.push_back(std::move(sprite));
       return sprites_.back().get();
     }

@@ -2,7 +2,11 @@
 // An RGBA picture, 8 bits per channel. Row 0 is the bottom row; an OpenCV matrix made from it
 // has the top row first.
 #include <atomic>
+#include <compare>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <functional>
@@ -79,11 +83,18 @@ class Sprite {
   int height() const { return height_; }
   // Valid until the library's next Trim: copy it to keep it longer.
   const Picture& picture() const;
+  // Counts as used in this frame (for Trim) without decoding: drawn from a texture held.
+  void MarkUsed() const {
+    if (clock_) lastUse_ = clock_->load();
+  }
   bool Decoded() const { return bytes_.load() > 0; }
+  // The library that found it (null for one made on its own).
+  class SpriteLibrary* library() const { return library_; }
 
  private:
   friend class SpriteLibrary;
   const Picture& Decode() const;  // picture() without counting as a use
+  const Picture& DecodeLocked() const;
   bool Release() const;           // false while it is being decoded
 
   std::string name_;
@@ -95,6 +106,7 @@ class Sprite {
   mutable std::atomic<std::uint64_t> lastUse_{0};
   std::atomic<std::int64_t>* decodedTotal_ = nullptr;  // the library's count
   const std::atomic<std::uint64_t>* clock_ = nullptr;  // the library's frame count
+  class SpriteLibrary* library_ = nullptr;
 };
 
 using SpriteRef = const Sprite*;
@@ -108,12 +120,64 @@ class SpriteLibrary {
   // nullptr when no such picture exists.
   SpriteRef Find(const std::string& name);
   // Decodes the pictures found so far, each on a worker of `submit`, while they fit the budget.
-  void Preload(const std::function<void(std::function<void()>)>& submit) const;
+  void Preload(const std::function<void(std::function<void()>)>& submit);
   // After a drawn frame, on the thread that draws: lets the least recently used pictures go
   // until the decoded ones fit the budget. Those used in that frame and in the first frame drawn
   // (the first screen, which the app returns to) are kept.
   void Trim();
   std::int64_t DecodedBytes() const { return decodedTotal_.load(); }
+
+  // A sprite laid out at one drawn size: w×h pixels, nine-slice borders, turn (the renderer's).
+  struct SizedKey {
+    const Sprite* sprite = nullptr;
+    int w = 0, h = 0, slice = 0, borderX = 0, borderY = 0, orient = 0;
+    auto operator<=>(const SizedKey&) const = default;
+  };
+  // The laid-out pixels (top row first, as textures take them) and whether all are opaque.
+  struct Sized {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    bool opaque = true;
+  };
+  using Layout = std::function<std::optional<Sized>(const Picture&)>;
+  // Lays `key` out with `layout` on a worker of Preload's `submit` ahead of its first draw, the
+  // sprite decoded there too; these go before the decodes Preload queued. Refused without
+  // workers, when staged already, and while the staged pixels held pass kStagedBytes.
+  bool Stage(const SizedKey& key, Layout layout);
+  // The staged pixels of `key`, taken out (waiting while a worker is on them); nullopt when
+  // nothing was staged or a worker has not begun (the caller lays it out itself).
+  std::optional<Sized> TakeStaged(const SizedKey& key);
+  // Blocks until every staged layout has been made.
+  void WaitStaged();
+  // Laid-out (or being laid-out) pixels not taken by a draw yet.
+  std::int64_t StagedBytes() const;
+  // Laid-out pixels not drawn yet beyond this go, the oldest first.
+  static constexpr std::int64_t kStagedBytes = 16ll << 20;
+
+ private:
+  enum class StageState { Queued, Running, Done };
+  struct StagedEntry {
+    StageState state = StageState::Queued;
+    Layout layout;
+    Sized result;  // once done
+    std::uint64_t order = 0;
+  };
+  // One unit of work for a worker: the oldest staged layout, else the next preload decode.
+  void RunOne();
+  void RunStaged(const SizedKey& key);
+  std::function<void(std::function<void()>)> submit_;
+  mutable std::mutex stageMutex_;
+  std::condition_variable stageDone_;
+  std::map<SizedKey, StagedEntry> staged_;
+  std::deque<SizedKey> stageQueue_;
+  std::deque<const Sprite*> preloadQueue_;
+  std::int64_t stagedBytes_ = 0;
+  std::uint64_t stageOrder_ = 0;
+
+ public:
+  // Staging needs the library to stay where it is while workers hold it.
+  SpriteLibrary(const SpriteLibrary&) = delete;
+  SpriteLibrary& operator=(const SpriteLibrary&) = delete;
 
  private:
   std::vector<std::filesystem::path> folders_;

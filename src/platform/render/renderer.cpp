@@ -6,7 +6,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -230,35 +232,40 @@ cv::Mat ResizeRgba(const cv::Mat& src, cv::Size size, bool opaque) {
   // Premultiplied in 16 bits (colour times alpha, alpha times 257: both up to 65535), averaged,
   // then divided again: the float path's result within rounding, at a fraction of its time.
   cv::Mat pre(src.size(), CV_16UC4);
-  for (int y = 0; y < src.rows; ++y) {
-    const std::uint8_t* s = src.ptr<std::uint8_t>(y);
-    std::uint16_t* d = pre.ptr<std::uint16_t>(y);
-    for (int x = 0; x < src.cols * 4; x += 4) {
-      const unsigned a = s[x + 3];
-      d[x] = static_cast<std::uint16_t>(s[x] * a);
-      d[x + 1] = static_cast<std::uint16_t>(s[x + 1] * a);
-      d[x + 2] = static_cast<std::uint16_t>(s[x + 2] * a);
-      d[x + 3] = static_cast<std::uint16_t>(a * 257);
+  // Row by row on OpenCV's threads: each row on its own, so the result is the same however split.
+  cv::parallel_for_(cv::Range(0, src.rows), [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      const std::uint8_t* s = src.ptr<std::uint8_t>(y);
+      std::uint16_t* d = pre.ptr<std::uint16_t>(y);
+      for (int x = 0; x < src.cols * 4; x += 4) {
+        const unsigned a = s[x + 3];
+        d[x] = static_cast<std::uint16_t>(s[x] * a);
+        d[x + 1] = static_cast<std::uint16_t>(s[x + 1] * a);
+        d[x + 2] = static_cast<std::uint16_t>(s[x + 2] * a);
+        d[x + 3] = static_cast<std::uint16_t>(a * 257);
+      }
     }
-  }
+  });
   cv::Mat small;
   cv::resize(pre, small, size, 0, 0, interp);
   out.create(size, CV_8UC4);
-  for (int y = 0; y < out.rows; ++y) {
-    const std::uint16_t* s = small.ptr<std::uint16_t>(y);
-    std::uint8_t* d = out.ptr<std::uint8_t>(y);
-    for (int x = 0; x < out.cols * 4; x += 4) {
-      const unsigned a = s[x + 3];
-      d[x + 3] = static_cast<std::uint8_t>((a + 128) / 257);
-      if (a == 0) {
-        d[x] = d[x + 1] = d[x + 2] = 0;
-        continue;
+  cv::parallel_for_(cv::Range(0, out.rows), [&](const cv::Range& rows) {
+    for (int y = rows.start; y < rows.end; ++y) {
+      const std::uint16_t* s = small.ptr<std::uint16_t>(y);
+      std::uint8_t* d = out.ptr<std::uint8_t>(y);
+      for (int x = 0; x < out.cols * 4; x += 4) {
+        const unsigned a = s[x + 3];
+        d[x + 3] = static_cast<std::uint8_t>((a + 128) / 257);
+        if (a == 0) {
+          d[x] = d[x + 1] = d[x + 2] = 0;
+          continue;
+        }
+        // colour = (c * a) / (a * 257 / 257), rounded; never above 255.
+        for (int k = 0; k < 3; ++k)
+          d[x + k] = static_cast<std::uint8_t>(std::min<unsigned>(255, (s[x + k] * 257u + a / 2) / a));
       }
-      // colour = (c * a) / (a * 257 / 257), rounded; never above 255.
-      for (int k = 0; k < 3; ++k)
-        d[x + k] = static_cast<std::uint8_t>(std::min<unsigned>(255, (s[x + k] * 257u + a / 2) / a));
     }
-  }
+  });
   return out;
 }
 
@@ -292,46 +299,130 @@ Quad Sub(const Affine& m, float x0, float y0, float x1, float y1, float u0, floa
               {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}}};
 }
 
+// `p` composed at exactly w×h pixels and turned by `orient`, as a texture takes it (top row
+// first); empty when it cannot be laid out.
+cv::Mat LayOutMat(const Picture& p, int w, int h, int slice, int borderX, int borderY, int orient, bool opaque) {
+  constexpr int kTranspose = 1, kFlipColumns = 2, kFlipRows = 4;  // the renderer's
+  cv::Mat img;
+  try {
+    img = Compose(p, w, h, slice, borderX, borderY, opaque);
+    if (orient & kTranspose) {
+      cv::Mat t;
+      cv::transpose(img, t);
+      const bool cols = orient & kFlipColumns, rows = orient & kFlipRows;
+      if (cols || rows) cv::flip(t, t, cols && rows ? -1 : (cols ? 1 : 0));
+      img = t;
+    }
+  } catch (const cv::Exception& e) {
+    // A frame with one picture missing beats no frame at all.
+    log::Error(std::string("A picture could not be laid out: ") + e.what());
+    img.release();
+  }
+  if (img.type() != CV_8UC4) img.release();
+  return img;
+}
+
+// The same as pixels of their own, for a sprite laid out on a worker ahead of its draw.
+std::optional<SpriteLibrary::Sized> LayOut(const Picture& p, int w, int h, int slice, int borderX, int borderY,
+                                           int orient) {
+  SpriteLibrary::Sized out;
+  out.opaque = IsOpaque(p);
+  const cv::Mat img = LayOutMat(p, w, h, slice, borderX, borderY, orient, out.opaque);
+  if (img.empty()) return std::nullopt;
+  out.w = img.cols;
+  out.h = img.rows;
+  out.rgba.resize(static_cast<size_t>(out.w) * out.h * 4);
+  for (int y = 0; y < out.h; ++y)
+    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * out.w * 4, img.ptr(y), static_cast<size_t>(out.w) * 4);
+  return out;
+}
+
+// Where an image's picture lands on the output and at what pixel size it is laid out.
+struct Placement {
+  Rect r;                         // the local rect, narrowed to the picture's aspect if asked
+  bool sliced = false, straight = false, quarter = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // output pixels, rows up
+  int dw = 0, dh = 0;             // drawn size on the output
+  int lw = 0, lh = 0, bx = 0, by = 0, orient = 0;  // laid-out size along the picture's axes
+};
+
+Placement Place(const Affine& m, Rect r, const Image& img, int pw, int ph) {
+  constexpr int kTranspose = 1, kFlipColumns = 2, kFlipRows = 4;  // the renderer's
+  Placement p;
+  if (img.preserveAspect) {
+    const float aspect = static_cast<float>(pw) / ph;
+    const Vec2 c = r.Center();
+    if (r.w / r.h > aspect) r.w = r.h * aspect; else r.h = r.w / aspect;
+    r.x = c.x - r.w / 2;
+    r.y = c.y - r.h / 2;
+  }
+  p.r = r;
+  p.sliced = img.slice > 0 && pw > 2 * img.slice && ph > 2 * img.slice;
+  // The local axes on screen: axis-aligned pictures (nearly all) and quarter-turned ones (a
+  // camera preview) are drawn from a copy made at their exact pixel size and orientation, one
+  // unscaled copy per frame, the cheapest and sharpest path.
+  const float ex = std::hypot(m.a, m.b), ey = std::hypot(m.c, m.d);
+  p.straight = std::fabs(m.b) < 1e-5f * ex && std::fabs(m.c) < 1e-5f * ey;
+  p.quarter = std::fabs(m.a) < 1e-5f * ex && std::fabs(m.d) < 1e-5f * ey;
+  const Vec2 c0 = m.Apply({r.x, r.y}), c1 = m.Apply({r.x + r.w, r.y + r.h});
+  p.x0 = std::round(std::min(c0.x, c1.x)), p.x1 = std::round(std::max(c0.x, c1.x));
+  p.y0 = std::round(std::min(c0.y, c1.y)), p.y1 = std::round(std::max(c0.y, c1.y));
+  p.dw = static_cast<int>(p.x1 - p.x0), p.dh = static_cast<int>(p.y1 - p.y0);
+  // Picture pixels along its own axes; a quarter turn swaps them on screen.
+  p.lw = p.quarter ? p.dh : p.dw, p.lh = p.quarter ? p.dw : p.dh;
+  if (p.sliced) {
+    const float b = std::max(0.0f, img.slice * img.sliceScale);
+    p.bx = std::clamp(static_cast<int>(std::lround(std::min(b, r.w / 2) * ex)), 0, p.lw / 2);
+    p.by = std::clamp(static_cast<int>(std::lround(std::min(b, r.h / 2) * ey)), 0, p.lh / 2);
+  }
+  // Quarter turns: transpose, then flip columns when the picture's downward axis points left
+  // on screen, and rows when its +x axis points up.
+  if (p.quarter) p.orient = kTranspose | (m.c > 0 ? kFlipColumns : 0) | (m.b > 0 ? kFlipRows : 0);
+  return p;
+}
+
 }  // namespace
 
-SDL_Texture* Renderer::SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY,
-                                    int orient) {
-  auto& c = sized_[{p.id.value, w, h, slice, borderX, borderY, orient}];
+SDL_Texture* Renderer::SizedTexture(const Sprite* sprite, const Picture* raw, int w, int h, int slice, int borderX,
+                                    int borderY, int orient) {
+  if (!sprite && !raw) return nullptr;
+  auto& c = sized_[{sprite ? 0 : raw->id.value, sprite, w, h, slice, borderX, borderY, orient}];
   c.used = true;
   const int tw = orient & kTranspose ? h : w, th = orient & kTranspose ? w : h;
+  // A sprite's pixels never change; a run-time picture's version says when they did.
+  const std::uint64_t want = sprite ? 0 : raw->version;
   if (!c.texture) {
     // Static: a streaming texture keeps a second copy of its pixels in SDL for locking.
     c.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, tw, th);
     if (!c.texture) return nullptr;
     c.w = tw;
     c.h = th;
-    c.version = p.version + 1;
+    c.version = want + 1;
   }
-  if (c.version != p.version) {
-    const bool opaque = IsOpaque(p);
-    SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (c.version != want) {
+    std::optional<SpriteLibrary::Sized> staged;
+    if (sprite && sprite->library())
+      staged = sprite->library()->TakeStaged({sprite, w, h, slice, borderX, borderY, orient});
+    const Picture* p = staged ? nullptr : sprite ? &sprite->picture() : raw;
+    bool opaque = true;
     cv::Mat img;
-    try {
-      img = Compose(p, w, h, slice, borderX, borderY, opaque);
-      if (orient & kTranspose) {
-        cv::Mat t;
-        cv::transpose(img, t);
-        const bool cols = orient & kFlipColumns, rows = orient & kFlipRows;
-        if (cols || rows) cv::flip(t, t, cols && rows ? -1 : (cols ? 1 : 0));
-        img = t;
-      }
-    } catch (const cv::Exception& e) {
-      // A frame with one picture missing beats no frame at all.
-      log::Error(std::string("A picture could not be laid out: ") + e.what());
-      img.release();
+    const std::uint8_t* pixels = nullptr;
+    if (staged) {
+      opaque = staged->opaque;
+      if (staged->w == tw && staged->h == th) pixels = staged->rgba.data();
+    } else {
+      opaque = IsOpaque(*p);
+      img = LayOutMat(*p, w, h, slice, borderX, borderY, orient, opaque);
+      if (img.cols == tw && img.rows == th && img.isContinuous()) pixels = img.data;
     }
-    if (img.cols != tw || img.rows != th || img.type() != CV_8UC4) {
-      c.version = p.version + 1;  // tried again next frame
+    if (!pixels) {
+      c.version = want + 1;  // tried again next frame
       return nullptr;
     }
+    SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     ++built_;
-    SDL_UpdateTexture(c.texture, nullptr, img.data, static_cast<int>(img.step[0]));
-    c.version = p.version;
+    SDL_UpdateTexture(c.texture, nullptr, pixels, tw * 4);
+    c.version = want;
   }
   return c.texture;
 }
@@ -360,7 +451,14 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
   const bool hasArea = r.w > 0 && r.h > 0;
   const Appearance& look = Look();
   if (auto* img = inView && hasArea ? n->Get<Image>() : nullptr) {
-    const Picture* pic = img->CurrentPicture();
+    // A sprite's pixels are read only to lay it out (or to judge its role in high contrast): the
+    // frames that draw its texture again do without them.
+    const Sprite* sprite = img->raw ? nullptr : img->sprite;
+    if (sprite) sprite->MarkUsed();
+    auto pixels = [img] { return img->CurrentPicture(); };
+    const Picture* pic = look.highContrast ? pixels() : nullptr;
+    const bool hasPic = img->raw || img->sprite;
+    const int pw = img->PictureWidth(), ph = img->PictureHeight();
     SDL_Color col = ToSdl(img->color);
     // A button held down looks pressed: a shade darker.
     const auto* button = n->Get<Button>();
@@ -405,38 +503,25 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
     }
     if (flat) {
       // drawn above
-    } else if (col.a > 0 && !pic) {
+    } else if (col.a > 0 && !hasPic) {
       // A plain colour block.
       quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
       DrawQuads(sdl_, nullptr, 0, 0, quads, col, outH_);
-    } else if (col.a > 0 && !pic->Empty()) {
-      const int pw = pic->width, ph = pic->height;  // layout works in the picture's own pixels
-      if (img->preserveAspect) {
-        const float aspect = static_cast<float>(pw) / ph;
-        const Vec2 c = r.Center();
-        if (r.w / r.h > aspect) r.w = r.h * aspect; else r.h = r.w / aspect;
-        r.x = c.x - r.w / 2;
-        r.y = c.y - r.h / 2;
-      }
-      const bool sliced = img->slice > 0 && pw > 2 * img->slice && ph > 2 * img->slice;
-      // The local axes on screen: axis-aligned pictures (nearly all) and quarter-turned ones (a
-      // camera preview) are drawn from a copy made at their exact pixel size and orientation, one
-      // unscaled copy per frame, the cheapest and sharpest path.
-      const float ex = std::hypot(m.a, m.b), ey = std::hypot(m.c, m.d);
-      const bool straight = std::fabs(m.b) < 1e-5f * ex && std::fabs(m.c) < 1e-5f * ey;
-      const bool quarter = std::fabs(m.a) < 1e-5f * ex && std::fabs(m.d) < 1e-5f * ey;
-      const Vec2 c0 = m.Apply({r.x, r.y}), c1 = m.Apply({r.x + r.w, r.y + r.h});
-      const float x0 = std::round(std::min(c0.x, c1.x)), x1 = std::round(std::max(c0.x, c1.x));
-      const float y0 = std::round(std::min(c0.y, c1.y)), y1 = std::round(std::max(c0.y, c1.y));
-      const int dw = static_cast<int>(x1 - x0), dh = static_cast<int>(y1 - y0);
+    } else if (col.a > 0 && pw > 0 && ph > 0) {
+      const Placement at = Place(m, r, *img, pw, ph);  // layout works in the picture's own pixels
+      r = at.r;
+      const bool sliced = at.sliced, straight = at.straight, quarter = at.quarter;
+      const float x0 = at.x0, x1 = at.x1, y0 = at.y0, y1 = at.y1;
+      const int dw = at.dw, dh = at.dh;
       double angle = 0;
       int liveFlip = 0;
       SDL_Texture* live = nullptr;
-      if (livePictures_ && (straight || quarter) && !sliced && dw > 0 && dh > 0) {
+      // Sprites never change; only run-time pictures can be live.
+      if (livePictures_ && !sprite && (straight || quarter) && !sliced && dw > 0 && dh > 0) {
         // Screen directions of the picture's axes (rows run down the screen).
         const float axX = straight ? m.a : 0, axY = straight ? 0 : -m.b;
         const float ayX = straight ? 0 : m.c, ayY = straight ? -m.d : 0;
-        if (Orientation(axX, axY, ayX, ayY, angle, liveFlip)) live = LiveTexture(*pic);
+        if (Orientation(axX, axY, ayX, ayY, angle, liveFlip)) live = LiveTexture(*pixels());
       }
       if (live) {
         // Uploaded as it came; the copy turns and mirrors it around the drawn rect's centre.
@@ -448,19 +533,8 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
         const SDL_FRect dst{cx - lw / 2, cy - lh / 2, lw, lh};
         SDL_RenderCopyExF(sdl_, live, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(liveFlip));
       } else if ((straight || quarter) && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
-        // Picture pixels along its own axes; a quarter turn swaps them on screen.
-        const int lw = quarter ? dh : dw, lh = quarter ? dw : dh;
-        int bx = 0, by = 0;
-        if (sliced) {
-          const float b = std::max(0.0f, img->slice * img->sliceScale);
-          bx = std::clamp(static_cast<int>(std::lround(std::min(b, r.w / 2) * ex)), 0, lw / 2);
-          by = std::clamp(static_cast<int>(std::lround(std::min(b, r.h / 2) * ey)), 0, lh / 2);
-        }
-        // Quarter turns: transpose, then flip columns when the picture's downward axis points left
-        // on screen, and rows when its +x axis points up.
-        int orient = 0;
-        if (quarter) orient = kTranspose | (m.c > 0 ? kFlipColumns : 0) | (m.b > 0 ? kFlipRows : 0);
-        if (SDL_Texture* tex = SizedTexture(*pic, lw, lh, sliced ? img->slice : 0, bx, by, orient)) {
+        if (SDL_Texture* tex = SizedTexture(sprite, sprite ? nullptr : pixels(), at.lw, at.lh,
+                                            sliced ? img->slice : 0, at.bx, at.by, at.orient)) {
           SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
           SDL_SetTextureAlphaMod(tex, col.a);
           const SDL_Rect dst{static_cast<int>(x0), outH_ - static_cast<int>(y1), dw, dh};
@@ -475,7 +549,7 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
         }
       } else {
         // Any other turn: the picture at its own size, drawn as triangles.
-        if (SDL_Texture* tex = SizedTexture(*pic, pw, ph, 0, 0, 0, 0)) {
+        if (SDL_Texture* tex = SizedTexture(sprite, sprite ? nullptr : pixels(), pw, ph, 0, 0, 0, 0)) {
           if (sliced) {
             const float b = std::max(0.0f, img->slice * img->sliceScale);
             const float bx = std::min(b, r.w / 2), by = std::min(b, r.h / 2);
@@ -623,6 +697,13 @@ void Renderer::Purge() {
 
 void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
   ++frame_;
+  // Sprites this frame shows at a size not laid out yet (a screen opening) are laid out by the
+  // workers and this thread side by side: the draw takes what a worker has begun and does the
+  // rest itself.
+  if (root && root->active())
+    StagePictures(root, outputW, outputH, [this](const SpriteLibrary::SizedKey& k) {
+      return sized_.count({0, k.sprite, k.w, k.h, k.slice, k.borderX, k.borderY, k.orient}) > 0;
+    });
   outW_ = outputW;
   outH_ = outputH;
   canvasScale_ = canvasScale;
@@ -648,6 +729,51 @@ void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
     }
   }
   Purge();
+}
+
+void StagePictures(Node* root, int viewW, int viewH, const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn) {
+  std::function<void(Node*)> visit = [&](Node* n) {
+    if (!n->active()) return;
+    const Image* img = n->Get<Image>();
+    const Rect r = n->LocalRect();
+    if (img && !img->raw && img->sprite && img->sprite->library() && r.w > 0 && r.h > 0) {
+      const int pw = img->PictureWidth(), ph = img->PictureHeight();
+      const Placement at = Place(n->LocalToWorld(), r, *img, pw, ph);
+      const bool inView = viewW <= 0 || (at.x1 > 0 && at.x0 < viewW && at.y1 > 0 && at.y0 < viewH);
+      // Only what the draw lays out at its drawn size (see DrawNode).
+      if (inView && (at.straight || at.quarter) && at.dw > 0 && at.dh > 0 && at.dw <= Renderer::kMaxSizedTexture &&
+          at.dh <= Renderer::kMaxSizedTexture) {
+        const SpriteLibrary::SizedKey key{img->sprite, at.lw, at.lh, at.sliced ? img->slice : 0, at.bx, at.by, at.orient};
+        if (!drawn || !drawn(key)) {
+          const int w = key.w, h = key.h, slice = key.slice, bx = key.borderX, by = key.borderY, orient = key.orient;
+          img->sprite->library()->Stage(key, [=](const Picture& p) { return LayOut(p, w, h, slice, bx, by, orient); });
+        }
+      }
+    }
+    for (auto& c : n->children()) visit(c.get());
+  };
+  if (root) visit(root);
+}
+
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+  // "opengl", "opengles2", "opengles": SDL leaves their context current once created.
+  if (std::string_view(info.name).rfind("opengl", 0) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return {};
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString(kGlRenderer);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool IsSoftwareRasterizer(std::string_view glRenderer) {
+  std::string lower(glRenderer);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (std::string_view mark : {"llvmpipe", "softpipe", "software rasterizer"})
+    if (lower.find(mark) != std::string::npos) return true;
+  return false;
 }
 
 OffscreenTarget::OffscreenTarget(int w, int h) : w_(w), h_(h) {

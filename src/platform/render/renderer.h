@@ -1,8 +1,10 @@
 #pragma once
 // Draws the scene tree with an SDL renderer: a window's, or a software one into a picture.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -21,6 +23,8 @@ class Label;
 
 class Renderer {
  public:
+  // Larger pictures are drawn from their own size.
+  static constexpr int kMaxSizedTexture = 4096;
   Renderer(SDL_Renderer* renderer, FontLibrary& fonts);
   ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -54,7 +58,9 @@ class Renderer {
   // `p` composed at exactly w×h pixels (nine-slice borders in pixels when slice > 0), then
   // turned by `orient` (kTranspose, then kFlipColumns / kFlipRows).
   static constexpr int kTranspose = 1, kFlipColumns = 2, kFlipRows = 4;
-  SDL_Texture* SizedTexture(const Picture& p, int w, int h, int slice, int borderX, int borderY, int orient);
+  // A sprite's (`sprite`, its pixels staged or decoded when needed) or else `raw`'s.
+  SDL_Texture* SizedTexture(const Sprite* sprite, const Picture* raw, int w, int h, int slice, int borderX, int borderY,
+                            int orient);
   // A picture that keeps changing (a camera feed), uploaded as it is, bottom row first; the
   // draw turns and mirrors it. nullptr for pictures that are not live.
   SDL_Texture* LiveTexture(const Picture& p);
@@ -73,9 +79,8 @@ class Renderer {
   float canvasScale_ = 1;
   const Appearance* appearance_ = nullptr;
   std::map<std::tuple<std::string, int, bool, bool, int, int, int>, CachedTexture> texts_;
-  // By picture, size, nine-slice, borders and orientation.
-  std::map<std::tuple<std::uint64_t, int, int, int, int, int, int>, CachedTexture> sized_;
-  static constexpr int kMaxSizedTexture = 4096;
+  // By picture (a sprite's: 0 and the sprite), size, nine-slice, borders and orientation.
+  std::map<std::tuple<std::uint64_t, const Sprite*, int, int, int, int, int, int>, CachedTexture> sized_;
   // Picture id to the versions seen while drawn; live from kLiveAfterChanges changes on.
   struct SeenVersions {
     std::uint64_t version = 0;
@@ -95,6 +100,21 @@ class Renderer {
   std::uint64_t built_ = 0;
   bool livePictures_ = false;
 };
+
+// Has the app's workers lay out the sprites of `root`'s shown nodes at the sizes they are drawn
+// (SpriteLibrary::Stage), so the frame that shows them only uploads: those inside a viewW×viewH
+// output, or all when viewW is 0 (the start, pages scrolled away included). `drawn` skips what
+// a renderer holds already.
+void StagePictures(Node* root, int viewW = 0, int viewH = 0,
+                   const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn = {});
+
+// The OpenGL renderer string of an SDL renderer drawing through OpenGL ("llvmpipe (LLVM 15.0.6,
+// 256 bits)"), read with its context current; empty for other renderers.
+std::string GlRendererName(SDL_Renderer* renderer);
+// Whether that names Mesa's software rasterisers (llvmpipe, softpipe, the classic "Software
+// Rasterizer"): OpenGL on the CPU, which under a virtual X server or without a GPU driver draws
+// no faster than SDL's own software renderer and maps some 80 MB more.
+bool IsSoftwareRasterizer(std::string_view glRenderer);
 
 // A software renderer drawing into its own surface, for the headless driver and tests.
 class OffscreenTarget {

@@ -1,5 +1,7 @@
 #include "platform/runtime/app.h"
 
+#include "platform/render/renderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -109,6 +111,9 @@ void App::StartUp() {
   for (auto* b : ordered) Invoke(std::string(b->TypeName()) + ".OnEnable", [b] { b->OnEnable(); });
   for (auto* b : ordered) Invoke(std::string(b->TypeName()) + ".Start", [b] { b->Start(); });
   Layout();
+  // The first screen's pictures laid out at their drawn sizes before its first frame.
+  StagePictures(root_.get());
+  sprites_.WaitStaged();
 }
 
 float App::MeasureHeight(Node& n, float width) {
