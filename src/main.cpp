@@ -1,6 +1,7 @@
 // Augur: the window, the headless driver and the analytics report.
 #include <SDL2/SDL.h>
 #include <curl/curl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -365,12 +366,23 @@ struct GlProbe {
   }
   std::string Result() {
     std::string out;
+    bool answered = false;
     if (fd >= 0) {
+      // A display that never answers the copy must not hold up the start: two seconds at most.
+      pollfd ready{fd, POLLIN, 0};
       char buf[256];
-      for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+      while (poll(&ready, 1, 2000) > 0) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) {
+          answered = true;
+          break;
+        }
+        out.append(buf, static_cast<size_t>(n));
+      }
       close(fd);
       fd = -1;
     }
+    if (pid > 0 && !answered) kill(pid, SIGKILL);
     if (pid > 0) waitpid(pid, nullptr, 0);
     pid = -1;
     return out;
