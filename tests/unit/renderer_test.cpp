@@ -1,5 +1,6 @@
 // The renderer draws turned and mirrored pictures the way their nodes say.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include "platform/render/picture.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app.h"
+#include "platform/scene/components.h"
 #include "test_support.h"
 
 namespace augur {
@@ -152,6 +154,49 @@ TEST(RendererTest, HiddenScreensKeepTheirTexturesWithinTheBudget) {
       EXPECT_LE(renderer.TexturesHeld(), static_cast<size_t>(std::max(c.budgetTextures, 1))) << c.what;
     }
     EXPECT_EQ(rebuilds, c.rebuilds) << c.what;
+  }
+}
+
+// A screen opened over others hides them, and they are not drawn at all; one that lets them show
+// through (a dim, a panel with its corners, a letterboxed picture) does not.
+TEST(RendererTest, ScreensHiddenUnderAnOpaqueScreenAreNotDrawn) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [{"name": "Under", "rect": {"size": [64, 32]}, "components": [{"type": "Image"}]},
+                   {"name": "Screens", "rect": {"anchor": "stretch"},
+                    "children": [{"name": "Over", "rect": {"anchor": "stretch"}, "components": [{"type": "Image"}]}]}]}})";
+  struct Case {
+    const char* what;
+    std::string color;    // the covering screen's colour
+    bool picture;         // an opaque picture in it instead of a plain colour
+    bool preserveAspect;  // the picture letterboxed inside its rect
+    bool underDrawn;
+  } cases[] = {
+      {"an opaque colour hides what is under it", "#07050FFF", false, false, false},
+      {"an opaque picture hides what is under it", "#FFFFFFFF", true, false, false},
+      {"a dim lets it show through", "#0C0920D8", false, false, true},
+      {"a letterboxed picture leaves the sides open", "#FFFFFFFF", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestApp t(scene);
+    ASSERT_EQ(t.Run({"start"}), "");
+    Node* under = t.app().root()->FindPath("Under");
+    under->Get<Image>()->raw = Quadrants();
+    Image* over = t.app().root()->FindPath("Screens/Over")->Get<Image>();
+    over->color = scenevalue::ParseColor(nlohmann::json(c.color));
+    over->preserveAspect = c.preserveAspect;
+    if (c.picture) over->raw = Quadrants();
+    OffscreenTarget target(540, 960);
+    Renderer renderer(target.renderer(), t.app().fonts());
+    renderer.Draw(t.app().root(), 540, 960, t.app().canvasScale());
+    // Only the covering picture's texture when the one under it is hidden.
+    EXPECT_EQ(renderer.TexturesBuilt(), (c.picture ? 1u : 0u) + (c.underDrawn ? 1u : 0u));
+    // Closing the covering screen shows the one under it again.
+    t.app().root()->FindPath("Screens/Over")->SetActive(false);
+    const std::uint64_t before = renderer.TexturesBuilt();
+    renderer.Draw(t.app().root(), 540, 960, t.app().canvasScale());
+    EXPECT_EQ(renderer.TexturesBuilt(), before + (c.underDrawn ? 0u : 1u));
   }
 }
 

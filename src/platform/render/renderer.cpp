@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -427,6 +428,57 @@ SDL_Texture* Renderer::SizedTexture(const Sprite* sprite, const Picture* raw, in
   return c.texture;
 }
 
+namespace {
+
+// Opaque or not, kept per picture and version: a screen's backdrop is asked every frame.
+bool OpaqueKept(const Picture& p) {
+  struct Seen {
+    std::uint64_t version;
+    bool opaque;
+  };
+  static std::unordered_map<std::uint64_t, Seen> seen;
+  if (auto it = seen.find(p.id.value); it != seen.end() && it->second.version == p.version) return it->second.opaque;
+  if (seen.size() > 4096) seen.clear();
+  const bool opaque = p.rgba.size() == static_cast<size_t>(p.width) * p.height * 4 && IsOpaque(p);
+  seen[p.id.value] = {p.version, opaque};
+  return opaque;
+}
+
+// Whether n itself paints all of `area` (world units): an opaque colour or picture filling its
+// rect, unturned.
+bool PaintsOver(const Node* n, const Rect& area) {
+  const Image* img = n->Get<Image>();
+  if (!img || img->color.a < 1 || img->preserveAspect || img->slice > 0) return false;
+  const Affine m = n->LocalToWorld();
+  if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) return false;
+  const Rect w = n->WorldRect();
+  constexpr float kEdge = 0.5f;
+  if (w.x > area.x + kEdge || w.y > area.y + kEdge || w.x + w.w < area.x + area.w - kEdge ||
+      w.y + w.h < area.y + area.h - kEdge)
+    return false;
+  const Picture* pic = img->CurrentPicture();
+  return !pic || (!pic->Empty() && OpaqueKept(*pic));
+}
+
+// Whether n or what it holds (a screen's own backdrop, a few levels down) hides all of `area`.
+bool Hides(const Node* n, const Rect& area, int levels = 3) {
+  if (!n->active()) return false;
+  if (PaintsOver(n, area)) return true;
+  if (levels == 0 || n->Get<ScrollView>()) return false;  // a scroll view clips what it holds
+  for (const auto& c : n->children())
+    if (Hides(c.get(), area, levels - 1)) return true;
+  return false;
+}
+
+}  // namespace
+
+size_t FirstShownChild(const Node* n, const Rect& area) {
+  const auto& children = n->children();
+  for (size_t i = children.size(); i-- > 1;)
+    if (Hides(children[i].get(), area)) return i;
+  return 0;
+}
+
 void Renderer::DrawNode(Node* n, int clipDepth) {
   if (!n->active()) return;
   const Affine m = n->LocalToWorld();
@@ -610,7 +662,10 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
     if (clip.w <= 0 || clip.h <= 0) return;
     SDL_RenderSetClipRect(sdl_, &clip);
   }
-  for (auto& c : n->children()) DrawNode(c.get(), clipDepth + (clips ? 1 : 0));
+  // A screen opened over others hides them: they are not drawn at all.
+  const auto& children = n->children();
+  for (size_t i = FirstShownChild(n, canvasRect_); i < children.size(); ++i)
+    DrawNode(children[i].get(), clipDepth + (clips ? 1 : 0));
   if (clips) SDL_RenderSetClipRect(sdl_, hadClip ? &previous : nullptr);
   if (const auto* b = n->Get<Button>(); b && b->focused && b->interactable) DrawFocusRing(n->WorldRect());
 }
@@ -714,16 +769,21 @@ void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
     // A canvas narrower than the output (the portrait column of a landscape window) clips what
     // it holds; only the backdrop reaches the sides.
     const Rect c = root->WorldRect();
+    canvasRect_ = c;
     const SDL_Rect column{static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(outH_ - (c.y + c.h))),
                           static_cast<int>(std::lround(c.w)), static_cast<int>(std::lround(c.h))};
     const bool inset = column.x > 0 || column.y > 0 || column.w < outW_ || column.h < outH_;
     if (!inset || root->Get<Image>() || root->Get<Label>()) {
       DrawNode(root, 0);
     } else {
-      for (auto& child : root->children()) {
-        const bool backdrop = child->name() == kBackdropNode;
+      // The backdrop fills the sides beside the column even under a screen that hides the rest.
+      const auto& children = root->children();
+      const size_t first = FirstShownChild(root, c);
+      for (size_t i = 0; i < children.size(); ++i) {
+        const bool backdrop = children[i]->name() == kBackdropNode;
+        if (i < first && !backdrop) continue;
         SDL_RenderSetClipRect(sdl_, backdrop ? nullptr : &column);
-        DrawNode(child.get(), 0);
+        DrawNode(children[i].get(), 0);
       }
       SDL_RenderSetClipRect(sdl_, nullptr);
     }
@@ -732,6 +792,7 @@ void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
 }
 
 void StagePictures(Node* root, int viewW, int viewH, const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn) {
+  const Rect area = root ? root->WorldRect() : Rect{};
   std::function<void(Node*)> visit = [&](Node* n) {
     if (!n->active()) return;
     const Image* img = n->Get<Image>();
@@ -750,7 +811,8 @@ void StagePictures(Node* root, int viewW, int viewH, const std::function<bool(co
         }
       }
     }
-    for (auto& c : n->children()) visit(c.get());
+    const auto& children = n->children();
+    for (size_t i = FirstShownChild(n, area); i < children.size(); ++i) visit(children[i].get());
   };
   if (root) visit(root);
 }

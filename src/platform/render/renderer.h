@@ -77,6 +77,7 @@ class Renderer {
   FontLibrary& fonts_;
   int outW_ = 0, outH_ = 0;
   float canvasScale_ = 1;
+  Rect canvasRect_{};  // the root canvas in world units this frame: what a screen must fill to hide others
   const Appearance* appearance_ = nullptr;
   std::map<std::tuple<std::string, int, bool, bool, int, int, int>, CachedTexture> texts_;
   // By picture (a sprite's: 0 and the sprite), size, nine-slice, borders and orientation.
@@ -105,6 +106,10 @@ class Renderer {
 // (SpriteLibrary::Stage), so the frame that shows them only uploads: those inside a viewW×viewH
 // output, or all when viewW is 0 (the start, pages scrolled away included). `drawn` skips what
 // a renderer holds already.
+// The first child of n a draw shows: children before the last one that hides all of `area` (a
+// screen opened over others) are not drawn.
+size_t FirstShownChild(const Node* n, const Rect& area);
+
 void StagePictures(Node* root, int viewW = 0, int viewH = 0,
                    const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn = {});
 
