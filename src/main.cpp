@@ -409,23 +409,20 @@ int RunWindow(const Options& o, const ControllerFactory& factory) {
   // than SDL's own software renderer (bench/window_frames.py) and maps some 80 MB more, so the
   // latter draws then, unless SDL_RENDER_DRIVER names a renderer.
   const std::string probed = probe.Result();
-  SDL_Renderer* sdl = nullptr;
-  if (IsSoftwareRasterizer(probed)) {
+  auto softwareRenderer = [window](const std::string& gl) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (sdl)
-      log::Info("Renderer: SDL's software renderer, as OpenGL here is Mesa's software rasteriser (" + probed +
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (r)
+      log::Info("Renderer: SDL's software renderer, as OpenGL here is Mesa's software rasteriser (" + gl +
                 "), no faster per frame and larger in memory");
-  }
+    return r;
+  };
+  SDL_Renderer* sdl = IsSoftwareRasterizer(probed) ? softwareRenderer(probed) : nullptr;
   if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   // The probe may not have answered; the renderer made says the same.
   if (const std::string gl = GlRendererName(sdl); sdl && IsSoftwareRasterizer(gl) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
     SDL_DestroyRenderer(sdl);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (sdl)
-      log::Info("Renderer: SDL's software renderer, as OpenGL here is Mesa's software rasteriser (" + gl +
-                "), no faster per frame and larger in memory");
+    sdl = softwareRenderer(gl);
   } else if (SDL_RendererInfo info{}; sdl && !IsSoftwareRasterizer(probed) && SDL_GetRendererInfo(sdl, &info) == 0) {
     log::Info(std::string("Renderer: ") + (info.name ? info.name : "?") + (gl.empty() ? "" : " (" + gl + ")"));
   }
