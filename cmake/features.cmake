@@ -1,25 +1,19 @@
 # augur_feature(NAME [USES OTHER...]): a static library of src/NAME on the runtime and services,
-# plus the features it names. Quoted includes of any other feature folder are refused here, so
-# the layering is checked on every configure.
-set(AUGUR_ALL_FEATURES app camera face palm psychology horoscope tarot journal privacy)
+# plus the features it names. What each folder may include is checked once every feature is
+# known (augur_check_layering below, at the end of the top directory), on every configure and,
+# for files changed since, on every build.
+include(${CMAKE_CURRENT_LIST_DIR}/include_check.cmake)
+
+# The platform's layers, lowest first.
+set(AUGUR_PLATFORM_LAYERS services scene render runtime host)
+
 set(AUGUR_FEATURE_LIBS)
+set_property(GLOBAL PROPERTY AUGUR_FEATURES "")
 function(augur_feature name)
   cmake_parse_arguments(F "" "" "USES" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY AUGUR_FEATURES ${name})
+  set_property(GLOBAL PROPERTY AUGUR_FEATURE_USES_${name} ${F_USES})
   file(GLOB_RECURSE src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
-  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp ${CMAKE_SOURCE_DIR}/src/${name}/*.h)
-  set(allowed ${name} ${F_USES})
-  foreach(file ${all})
-    file(STRINGS ${file} includes REGEX "^#include \"[a-z_]+/")
-    foreach(line ${includes})
-      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" dir "${line}")
-      if(dir IN_LIST AUGUR_ALL_FEATURES AND NOT dir IN_LIST allowed)
-        message(FATAL_ERROR "${file}: the ${name} feature may not include ${dir}/ (${line})")
-      endif()
-      if(dir STREQUAL "driver")
-        message(FATAL_ERROR "${file}: features never include the driver (${line})")
-      endif()
-    endforeach()
-  endforeach()
   if(NOT src)
     return()
   endif()
@@ -32,3 +26,57 @@ function(augur_feature name)
   endforeach()
   set(AUGUR_FEATURE_LIBS ${AUGUR_FEATURE_LIBS} augur_${name} PARENT_SCOPE)
 endfunction()
+
+# The rules: a feature includes its own folder, the features it USES and the platform; the
+# driver includes itself and the platform; the platform never includes a feature, the driver or
+# the controllers list. Only main.cpp and controllers.cpp put everything together.
+function(augur_check_layering)
+  get_property(features GLOBAL PROPERTY AUGUR_FEATURES)
+  set(layers)
+  foreach(layer ${AUGUR_PLATFORM_LAYERS})
+    list(APPEND layers platform/${layer})
+  endforeach()
+  set(rules "set(AUGUR_PLATFORM_LAYERS ${AUGUR_PLATFORM_LAYERS})\n")
+  string(APPEND rules "set(AUGUR_INCLUDE_UNITS ${features} driver ${layers})\n")
+  foreach(name ${features})
+    get_property(uses GLOBAL PROPERTY AUGUR_FEATURE_USES_${name})
+    set(also "")
+    if(uses)
+      list(JOIN uses "/, " also)
+      set(also ", ${also}/")
+    endif()
+    string(APPEND rules "set(AUGUR_INCLUDE_ALLOWED_${name} ${name} ${uses} ${layers})\n")
+    string(APPEND rules "set(AUGUR_INCLUDE_RULE_${name} \"the ${name} feature includes only ${name}/${also} and platform/: no other feature, the driver or the controllers list\")\n")
+  endforeach()
+  string(APPEND rules "set(AUGUR_INCLUDE_ALLOWED_driver driver ${layers})\n")
+  string(APPEND rules "set(AUGUR_INCLUDE_RULE_driver \"the driver includes only driver/ and platform/: no feature or the controllers list\")\n")
+  foreach(layer ${layers})
+    string(REPLACE "/" "_" v ${layer})
+    string(APPEND rules "set(AUGUR_INCLUDE_ALLOWED_${v} ${layers})\n")
+    string(APPEND rules "set(AUGUR_INCLUDE_RULE_${v} \"platform/ never includes a feature, the driver or the controllers list\")\n")
+  endforeach()
+  set(rulesFile ${CMAKE_BINARY_DIR}/include_rules.cmake)
+  file(CONFIGURE OUTPUT ${rulesFile} CONTENT "${rules}")
+  include(${rulesFile})
+  augur_check_includes(${CMAKE_SOURCE_DIR}/src)
+
+  # The same check when a file changes between configures.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.cpp)
+  set(stamp ${CMAKE_BINARY_DIR}/include_check.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -DRULES=${rulesFile} -DSTAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/include_check.cmake
+    DEPENDS ${sources} ${rulesFile} ${CMAKE_SOURCE_DIR}/cmake/include_check.cmake
+    COMMENT "Checking the layering of the includes"
+    VERBATIM)
+  add_custom_target(augur_layering ALL DEPENDS ${stamp})
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      add_dependencies(${target} augur_layering)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL augur_check_layering)
