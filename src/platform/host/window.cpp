@@ -1,0 +1,161 @@
+#include "platform/host/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <iostream>
+
+#include "platform/host/dropped_photo.h"
+#include "platform/host/frame_pacing.h"
+#include "platform/host/renderer_choice.h"
+#include "platform/host/window_input.h"
+#include "platform/render/renderer.h"
+#include "platform/runtime/frame_log.h"
+
+namespace augur {
+
+namespace {
+
+// The emblem of the menu's title as the window's icon.
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& assetDir) {
+  const auto picture = LoadPictureFile(assetDir / "images" / "AppEmblem.png");
+  if (!picture || picture->width <= 0 || picture->height <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!icon) return;
+  SDL_LockSurface(icon);
+  const size_t row = static_cast<size_t>(picture->width) * 4;
+  for (int y = 0; y < picture->height; ++y)  // pictures keep their bottom row first
+    std::memcpy(static_cast<std::uint8_t*>(icon->pixels) + static_cast<size_t>(y) * icon->pitch,
+                picture->rgba.data() + static_cast<size_t>(picture->height - 1 - y) * row, row);
+  SDL_UnlockSurface(icon);
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+// Hands one translated event to the app; false when the window is closed.
+bool Deliver(const WindowInput& in, App& app, Host& host) {
+  using Kind = WindowInput::Kind;
+  switch (in.kind) {
+    case Kind::Quit: return false;
+    case Kind::PointerDown: app.events().QueuePointerDown(in.at); break;
+    case Kind::PointerMove: app.events().QueuePointerMove(in.at); break;
+    case Kind::PointerUp: app.events().QueuePointerUp(in.at); break;
+    case Kind::Wheel: app.events().QueueWheel(in.at, in.notches); break;
+    case Kind::Key: app.events().QueueKey(in.key); break;
+    case Kind::FocusLost: app.Focus(false); break;
+    case Kind::FocusGained: app.Focus(true); break;
+    case Kind::DropFile: UseDroppedPhoto(host, in.file); break;
+    case Kind::None: break;
+  }
+  return true;
+}
+
+// The frame loop of a started host, until the window is closed.
+void RunFrames(SDL_Window* window, SDL_Renderer* sdl, Host& host) {
+  Renderer renderer(sdl, host.app()->fonts());
+  renderer.SetAppearance(&host.app()->appearance());
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+  // Off-thread work that finishes wakes a sleeping loop.
+  const Uint32 wakeEvent = SDL_RegisterEvents(1);
+  App* wired = nullptr;
+  int lastPw = 0, lastPh = 0;
+  bool running = true;
+  while (running) {
+    App& app = *host.app();
+    if (wired != &app) {
+      wired = &app;
+      app.drawOnlyChanges = true;
+      app.scheduler().SetCompletionCallback([wakeEvent] {
+        SDL_Event wake{};
+        wake.type = wakeEvent;
+        SDL_PushEvent(&wake);
+      });
+    }
+    const double sleep =
+        pacing::SleepBefore(app.IdleWait(), static_cast<double>(SDL_GetPerformanceCounter() - last) / ticks);
+    if (sleep > pacing::kLeastSleep) SDL_WaitEventTimeout(nullptr, static_cast<int>(sleep * 1000 + 0.5));
+    frame_log::MarkInput();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) app.MarkActivity();
+    WindowPixels pixels;
+    SDL_GetWindowSize(window, &pixels.windowWidth, &pixels.windowHeight);
+    SDL_GetRendererOutputSize(sdl, &pixels.pixelWidth, &pixels.pixelHeight);
+    const int pw = pixels.pixelWidth, ph = pixels.pixelHeight;
+    SDL_Event e;
+    while (running && SDL_PollEvent(&e)) {
+      SDL_Point pointer{};
+      if (e.type == SDL_MOUSEWHEEL) SDL_GetMouseState(&pointer.x, &pointer.y);
+      running = Deliver(TranslateEvent(e, pixels, pointer), app, host);
+      if (e.type == SDL_DROPFILE) SDL_free(e.drop.file);
+    }
+    if (!running) break;
+    app.services().screen.width = pw;
+    app.services().screen.height = ph;
+    if (pw != lastPw || ph != lastPh) app.MarkActivity();
+    lastPw = pw;
+    lastPh = ph;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = pacing::StepLength(static_cast<double>(now - last) / ticks, sleep);
+    last = now;
+    if (app.Frame(dt, [&] { renderer.Draw(app.root(), pw, ph, app.canvasScale()); })) SDL_RenderPresent(sdl);
+    host.cameraPermission().ShowPendingPrompt();
+  }
+}
+
+}  // namespace
+
+int RunWindow(WindowSetup setup, const ControllerFactory& factory) {
+  GlProbe probe;
+  StartGlProbe(probe);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "The window could not be opened: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  HostOptions& options = setup.host;
+  SDL_Window* window =
+      SDL_CreateWindow("Augur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.screen.width,
+                       options.screen.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::cerr << "The window could not be opened: " << SDL_GetError() << "\n";
+    SDL_Quit();
+    return 1;
+  }
+  SDL_Renderer* sdl = MakeWindowRenderer(window, probe.Result());
+  if (!sdl) {
+    std::cerr << "No renderer: " << SDL_GetError() << "\n";
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  options.realCameras = true;
+  options.askCameraPermission = true;
+  options.userServices = true;
+  SDL_GetRendererOutputSize(sdl, &options.screen.width, &options.screen.height);
+  float ddpi = 0;
+  if (!setup.dpiGiven && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+    options.screen.dpi = ddpi;
+  int rc = 0;
+  {
+    Host host(options, factory);
+    std::string error;
+    if (setup.prepare && !setup.prepare(host)) {
+      rc = 2;
+    } else if (!host.Start(error)) {
+      std::cerr << error << "\n";
+      rc = 1;
+    } else {
+      SetWindowIcon(window, host.app()->assetDir());
+      // Below this the portrait column's text gets too small to read.
+      SDL_SetWindowMinimumSize(window, 320, 480);
+      RunFrames(window, sdl, host);
+      host.Stop();
+    }
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return rc;
+}
+
+}  // namespace augur

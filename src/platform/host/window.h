@@ -1,0 +1,19 @@
+#pragma once
+// The app in a window: the renderer chosen, window events passed to the app, frames paced.
+#include <functional>
+
+#include "platform/host/host.h"
+
+namespace augur {
+
+struct WindowSetup {
+  HostOptions host;              // screen.width and height: the window's first size
+  bool dpiGiven = false;         // --dpi: the display's own density is not read
+  // Runs on the host before its scene starts; false ends the run with status 2.
+  std::function<bool(Host&)> prepare;
+};
+
+// Opens the window and runs the app until it is closed; returns the exit status.
+int RunWindow(WindowSetup setup, const ControllerFactory& factory);
+
+}  // namespace augur
