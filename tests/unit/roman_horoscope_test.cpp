@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -138,6 +140,71 @@ TEST(LoveTableTest, TextsAreDistinctParagraphsOnBothSignsAndTheirElements) {
     }
   EXPECT_EQ(seen.size(), 198u);
   EXPECT_EQ(love::Row(0, 1)->overview.rfind("In an Aries and Taurus match, we have the Cardinal Fire Sign of Aries", 0), 0u);
+}
+
+// A paragraph's sentences: each ends at ".", "!" or "?" followed by a space or the end.
+std::vector<std::string> Sentences(const std::string& text) {
+  std::vector<std::string> out;
+  static const std::regex sentence(R"((?:[^.!?]|[.!?](?!\s|$))*[.!?]+(?=\s|$))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), sentence); it != std::sregex_iterator(); ++it) {
+    std::string s = it->str();
+    s.erase(0, s.find_first_not_of(' '));
+    out.push_back(s);
+  }
+  return out;
+}
+
+// A sentence with every sign, element, quality and planet name (and an article before it) folded
+// into one "#", so "the Fixed Earth of Taurus" and "the Cardinal Water of Cancer" look alike.
+std::string Shape(const std::string& sentence) {
+  static const std::regex names = [] {
+    std::string alternatives;
+    for (const char* const* list : {kNames, kElement, kQuality, kPlanet})
+      for (int i = 0; i < kSigns; ++i) alternatives += (alternatives.empty() ? "" : "|") + std::string(list[i]);
+    return std::regex("\\b(an?\\s+)?(" + alternatives + ")\\b", std::regex::icase);
+  }();
+  static const std::regex runs(R"(#(\s+#)+)");
+  return std::regex_replace(std::regex_replace(sentence, names, "#"), runs, "#");
+}
+
+int Words(const std::string& text) {
+  static const std::regex word(R"(\S+)");
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), word), std::sregex_iterator()));
+}
+
+TEST(LoveTableTest, SentenceHelpersSplitAndFoldNames) {
+  EXPECT_EQ(Sentences("One here. Two there! Three?"), (std::vector<std::string>{"One here.", "Two there!", "Three?"}));
+  EXPECT_EQ(Sentences("Aries meets 2.5 ideas... and goes."), (std::vector<std::string>{"Aries meets 2.5 ideas...", "and goes."}));
+  EXPECT_EQ(Shape("An Aries and a Taurus share the Moon, fire and Cardinal Water."),
+            Shape("A Libra and Pisces share the Sun, earth and Mutable Fire."));
+  EXPECT_NE(Shape("Aries leads."), Shape("Aries follows."));
+  EXPECT_EQ(Shape("Virgo's Mercury"), "#'s #");
+  EXPECT_EQ(Words(" two  words "), 2);
+}
+
+// Every row reads as written for its pair: no sentence is shared by more than two rows, and with
+// the names folded no sentence shape is shared by more than four (the overview's opening, whose
+// form every row keeps, aside).
+TEST(LoveTableTest, EachRowIsWrittenForItsPair) {
+  std::map<std::string, std::set<std::string>> rowsOfSentence, rowsOfShape;
+  for (int a = 0; a < kSigns; ++a)
+    for (int b = a + 1; b < kSigns; ++b) {
+      const love::PairRow& row = *love::Row(a, b);
+      const std::string where = std::string(kNames[a]) + "-" + kNames[b];
+      for (const std::string* text : {&row.overview, &row.pros, &row.cons}) {
+        EXPECT_GE(Words(*text), 80) << where << ": " << *text;
+        EXPECT_LE(Words(*text), 230) << where << ": " << *text;
+        const std::vector<std::string> sentences = Sentences(*text);
+        for (size_t i = 0; i < sentences.size(); ++i) {
+          rowsOfSentence[sentences[i]].insert(where);
+          if (text != &row.overview || i > 0) rowsOfShape[Shape(sentences[i])].insert(where);
+        }
+      }
+    }
+  for (const auto& [sentence, rows] : rowsOfSentence)
+    EXPECT_LE(rows.size(), 2u) << "\"" << sentence << "\" in " << rows.size() << " rows, first " << *rows.begin();
+  for (const auto& [shape, rows] : rowsOfShape)
+    EXPECT_LE(rows.size(), 4u) << "\"" << shape << "\" in " << rows.size() << " rows, first " << *rows.begin();
 }
 
 TEST(LoveTableTest, LookupIgnoresOrderAndFindsNothingForOtherNames) {
