@@ -11,8 +11,11 @@ namespace {
 constexpr Color kChosenInk{0x2B / 255.0f, 0x1D / 255.0f, 0x5C / 255.0f, 1};
 constexpr Color kOtherInk{0xF3 / 255.0f, 0xED / 255.0f, 0xFF / 255.0f, 1};
 
-void Mark(Image* button, Label* label, bool chosen, SpriteRef chosenSprite, SpriteRef otherSprite) {
-  button->sprite = chosen ? chosenSprite : otherSprite;
+void Mark(Image* button, Label* label, bool chosen, const DisplayScreen& look) {
+  if (chosen)
+    button->SetLook(look.chosenSprite, look.chosenRole);
+  else
+    button->SetLook(look.otherSprite, look.otherRole);
   label->color = chosen ? kChosenInk : kOtherInk;
 }
 }  // namespace
@@ -25,6 +28,8 @@ void DisplayScreen::Reflect(Reflector& r) {
   r.Refs("contrastLabels", contrastLabels, Count::Exactly(2));
   r.Sprite("chosenSprite", chosenSprite);
   r.Sprite("otherSprite", otherSprite);
+  r.Role("chosenRole", chosenRole);
+  r.Role("otherRole", otherRole);
   r.Field("textSize", textSize);
   r.Field("highContrast", highContrast);
   r.Operation("OpenDisplay", [this] { OpenDisplay(); });
@@ -65,9 +70,9 @@ void DisplayScreen::Apply() {
   look.textScale = static_cast<float>(textSize) / 100.0f;
   look.highContrast = highContrast;
   for (size_t i = 0; i < sizeButtons.size() && i < sizeLabels.size(); ++i)
-    Mark(sizeButtons[i], sizeLabels[i], Appearance::kTextSizes[i] == textSize, chosenSprite, otherSprite);
+    Mark(sizeButtons[i], sizeLabels[i], Appearance::kTextSizes[i] == textSize, *this);
   for (size_t i = 0; i < contrastButtons.size() && i < contrastLabels.size(); ++i)
-    Mark(contrastButtons[i], contrastLabels[i], (i == 1) == highContrast, chosenSprite, otherSprite);
+    Mark(contrastButtons[i], contrastLabels[i], (i == 1) == highContrast, *this);
   // Every list measures its labels again at the new size before the next picture.
   app().Layout(true);
   app().MarkActivity();

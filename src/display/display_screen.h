@@ -33,6 +33,8 @@ class DisplayScreen : public Behaviour {
   std::vector<Label*> contrastLabels;
   SpriteRef chosenSprite = nullptr;
   SpriteRef otherSprite = nullptr;
+  ImageRole chosenRole = ImageRole::Auto;
+  ImageRole otherRole = ImageRole::Auto;
 
   // State the driver reads.
   int textSize = 100;

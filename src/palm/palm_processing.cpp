@@ -100,6 +100,8 @@ void PalmProcessing::Reflect(Reflector& r) {
   r.Field("hasButtonBeenPressed", hasButtonBeenPressed);
   r.Sprite("selectedLine", selectedLine);
   r.Sprite("unselectedLine", unselectedLine);
+  r.Role("selectedLineRole", selectedLineRole);
+  r.Role("unselectedLineRole", unselectedLineRole);
   r.Ref("pressedButton", pressedButton, true);
   r.Sprites("suggestionPrint", suggestionPrint, Count::Exactly(palm::kLineTests));
   r.Refs("suggestions", suggestions, Count::Exactly(palm::kLineTests - 1));
@@ -558,7 +560,7 @@ void PalmProcessing::OnSelectLineType(int lineSubID) {
   Button* tapped = app().events().selectedControl();
   pressedButton = tapped ? tapped->node() : nullptr;
   if (pressedButton)
-    if (Image* look = pressedButton->Get<Image>()) look->sprite = selectedLine;
+    if (Image* look = pressedButton->Get<Image>()) look->SetLook(selectedLine, selectedLineRole);
   if (auto shape = palm::LineShapeText(currentTest, lineSubID)) {
     resultHeader->text = shape->title;
     result->text = shape->interpretation;
@@ -578,7 +580,7 @@ Routine PalmProcessing::LineResult() {
   palmPrintTestBackGround->SetActive(false);
   isTestFinished = true;
   if (pressedButton)
-    if (Image* look = pressedButton->Get<Image>()) look->sprite = unselectedLine;
+    if (Image* look = pressedButton->Get<Image>()) look->SetLook(unselectedLine, unselectedLineRole);
 }
 
 void PalmProcessing::RecommendedButton() {

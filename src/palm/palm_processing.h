@@ -100,6 +100,8 @@ class PalmProcessing : public Behaviour {
   bool hasButtonBeenPressed = false;
   SpriteRef selectedLine = nullptr;
   SpriteRef unselectedLine = nullptr;
+  ImageRole selectedLineRole = ImageRole::Auto;
+  ImageRole unselectedLineRole = ImageRole::Auto;
   Node* pressedButton = nullptr;
   std::vector<SpriteRef> suggestionPrint;
   std::vector<Image*> suggestions;

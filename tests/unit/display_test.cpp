@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "platform/render/appearance.h"
@@ -135,23 +137,34 @@ std::pair<Rgb, Rgb> Extremes(const Picture& p, const Rect& r) {
   return {hi, lo};
 }
 
+// The app's frame at 540×960 in the normal theme or in high contrast.
+Picture DrawAt540x960(App& app, bool highContrast) {
+  app.appearance().highContrast = highContrast;
+  app.Frame(1.0 / 60);
+  OffscreenTarget target(540, 960);
+  Renderer renderer(target.renderer(), app.fonts());
+  renderer.SetAppearance(&app.appearance());
+  renderer.Draw(app.root(), 540, 960, app.canvasScale());
+  return target.Read();
+}
+
 TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
   const std::string scene = R"({"root": {"name": "Canvas",
       "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
       "children": [
-        {"name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "Background", "raycast": false}]},
+        {"name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "Background", "role": "background", "raycast": false}]},
         {"name": "Panel", "rect": {"pos": [0, 250], "size": [400, 200]},
          "components": [{"type": "Image", "sprite": "PanelRound", "slice": 40}],
          "children": [{"name": "Words", "rect": {"anchor": "center", "size": [300, 80]},
                        "components": [{"type": "Label", "text": "MMMM", "fontSize": 60, "bold": true, "color": "#B9A8E8"}]}]},
         {"name": "Go", "rect": {"pos": [0, 20], "size": [300, 120]},
-         "components": [{"type": "Image", "sprite": "ButtonGold", "slice": 40}, {"type": "Button"}],
+         "components": [{"type": "Image", "sprite": "ButtonGold", "role": "primary", "slice": 40}, {"type": "Button"}],
          "children": [{"name": "Label", "rect": {"anchor": "center", "size": [200, 80]},
                        "components": [{"type": "Label", "text": "MMM", "fontSize": 60, "bold": true, "color": "#2B1D5C"}]}]},
         {"name": "Card", "rect": {"pos": [0, -250], "size": [150, 250]}, "components": [{"type": "Image", "sprite": "Card00"}],
          "children": [{"name": "Frame", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "ButtonOutline", "slice": 40}]}]},
         {"name": "Picked", "rect": {"pos": [150, -250], "size": [100, 100]},
-         "components": [{"type": "Image", "sprite": "LineChoiceSelected", "slice": 40}, {"type": "Button"}]},
+         "components": [{"type": "Image", "sprite": "LineChoiceSelected", "role": "selected", "slice": 40}, {"type": "Button"}]},
         {"name": "NotPicked", "rect": {"pos": [0, 420], "size": [200, 80]},
          "components": [{"type": "Image", "sprite": "ButtonOutline", "slice": 30, "color": "#FFFFFF73"}, {"type": "Button"}]},
         {"name": "Dim", "rect": {"pos": [-150, -250], "size": [100, 100]},
@@ -162,16 +175,7 @@ TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
   ASSERT_EQ(t.Run({"start", "frames 1"}), "");
   App& app = t.app();
   app.root()->FindPath("Go")->Get<Button>()->focused = true;
-  auto draw = [&](bool highContrast) {
-    app.appearance().highContrast = highContrast;
-    app.Frame(1.0 / 60);
-    OffscreenTarget target(540, 960);
-    Renderer renderer(target.renderer(), app.fonts());
-    renderer.SetAppearance(&app.appearance());
-    renderer.Draw(app.root(), 540, 960, app.canvasScale());
-    return target.Read();
-  };
-  const Picture normal = draw(false), contrast = draw(true);
+  const Picture normal = DrawAt540x960(app, false), contrast = DrawAt540x960(app, true);
   auto rect = [&](const char* path) { return app.root()->FindPath(path)->WorldRect(); };
   const Rect panel = rect("Panel"), go = rect("Go"), card = rect("Card"), dim = rect("Dim");
   const Rect picked = rect("Picked"), notPicked = rect("NotPicked");
@@ -207,6 +211,81 @@ TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
   EXPECT_LT(Extremes(normal, words).first[1], 230) << "the normal theme keeps the label's lavender";
   EXPECT_EQ(Extremes(contrast, onButton).second, ToRgb(Appearance::kTextOnAccent));
   EXPECT_NE(Extremes(normal, onButton).second, ToRgb(Appearance::kTextOnAccent));
+}
+
+// High contrast draws what the scene declares a picture to be, whatever the picture is called.
+TEST(DisplayThemeTest, TheLookFollowsTheDeclaredRoleNotThePictureName) {
+  struct Case {
+    const char* what;
+    const char* image;  // the Image component
+    bool button;
+    std::optional<Rgb> inside, edge;
+    Rgb ink;  // the darkest or brightest pixel of the text on it, by `darkInk`
+    bool darkInk;
+  } cases[] = {
+      {"gold, undeclared: a control", R"({"type": "Image", "sprite": "ButtonGold", "slice": 40})", true,
+       ToRgb(Appearance::kPanel), ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kText), false},
+      {"a panel declared primary: the yellow button", R"({"type": "Image", "sprite": "PanelRound", "slice": 40, "role": "primary"})",
+       true, ToRgb(Appearance::kAccent), ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kTextOnAccent), true},
+      {"a panel declared selected: a yellow edge", R"({"type": "Image", "sprite": "PanelRound", "slice": 40, "role": "selected"})",
+       true, ToRgb(Appearance::kPanel), ToRgb(Appearance::kAccent), ToRgb(Appearance::kText), false},
+      {"named Selected, undeclared: a control", R"({"type": "Image", "sprite": "LineChoiceSelected", "slice": 40})", true,
+       std::nullopt, ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kText), false},
+      {"a panel, undeclared, no button", R"({"type": "Image", "sprite": "PanelRound", "slice": 40})", false,
+       ToRgb(Appearance::kPanel), ToRgb(Appearance::kPanelEdge), ToRgb(Appearance::kText), false},
+      {"a button declared control", R"({"type": "Image", "sprite": "ButtonGold", "slice": 40, "role": "control"})", false,
+       ToRgb(Appearance::kPanel), ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kText), false},
+      {"a card declared background: black", R"({"type": "Image", "sprite": "Card00", "role": "background"})", false,
+       ToRgb(Appearance::kBackdrop), ToRgb(Appearance::kBackdrop), ToRgb(Appearance::kText), false},
+  };
+  // Drawn as they are in both themes, text included: nothing to read their role from.
+  const char* asDrawn[] = {
+      R"({"type": "Image", "sprite": "Background"})",
+      R"({"type": "Image", "sprite": "PanelRound", "slice": 40, "role": "picture"})",
+  };
+  nlohmann::json children = nlohmann::json::array();
+  auto place = [&](size_t i, const char* image, bool button) {
+    nlohmann::json components = nlohmann::json::array({nlohmann::json::parse(image)});
+    if (button) components.push_back({{"type", "Button"}});
+    children.push_back({{"name", "N" + std::to_string(i)},
+                        {"rect", {{"pos", {i % 2 ? 130 : -130, 380 - static_cast<int>(i / 2) * 150}}, {"size", {220, 110}}}},
+                        {"components", components},
+                        {"children", {{{"name", "Label"},
+                                       {"rect", {{"anchor", "center"}, {"size", {100, 50}}}},
+                                       {"components", {{{"type", "Label"}, {"text", "MM"}, {"fontSize", 40}, {"bold", true},
+                                                        {"color", "#808080"}}}}}}}});
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) place(i, cases[i].image, cases[i].button);
+  for (size_t i = 0; i < std::size(asDrawn); ++i) place(std::size(cases) + i, asDrawn[i], false);
+  const nlohmann::json scene = {
+      {"root",
+       {{"name", "Canvas"},
+        {"components", {{{"type", "CanvasScaler"}, {"referenceResolution", {540, 960}}, {"match", 0}}}},
+        {"children", children}}}};
+  TestApp t(scene.dump());
+  ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+  App& app = t.app();
+  const Picture normal = DrawAt540x960(app, false), contrast = DrawAt540x960(app, true);
+  auto rect = [&](size_t i) { return app.root()->FindPath("N" + std::to_string(i))->WorldRect(); };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const Rect r = rect(i);
+    if (c.inside) {
+      EXPECT_EQ(At(contrast, {r.x + 12, r.y + 12}), *c.inside);
+    }
+    if (c.edge) {
+      EXPECT_EQ(At(contrast, {r.x + 1, r.y + r.h / 2}), *c.edge);
+    }
+    const auto ink = Extremes(contrast, app.root()->FindPath("N" + std::to_string(i) + "/Label")->WorldRect());
+    EXPECT_EQ(c.darkInk ? ink.second : ink.first, c.ink);
+  }
+  for (size_t i = std::size(cases); i < std::size(cases) + std::size(asDrawn); ++i) {
+    SCOPED_TRACE(asDrawn[i - std::size(cases)]);
+    const Rect r = rect(i);
+    for (Vec2 at : {Vec2{r.x + 12, r.y + 12}, Vec2{r.x + 1, r.y + r.h / 2}, r.Center()})
+      EXPECT_EQ(At(contrast, at), At(normal, at));
+  }
 }
 
 TEST(DisplayScreenTest, ChoicesApplyAtOnceAndAreKeptAcrossARestart) {

@@ -31,6 +31,7 @@ class Probe : public Behaviour {
     r.Field("count", count);
     r.Field("title", title);
     r.Field("points", points, Count{1, 2});
+    r.Role("look", look);
     r.Operation("Hit", [this] { ++hits; });
     r.Operation("Pick", std::function<void(int)>([this](int i) { picked.push_back(std::to_string(i)); }));
     r.Operation("Pair", std::function<void(std::string, std::string)>(
@@ -42,6 +43,7 @@ class Probe : public Behaviour {
   int count = 0;
   std::string title;
   std::vector<Vec2> points;
+  ImageRole look = ImageRole::Auto;
   int hits = 0;
   std::vector<std::string> picked;
 };
@@ -80,7 +82,7 @@ json ValidScene() {
   return json::parse(R"json({
     "root": {
       "name": "Canvas",
-      "components": [{"type": "Probe", "set": {"count": 3, "title": "hello", "points": [[1, 2]]}}],
+      "components": [{"type": "Probe", "set": {"count": 3, "title": "hello", "points": [[1, 2]], "look": "selected"}}],
       "children": [
         {"name": "Target", "bind": "Probe.target"},
         {"name": "SlotA", "bind": "Probe.slots[0]"},
@@ -104,6 +106,7 @@ TEST(SceneLoaderTest, AValidSceneBindsFieldsReferencesAndOperations) {
   EXPECT_EQ(p.count, 3);
   EXPECT_EQ(p.title, "hello");
   EXPECT_EQ(p.points, (std::vector<Vec2>{Vec2{1, 2}}));
+  EXPECT_EQ(p.look, ImageRole::Selected);
   EXPECT_EQ(p.target, scene.Find("Target"));
   EXPECT_EQ(p.picture, nullptr);
   EXPECT_EQ(p.slots, (std::vector<Node*>{scene.Find("SlotA"), scene.Find("SlotB")}));
@@ -142,6 +145,20 @@ TEST(SceneLoaderTest, ABrokenSceneNamesTheFileTheNodeAndTheFault) {
        "scene test.json, node /Canvas: Probe.count: expected a number"},
       {"missing required reference", [](json& d) { Child(d, 0).erase("bind"); },
        "scene (all), node /Canvas: Probe.target is not set"},
+      {"unknown role", [](json& d) { d["root"]["components"][0]["set"]["look"] = "gold"; },
+       "scene test.json, node /Canvas: Probe.look: expected a role: one of auto, picture, background, panel, control, "
+       "primary, selected"},
+      {"role that is no text", [](json& d) { d["root"]["components"][0]["set"]["look"] = 2; },
+       "scene test.json, node /Canvas: Probe.look: expected a role: one of auto, picture, background, panel, control, "
+       "primary, selected"},
+      {"unknown image role", [](json& d) { Child(d, 3)["components"][0]["role"] = "gold"; },
+       R"(scene test.json, node /Canvas/Go: unknown role "gold" (one of auto, picture, background, panel, control, )"
+       R"(primary, selected))"},
+      {"image role in the wrong case", [](json& d) { Child(d, 3)["components"][0]["role"] = "Primary"; },
+       R"(scene test.json, node /Canvas/Go: unknown role "Primary" (one of auto, picture, background, panel, control, )"
+       R"(primary, selected))"},
+      {"image role of the wrong type", [](json& d) { Child(d, 3)["components"][0]["role"] = true; },
+       "scene test.json, node /Canvas/Go: role must be a string"},
       {"too few list entries", [](json& d) { Child(d, 2).erase("bind"); },
        "scene (all), node /Canvas: Probe.slots needs 2 entries, found 1"},
       {"too many list entries", [](json& d) { d["root"]["components"][0]["set"]["points"] = {{0, 0}, {1, 1}, {2, 2}}; },

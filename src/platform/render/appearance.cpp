@@ -11,12 +11,11 @@ int Appearance::NearestTextSize(int percent) {
   return best;
 }
 
-Appearance::Role Appearance::RoleOf(std::string_view sprite, bool sliced, bool button) {
-  if (sprite == "Background") return Role::Backdrop;
-  if (!sliced) return Role::Content;
-  if (sprite == "ButtonGold") return Role::Accent;
-  if (sprite.ends_with("Selected")) return Role::Chosen;
-  return button ? Role::Control : Role::Panel;
+ImageRole Appearance::DrawnRole(ImageRole declared, bool sliced, bool button) {
+  if (declared == ImageRole::Background) return declared;
+  if (!sliced) return ImageRole::Picture;
+  if (declared == ImageRole::Auto) return button ? ImageRole::Control : ImageRole::Panel;
+  return declared;
 }
 
 Color Appearance::TextColor(Color own, bool serif, bool onAccent) const {

@@ -2,8 +2,7 @@
 // How the app looks to the user: a text-size factor and an optional high-contrast set of
 // colours. One object, owned by the app; the renderer and the text measurement read it, so a
 // change reaches every screen at the next frame.
-#include <string_view>
-
+#include "platform/scene/components.h"
 #include "platform/scene/math.h"
 
 namespace augur {
@@ -18,16 +17,10 @@ struct Appearance {
   // The percent offered nearest to `percent` (a stored value from elsewhere, an absent key's 0).
   static int NearestTextSize(int percent);
 
-  // What a picture is to the high-contrast theme.
-  enum class Role {
-    Content,   // cards, signs, icons, photos: drawn as they are
-    Backdrop,  // the starry sky behind screens: plain black
-    Panel,     // a nine-sliced frame or panel: near-black with a grey edge
-    Control,   // a nine-sliced button: near-black with a white edge
-    Accent,    // the gold button of a screen's main action: yellow, dark text on it
-    Chosen,    // the picked one of a set of choices ("…Selected"): near-black with a yellow edge
-  };
-  static Role RoleOf(std::string_view sprite, bool sliced, bool button);
+  // How the high-contrast theme draws an image with that declared role: undeclared frames are
+  // panels, or controls on a button; a picture too small to nine-slice is drawn as it is,
+  // except the backdrop.
+  static ImageRole DrawnRole(ImageRole declared, bool sliced, bool button);
 
   // The colours of the high-contrast theme.
   static constexpr Color kBackdrop{0, 0, 0, 1};

@@ -39,7 +39,7 @@ bool HoldsText(const Node* n) {
 bool OnAccent(const Node* n) {
   for (; n; n = n->parent())
     if (const auto* img = n->Get<Image>(); img && img->sprite && !img->raw && img->slice > 0)
-      return Appearance::RoleOf(img->sprite->name(), true, n->Get<Button>() != nullptr) == Appearance::Role::Accent;
+      return img->role == ImageRole::Primary;
   return false;
 }
 
@@ -482,192 +482,215 @@ size_t FirstShownChild(const Node* n, const Rect& area) {
 void Renderer::DrawNode(Node* n, int clipDepth) {
   if (!n->active()) return;
   const Affine m = n->LocalToWorld();
-  Rect r = n->LocalRect();
-  std::vector<Quad> quads;
-  // Nodes outside the output or the current clip (pages scrolled away) draw nothing themselves;
-  // their children are still visited, as they may reach beyond their parent.
-  bool inView = true;
-  {
-    const Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x, r.y + r.h}),
-                       m.Apply({r.x + r.w, r.y + r.h})};
-    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-    for (const Vec2& q : p) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-    SDL_Rect view{0, 0, outW_, outH_};
-    if (SDL_RenderIsClipEnabled(sdl_)) SDL_RenderGetClipRect(sdl_, &view);
-    // Screen rows run downwards.
-    const float top = static_cast<float>(outH_) - y1, bottom = static_cast<float>(outH_) - y0;
-    inView = x1 > view.x && x0 < view.x + view.w && bottom > view.y && top < view.y + view.h;
+  const Rect r = n->LocalRect();
+  // Nodes outside the output or the current clip (pages scrolled away) draw nothing themselves,
+  // nor does a rect squeezed to nothing or turned inside out by a small window; their children
+  // are still visited, as they may reach beyond their parent.
+  if (r.w > 0 && r.h > 0 && InView(m, r)) {
+    if (const auto* img = n->Get<Image>()) DrawImage(*n, *img, m, r);
+    if (const auto* label = n->Get<Label>(); label && !label->text.empty() && label->color.a > 0)
+      DrawLabel(*n, *label, m, r);
   }
-
-  // A rect squeezed to nothing or turned inside out by a small window draws nothing itself.
-  const bool hasArea = r.w > 0 && r.h > 0;
-  const Appearance& look = Look();
-  if (auto* img = inView && hasArea ? n->Get<Image>() : nullptr) {
-    // A sprite's pixels are read only to lay it out (or to judge its role in high contrast): the
-    // frames that draw its texture again do without them.
-    const Sprite* sprite = img->raw ? nullptr : img->sprite;
-    if (sprite) sprite->MarkUsed();
-    auto pixels = [img] { return img->CurrentPicture(); };
-    const Picture* pic = look.highContrast ? pixels() : nullptr;
-    const bool hasPic = img->raw || img->sprite;
-    const int pw = img->PictureWidth(), ph = img->PictureHeight();
-    SDL_Color col = ToSdl(img->color);
-    // A button held down looks pressed: a shade darker.
-    const auto* button = n->Get<Button>();
-    const bool pressed = button && button->pressedLook && button->interactable;
-    if (pressed)
-      col = {static_cast<Uint8>(col.r * 3 / 4), static_cast<Uint8>(col.g * 3 / 4), static_cast<Uint8>(col.b * 3 / 4), col.a};
-    // High contrast: the sky goes black, frames and buttons flat with a clear edge, and no
-    // translucent block stays behind text; pictures that show something are drawn as they are.
-    bool flat = false;
-    if (look.highContrast && col.a > 0) {
-      using Role = Appearance::Role;
-      const bool sliced = img->slice > 0 && !img->raw && pic && pic->width > 2 * img->slice && pic->height > 2 * img->slice;
-      const Role role = !pic ? Role::Content
-                             : img->raw ? Role::Content
-                                        : Appearance::RoleOf(img->sprite ? img->sprite->name() : "", sliced, button);
-      auto shade = [pressed](Color c) {
-        if (pressed) c.r *= 0.75f, c.g *= 0.75f, c.b *= 0.75f;
-        return c;
-      };
-      // A frame with a see-through middle (around a photo) keeps its middle see-through.
-      const bool hollow = pic && !pic->Empty() && pic->rgba.size() == static_cast<size_t>(pic->width) * pic->height * 4 &&
-                          pic->rgba[(static_cast<size_t>(pic->height / 2) * pic->width + pic->width / 2) * 4 + 3] < 128;
-      const Color panel = shade(Appearance::kPanel), accent = shade(Appearance::kAccent);
-      flat = true;
-      if (!pic && img->color.a < 1 && HoldsText(n)) {
-        DrawFlatPanel(m, r, &Appearance::kPanel, nullptr);
-      } else if (role == Role::Backdrop) {
-        DrawFlatPanel(m, r, &Appearance::kBackdrop, nullptr);
-      } else if (role == Role::Panel) {
-        DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kPanelEdge);
-      } else if (role == Role::Control) {
-        // A set of buttons that dims the ones not chosen keeps that difference in its edges.
-        DrawFlatPanel(m, r, hollow ? nullptr : &panel, col.a < 255 ? &Appearance::kPanelEdge : &Appearance::kControlEdge);
-      } else if (role == Role::Chosen) {
-        DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kAccent);
-      } else if (role == Role::Accent) {
-        DrawFlatPanel(m, r, &accent, &Appearance::kControlEdge);
-      } else {
-        flat = false;
-      }
-      quads.clear();
-    }
-    if (flat) {
-      // drawn above
-    } else if (col.a > 0 && !hasPic) {
-      // A plain colour block.
-      quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
-      DrawQuads(sdl_, nullptr, 0, 0, quads, col, outH_);
-    } else if (col.a > 0 && pw > 0 && ph > 0) {
-      const Placement at = Place(m, r, *img, pw, ph);  // layout works in the picture's own pixels
-      r = at.r;
-      const bool sliced = at.sliced, straight = at.straight, quarter = at.quarter;
-      const float x0 = at.x0, x1 = at.x1, y0 = at.y0, y1 = at.y1;
-      const int dw = at.dw, dh = at.dh;
-      double angle = 0;
-      int liveFlip = 0;
-      SDL_Texture* live = nullptr;
-      // Sprites never change; only run-time pictures can be live.
-      if (livePictures_ && !sprite && (straight || quarter) && !sliced && dw > 0 && dh > 0) {
-        // Screen directions of the picture's axes (rows run down the screen).
-        const float axX = straight ? m.a : 0, axY = straight ? 0 : -m.b;
-        const float ayX = straight ? 0 : m.c, ayY = straight ? -m.d : 0;
-        if (Orientation(axX, axY, ayX, ayY, angle, liveFlip)) live = LiveTexture(*pixels());
-      }
-      if (live) {
-        // Uploaded as it came; the copy turns and mirrors it around the drawn rect's centre.
-        SDL_SetTextureColorMod(live, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(live, col.a);
-        const float lw = quarter ? static_cast<float>(dh) : static_cast<float>(dw);
-        const float lh = quarter ? static_cast<float>(dw) : static_cast<float>(dh);
-        const float cx = (x0 + x1) / 2, cy = static_cast<float>(outH_) - (y0 + y1) / 2;
-        const SDL_FRect dst{cx - lw / 2, cy - lh / 2, lw, lh};
-        SDL_RenderCopyExF(sdl_, live, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(liveFlip));
-      } else if ((straight || quarter) && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
-        if (SDL_Texture* tex = SizedTexture(sprite, sprite ? nullptr : pixels(), at.lw, at.lh,
-                                            sliced ? img->slice : 0, at.bx, at.by, at.orient)) {
-          SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-          SDL_SetTextureAlphaMod(tex, col.a);
-          const SDL_Rect dst{static_cast<int>(x0), outH_ - static_cast<int>(y1), dw, dh};
-          int flip = SDL_FLIP_NONE;
-          if (straight && m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
-          if (straight && m.d < 0) flip |= SDL_FLIP_VERTICAL;
-          // The plain copy: the software renderer turns every "Ex" copy into a rotation pass.
-          if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopy(sdl_, tex, nullptr, &dst);
-          else
-            SDL_RenderCopyEx(sdl_, tex, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        }
-      } else {
-        // Any other turn: the picture at its own size, drawn as triangles.
-        if (SDL_Texture* tex = SizedTexture(sprite, sprite ? nullptr : pixels(), pw, ph, 0, 0, 0, 0)) {
-          if (sliced) {
-            const float b = std::max(0.0f, img->slice * img->sliceScale);
-            const float bx = std::min(b, r.w / 2), by = std::min(b, r.h / 2);
-            const float xs[4] = {r.x, r.x + bx, r.x + r.w - bx, r.x + r.w};
-            const float ys[4] = {r.y, r.y + by, r.y + r.h - by, r.y + r.h};
-            const float su = static_cast<float>(img->slice) / pw, sv = static_cast<float>(img->slice) / ph;
-            const float us[4] = {0, su, 1 - su, 1};
-            const float vs[4] = {1, 1 - sv, sv, 0};  // bottom to top in v-down space
-            for (int yi = 0; yi < 3; ++yi)
-              for (int xi = 0; xi < 3; ++xi)
-                quads.push_back(Sub(m, xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi + 1], us[xi + 1], vs[yi]));
-          } else {
-            quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
-          }
-          DrawQuads(sdl_, tex, pw, ph, quads, col, outH_);
-        }
-      }
-    }
-  }
-
-  if (auto* label = inView && hasArea ? n->Get<Label>() : nullptr; label && !label->text.empty() && label->color.a > 0) {
-    r = n->LocalRect();
-    const float worldScale = std::fabs(m.ScaleX());
-    const float pxPerUnit = worldScale > 0 ? worldScale : 1;
-    const int basePx = static_cast<int>(std::lround(label->fontSize * pxPerUnit));
-    const int wrapW = static_cast<int>(r.w * pxPerUnit);
-    const int boxH = static_cast<int>(std::floor(r.h * pxPerUnit));
-    // The user's text size, re-wrapped in the box and lowered where a fixed box cannot hold it.
-    const int px = fonts_.Fit(label->text, label->serif, label->bold, basePx, look.textScale, label->wrap,
-                              label->shrinkToFit, wrapW, boxH)
-                       .px;
-    const TextLayout* layout = nullptr;
-    const Color ink = look.TextColor(label->color, label->serif, look.highContrast && OnAccent(n));
-    int tw = 0, th = 0;
-    if (SDL_Texture* tex = TextTexture(*label, ink, px, wrapW, tw, th, layout)) {
-      const float w = tw / pxPerUnit, h = th / pxPerUnit;
-      float x0 = r.x;
-      if (label->hAlign == HAlign::Center) x0 = r.x + (r.w - w) / 2;
-      if (label->hAlign == HAlign::Right) x0 = r.x + r.w - w;
-      float y0 = r.y + r.h - h;
-      if (label->vAlign == VAlign::Middle) y0 = r.y + (r.h - h) / 2;
-      if (label->vAlign == VAlign::Bottom) y0 = r.y;
-      quads.assign(1, Sub(m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1));
-      DrawQuads(sdl_, tex, tw, th, quads, SDL_Color{255, 255, 255, ToSdl(label->color).a}, outH_);
-    }
-  }
-
-  // A scroll view clips what lies inside it.
-  SDL_Rect previous{};
-  const bool clips = n->Get<ScrollView>() != nullptr;
-  const bool hadClip = SDL_RenderIsClipEnabled(sdl_);
-  if (clips) {
-    SDL_RenderGetClipRect(sdl_, &previous);
-    const Rect w = n->WorldRect();
-    SDL_Rect clip{static_cast<int>(std::floor(w.x)), static_cast<int>(std::floor(outH_ - (w.y + w.h))),
-                  static_cast<int>(std::ceil(w.w)), static_cast<int>(std::ceil(w.h))};
-    if (hadClip) SDL_IntersectRect(&clip, &previous, &clip);
-    if (clip.w <= 0 || clip.h <= 0) return;
-    SDL_RenderSetClipRect(sdl_, &clip);
-  }
+  ClipState clip;
+  if (!PushClip(*n, clip)) return;
   // A screen opened over others hides them: they are not drawn at all.
   const auto& children = n->children();
   for (size_t i = FirstShownChild(n, canvasRect_); i < children.size(); ++i)
-    DrawNode(children[i].get(), clipDepth + (clips ? 1 : 0));
-  if (clips) SDL_RenderSetClipRect(sdl_, hadClip ? &previous : nullptr);
+    DrawNode(children[i].get(), clipDepth + (clip.clips ? 1 : 0));
+  PopClip(clip);
   if (const auto* b = n->Get<Button>(); b && b->focused && b->interactable) DrawFocusRing(n->WorldRect());
+}
+
+bool Renderer::InView(const Affine& m, const Rect& r) const {
+  const Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x, r.y + r.h}),
+                     m.Apply({r.x + r.w, r.y + r.h})};
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const Vec2& q : p) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  SDL_Rect view{0, 0, outW_, outH_};
+  if (SDL_RenderIsClipEnabled(sdl_)) SDL_RenderGetClipRect(sdl_, &view);
+  // Screen rows run downwards.
+  const float top = static_cast<float>(outH_) - y1, bottom = static_cast<float>(outH_) - y0;
+  return x1 > view.x && x0 < view.x + view.w && bottom > view.y && top < view.y + view.h;
+}
+
+void Renderer::DrawImage(const Node& n, const Image& img, const Affine& m, const Rect& r) {
+  // A sprite's pixels are read only to lay it out (or to judge its role in high contrast): the
+  // frames that draw its texture again do without them.
+  if (const Sprite* sprite = img.raw ? nullptr : img.sprite) sprite->MarkUsed();
+  SDL_Color col = ToSdl(img.color);
+  // A button held down looks pressed: a shade darker.
+  const auto* button = n.Get<Button>();
+  const bool pressed = button && button->pressedLook && button->interactable;
+  if (pressed)
+    col = {static_cast<Uint8>(col.r * 3 / 4), static_cast<Uint8>(col.g * 3 / 4), static_cast<Uint8>(col.b * 3 / 4), col.a};
+  if (col.a == 0) return;
+  if (Look().highContrast && DrawHighContrast(n, img, m, r, col, pressed)) return;
+  if (!img.raw && !img.sprite) {
+    // A plain colour block.
+    DrawQuads(sdl_, nullptr, 0, 0, {Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1)}, col, outH_);
+    return;
+  }
+  DrawPicture(img, m, r, col);
+}
+
+// High contrast: the sky goes black, frames and buttons flat with a clear edge, and no
+// translucent block stays behind text; pictures that show something are drawn as they are
+// (false: the caller draws them).
+bool Renderer::DrawHighContrast(const Node& n, const Image& img, const Affine& m, const Rect& r, SDL_Color col,
+                                bool pressed) {
+  const Picture* pic = img.CurrentPicture();
+  const bool sliced = img.slice > 0 && !img.raw && pic && pic->width > 2 * img.slice && pic->height > 2 * img.slice;
+  const ImageRole role =
+      !pic || img.raw ? ImageRole::Picture : Appearance::DrawnRole(img.role, sliced, n.Get<Button>() != nullptr);
+  auto shade = [pressed](Color c) {
+    if (pressed) c.r *= 0.75f, c.g *= 0.75f, c.b *= 0.75f;
+    return c;
+  };
+  // A frame with a see-through middle (around a photo) keeps its middle see-through.
+  const bool hollow = pic && !pic->Empty() && pic->rgba.size() == static_cast<size_t>(pic->width) * pic->height * 4 &&
+                      pic->rgba[(static_cast<size_t>(pic->height / 2) * pic->width + pic->width / 2) * 4 + 3] < 128;
+  const Color panel = shade(Appearance::kPanel), accent = shade(Appearance::kAccent);
+  if (!pic && img.color.a < 1 && HoldsText(&n)) {
+    DrawFlatPanel(m, r, &Appearance::kPanel, nullptr);
+    return true;
+  }
+  switch (role) {
+    case ImageRole::Background:
+      DrawFlatPanel(m, r, &Appearance::kBackdrop, nullptr);
+      return true;
+    case ImageRole::Panel:
+      DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kPanelEdge);
+      return true;
+    case ImageRole::Control:
+      // A set of buttons that dims the ones not chosen keeps that difference in its edges.
+      DrawFlatPanel(m, r, hollow ? nullptr : &panel, col.a < 255 ? &Appearance::kPanelEdge : &Appearance::kControlEdge);
+      return true;
+    case ImageRole::Selected:
+      DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kAccent);
+      return true;
+    case ImageRole::Primary:
+      DrawFlatPanel(m, r, &accent, &Appearance::kControlEdge);
+      return true;
+    case ImageRole::Auto:
+    case ImageRole::Picture:
+      break;
+  }
+  return false;
+}
+
+void Renderer::DrawPicture(const Image& img, const Affine& m, const Rect& rect, SDL_Color col) {
+  const int pw = img.PictureWidth(), ph = img.PictureHeight();
+  if (pw <= 0 || ph <= 0) return;
+  const Sprite* sprite = img.raw ? nullptr : img.sprite;
+  auto pixels = [&img] { return img.CurrentPicture(); };
+  const Placement at = Place(m, rect, img, pw, ph);  // layout works in the picture's own pixels
+  const Rect& r = at.r;
+  const bool sliced = at.sliced, straight = at.straight, quarter = at.quarter;
+  const float x0 = at.x0, x1 = at.x1, y0 = at.y0, y1 = at.y1;
+  const int dw = at.dw, dh = at.dh;
+  double angle = 0;
+  int liveFlip = 0;
+  SDL_Texture* live = nullptr;
+  // Sprites never change; only run-time pictures can be live.
+  if (livePictures_ && !sprite && (straight || quarter) && !sliced && dw > 0 && dh > 0) {
+    // Screen directions of the picture's axes (rows run down the screen).
+    const float axX = straight ? m.a : 0, axY = straight ? 0 : -m.b;
+    const float ayX = straight ? 0 : m.c, ayY = straight ? -m.d : 0;
+    if (Orientation(axX, axY, ayX, ayY, angle, liveFlip)) live = LiveTexture(*pixels());
+  }
+  if (live) {
+    // Uploaded as it came; the copy turns and mirrors it around the drawn rect's centre.
+    SDL_SetTextureColorMod(live, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(live, col.a);
+    const float lw = quarter ? static_cast<float>(dh) : static_cast<float>(dw);
+    const float lh = quarter ? static_cast<float>(dw) : static_cast<float>(dh);
+    const float cx = (x0 + x1) / 2, cy = static_cast<float>(outH_) - (y0 + y1) / 2;
+    const SDL_FRect dst{cx - lw / 2, cy - lh / 2, lw, lh};
+    SDL_RenderCopyExF(sdl_, live, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(liveFlip));
+  } else if ((straight || quarter) && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
+    if (SDL_Texture* tex = SizedTexture(sprite, sprite ? nullptr : pixels(), at.lw, at.lh, sliced ? img.slice : 0, at.bx,
+                                        at.by, at.orient)) {
+      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(tex, col.a);
+      const SDL_Rect dst{static_cast<int>(x0), outH_ - static_cast<int>(y1), dw, dh};
+      int flip = SDL_FLIP_NONE;
+      if (straight && m.a < 0) flip |= SDL_FLIP_HORIZONTAL;
+      if (straight && m.d < 0) flip |= SDL_FLIP_VERTICAL;
+      // The plain copy: the software renderer turns every "Ex" copy into a rotation pass.
+      if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopy(sdl_, tex, nullptr, &dst);
+      else
+        SDL_RenderCopyEx(sdl_, tex, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+  } else if (SDL_Texture* tex = SizedTexture(sprite, sprite ? nullptr : pixels(), pw, ph, 0, 0, 0, 0)) {
+    // Any other turn: the picture at its own size, drawn as triangles.
+    std::vector<Quad> quads;
+    if (sliced) {
+      const float b = std::max(0.0f, img.slice * img.sliceScale);
+      const float bx = std::min(b, r.w / 2), by = std::min(b, r.h / 2);
+      const float xs[4] = {r.x, r.x + bx, r.x + r.w - bx, r.x + r.w};
+      const float ys[4] = {r.y, r.y + by, r.y + r.h - by, r.y + r.h};
+      const float su = static_cast<float>(img.slice) / pw, sv = static_cast<float>(img.slice) / ph;
+      const float us[4] = {0, su, 1 - su, 1};
+      const float vs[4] = {1, 1 - sv, sv, 0};  // bottom to top in v-down space
+      for (int yi = 0; yi < 3; ++yi)
+        for (int xi = 0; xi < 3; ++xi)
+          quads.push_back(Sub(m, xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi + 1], us[xi + 1], vs[yi]));
+    } else {
+      quads.push_back(Sub(m, r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1));
+    }
+    DrawQuads(sdl_, tex, pw, ph, quads, col, outH_);
+  }
+}
+
+void Renderer::DrawLabel(const Node& n, const Label& label, const Affine& m, const Rect& r) {
+  const Appearance& look = Look();
+  const float worldScale = std::fabs(m.ScaleX());
+  const float pxPerUnit = worldScale > 0 ? worldScale : 1;
+  const int basePx = static_cast<int>(std::lround(label.fontSize * pxPerUnit));
+  const int wrapW = static_cast<int>(r.w * pxPerUnit);
+  const int boxH = static_cast<int>(std::floor(r.h * pxPerUnit));
+  // The user's text size, re-wrapped in the box and lowered where a fixed box cannot hold it.
+  const int px = fonts_.Fit(label.text, label.serif, label.bold, basePx, look.textScale, label.wrap, label.shrinkToFit,
+                            wrapW, boxH)
+                     .px;
+  const TextLayout* layout = nullptr;
+  const Color ink = look.TextColor(label.color, label.serif, look.highContrast && OnAccent(&n));
+  int tw = 0, th = 0;
+  SDL_Texture* tex = TextTexture(label, ink, px, wrapW, tw, th, layout);
+  if (!tex) return;
+  const float w = tw / pxPerUnit, h = th / pxPerUnit;
+  float x0 = r.x;
+  if (label.hAlign == HAlign::Center) x0 = r.x + (r.w - w) / 2;
+  if (label.hAlign == HAlign::Right) x0 = r.x + r.w - w;
+  float y0 = r.y + r.h - h;
+  if (label.vAlign == VAlign::Middle) y0 = r.y + (r.h - h) / 2;
+  if (label.vAlign == VAlign::Bottom) y0 = r.y;
+  DrawQuads(sdl_, tex, tw, th, {Sub(m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1)}, SDL_Color{255, 255, 255, ToSdl(label.color).a},
+            outH_);
+}
+
+// A scroll view clips what lies inside it; false when that leaves nothing to draw.
+bool Renderer::PushClip(const Node& n, ClipState& state) {
+  state.clips = n.Get<ScrollView>() != nullptr;
+  if (!state.clips) return true;
+  state.hadClip = SDL_RenderIsClipEnabled(sdl_);
+  SDL_Rect previous{};
+  SDL_RenderGetClipRect(sdl_, &previous);
+  state.x = previous.x, state.y = previous.y, state.w = previous.w, state.h = previous.h;
+  const Rect w = n.WorldRect();
+  SDL_Rect clip{static_cast<int>(std::floor(w.x)), static_cast<int>(std::floor(outH_ - (w.y + w.h))),
+                static_cast<int>(std::ceil(w.w)), static_cast<int>(std::ceil(w.h))};
+  if (state.hadClip) SDL_IntersectRect(&clip, &previous, &clip);
+  if (clip.w <= 0 || clip.h <= 0) return false;
+  SDL_RenderSetClipRect(sdl_, &clip);
+  return true;
+}
+
+void Renderer::PopClip(const ClipState& state) {
+  if (!state.clips) return;
+  const SDL_Rect previous{state.x, state.y, state.w, state.h};
+  SDL_RenderSetClipRect(sdl_, state.hadClip ? &previous : nullptr);
 }
 
 // The keyboard's focus: a gold frame just outside the control, over what it holds.

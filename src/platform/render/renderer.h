@@ -16,9 +16,11 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Color;
 
 namespace augur {
 
+class Image;
 class Label;
 
 class Renderer {
@@ -66,6 +68,19 @@ class Renderer {
   SDL_Texture* LiveTexture(const Picture& p);
   SDL_Texture* TextTexture(const Label& label, Color color, int px, int wrapWidth, int& w, int& h, const TextLayout*& layout);
   void DrawNode(Node* n, int clipDepth);
+  // The steps of one node's draw: whether it reaches the output or the clip, its picture (or
+  // the high-contrast theme's flat block in its place), its text, and the clip of a scroll view.
+  bool InView(const Affine& m, const Rect& r) const;
+  void DrawImage(const Node& n, const Image& img, const Affine& m, const Rect& r);
+  bool DrawHighContrast(const Node& n, const Image& img, const Affine& m, const Rect& r, SDL_Color col, bool pressed);
+  void DrawPicture(const Image& img, const Affine& m, const Rect& r, SDL_Color col);
+  void DrawLabel(const Node& n, const Label& label, const Affine& m, const Rect& r);
+  struct ClipState {
+    bool clips = false, hadClip = false;
+    int x = 0, y = 0, w = 0, h = 0;  // the clip before
+  };
+  bool PushClip(const Node& n, ClipState& state);
+  void PopClip(const ClipState& state);
   void DrawFocusRing(const Rect& world);
   void Purge();
   const Appearance& Look() const;

@@ -136,6 +136,20 @@ void Reflector::Sprite(const std::string& name, SpriteRef& v, bool optional) {
   fields.push_back(std::move(f));
 }
 
+void Reflector::Role(const std::string& name, ImageRole& v) {
+  FieldInfo f;
+  f.name = name;
+  f.typeName = "role";
+  f.get = [&v] { return nlohmann::json(ImageRoleName(v)); };
+  f.set = [&v](const nlohmann::json& j) -> std::string {
+    const auto role = j.is_string() ? ParseImageRole(j.get<std::string>()) : std::nullopt;
+    if (!role) return "expected a role: one of " + ImageRoleNames();
+    v = *role;
+    return "";
+  };
+  fields.push_back(std::move(f));
+}
+
 void Reflector::Sprites(const std::string& name, std::vector<SpriteRef>& v, Count count) {
   FieldInfo f;
   f.name = name;

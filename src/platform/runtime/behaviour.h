@@ -78,6 +78,8 @@ class Reflector {
               std::function<std::string(const nlohmann::json&)> set);
 
   void Sprite(const std::string& name, SpriteRef& v, bool optional = false);
+  // The role an image takes with a sprite the controller switches to (a chosen option's).
+  void Role(const std::string& name, ImageRole& v);
   void Sprites(const std::string& name, std::vector<SpriteRef>& v, Count count);
 
   // T is Node or a component type; the bound node must carry a T.

@@ -16,11 +16,38 @@ const Picture* Image::CurrentPicture() const {
 int Image::PictureWidth() const { return raw ? raw->width : sprite ? sprite->width() : 0; }
 int Image::PictureHeight() const { return raw ? raw->height : sprite ? sprite->height() : 0; }
 
+namespace {
+constexpr std::pair<ImageRole, std::string_view> kImageRoles[] = {
+    {ImageRole::Auto, "auto"},       {ImageRole::Picture, "picture"}, {ImageRole::Background, "background"},
+    {ImageRole::Panel, "panel"},     {ImageRole::Control, "control"}, {ImageRole::Primary, "primary"},
+    {ImageRole::Selected, "selected"},
+};
+}  // namespace
+
+std::string_view ImageRoleName(ImageRole role) {
+  for (const auto& [r, name] : kImageRoles)
+    if (r == role) return name;
+  return "auto";
+}
+
+std::optional<ImageRole> ParseImageRole(std::string_view name) {
+  for (const auto& [r, n] : kImageRoles)
+    if (n == name) return r;
+  return std::nullopt;
+}
+
+std::string ImageRoleNames() {
+  std::string out;
+  for (const auto& [r, name] : kImageRoles) out += (out.empty() ? "" : ", ") + std::string(name);
+  return out;
+}
+
 void Image::Describe(nlohmann::json& out) const {
   out["sprite"] = raw ? nlohmann::json("<picture>") : sprite ? nlohmann::json(sprite->name()) : nlohmann::json();
   out["color"] = ColorJson(color);
   if (raw) out["pictureSize"] = {raw->width, raw->height};
   if (!alt.empty()) out["alt"] = alt;
+  if (role != ImageRole::Auto) out["role"] = ImageRoleName(role);
 }
 
 void Label::Describe(nlohmann::json& out) const {
@@ -460,6 +487,12 @@ void LoadImage(Image& img, ComponentContext& ctx, const json& c) {
   }
   if (c.contains("sliceScale")) img.sliceScale = Number(c["sliceScale"], "sliceScale");
   if (c.contains("alt")) img.alt = String(c["alt"], "alt");
+  if (c.contains("role")) {
+    const std::string name = String(c["role"], "role");
+    const auto role = ParseImageRole(name);
+    if (!role) throw SceneError{"unknown role \"" + name + "\" (one of " + ImageRoleNames() + ")"};
+    img.role = *role;
+  }
 }
 
 void ImageSprite(const Image& img, json& out) {
@@ -593,8 +626,9 @@ void LoadTriggerArea(TriggerArea& t, ComponentContext&, const json& c) {
 void RegisterBuiltinComponents(ComponentRegistry& r) {
   // The order decides which component a shared property reads first (an image's colour before a
   // label's, a scroll view's enabled flag before a button's).
-  r.Add<Image>("Image", {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale", "alt"}, LoadImage)
+  r.Add<Image>("Image", {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale", "alt", "role"}, LoadImage)
       .Expose<Image>("sprite", ImageSprite)
+      .Expose<Image>("role", [](const Image& i, json& out) { out = ImageRoleName(i.role); }, "has no picture")
       .Expose<Image>("alt", [](const Image& i, json& out) { out = i.alt; }, "has no picture")
       .Expose<Image>("color", [](const Image& i, json& out) { out = ColorJson(i.color); }, "has no colour");
   r.Add<Label>("Label", {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "raycast"},

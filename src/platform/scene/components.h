@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,22 @@ class DragHandler {
   virtual void OnEndDrag(const PointerEvent& e) = 0;
 };
 
+// What a picture is to the high-contrast theme, as the scene declares it ("role" on an Image).
+enum class ImageRole {
+  Auto,        // undeclared: a nine-sliced picture is a panel, or a control on a button; others are pictures
+  Picture,     // cards, signs, icons, photos: drawn as they are
+  Background,  // the starry sky behind screens: plain black
+  Panel,       // a nine-sliced frame or panel: near-black with a grey edge
+  Control,     // a nine-sliced button: near-black with a white edge
+  Primary,     // the gold button of a screen's main action: yellow, dark text on it
+  Selected,    // the picked one of a set of choices: near-black with a yellow edge
+};
+// The scene's name of a role ("background"), and back; nullopt for a name that is none.
+std::string_view ImageRoleName(ImageRole role);
+std::optional<ImageRole> ParseImageRole(std::string_view name);
+// "picture, background, ..." for a message naming what a scene may write.
+std::string ImageRoleNames();
+
 class Image : public Component, public Inspectable {
  public:
   std::string_view TypeName() const override { return "Image"; }
@@ -53,6 +70,12 @@ class Image : public Component, public Inspectable {
   // What a picture that carries meaning shows, in words (a card's name, a sign), for those who
   // cannot see it; the scene or the controller that sets the picture fills it in.
   std::string alt;
+  // Controllers that switch the sprite (a chosen option) switch the role with it: SetLook.
+  ImageRole role = ImageRole::Auto;
+  void SetLook(SpriteRef s, ImageRole r) {
+    sprite = s;
+    role = r;
+  }
   // Size of what is shown, in picture pixels (0 when nothing).
   int PictureWidth() const;
   int PictureHeight() const;
