@@ -29,9 +29,8 @@ bool UsePhotoFile(Host& host, const std::string& file) {
 
 bool UseHoroscopeBase(Host& host, const std::string& base, bool echo) {
   if (base.empty()) return true;
-  std::string why;
-  if (!IsAllowedUrl(base + "/", &why)) {
-    const std::string line = "--horoscope-base " + base + " refused: " + why;
+  if (const Result<void> allowed = IsAllowedUrl(base + "/"); !allowed) {
+    const std::string line = "--horoscope-base " + base + " refused: " + allowed.message();
     log::Error(line);
     if (echo) std::cerr << line << "\n";
     return false;

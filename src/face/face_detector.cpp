@@ -80,17 +80,17 @@ FaceCrop FindAndCropFace(const FaceCropJob& job) {
     StoredPicture s = StoreAndReadBack(*job.data, FaceProcesses::kCropFile, *out.crop);
     out.stored = std::move(s.picture);
     out.saveError = std::move(s.error);
-  } else if (const WriteResult w = job.data->WriteAll(FaceProcesses::kCropFile, EncodeJpeg(*out.crop, 75)); !w) {
-    log::Error(std::string("Could not write ") + FaceProcesses::kCropFile + ": " + w.reason);
-    out.saveError = w.reason.empty() ? "the file could not be written" : w.reason;
+  } else if (const Result<void> w = job.data->WriteAll(FaceProcesses::kCropFile, EncodeJpeg(*out.crop, 75)); !w) {
+    log::Error(std::string("Could not write ") + FaceProcesses::kCropFile + ": " + w.message());
+    out.saveError = w.message().empty() ? "the file could not be written" : w.message();
   }
   return out;
 }
 
 StoredPicture StoreAndReadBack(DataFolder& data, const std::string& file, const Picture& picture) {
-  if (const WriteResult w = data.WriteAll(file, EncodeJpeg(picture, 75)); !w) {
-    log::Error("Could not write " + file + ": " + w.reason);
-    return {nullptr, w.reason.empty() ? "the file could not be written" : w.reason};
+  if (const Result<void> w = data.WriteAll(file, EncodeJpeg(picture, 75)); !w) {
+    log::Error("Could not write " + file + ": " + w.message());
+    return {nullptr, w.message().empty() ? "the file could not be written" : w.message()};
   }
   auto bytes = data.ReadAll(file);
   auto decoded = bytes ? DecodePicture(*bytes) : std::nullopt;

@@ -147,9 +147,9 @@ std::string HoroscopeScript::SiteBase() {
   std::string base = settings.GetString(kBaseKey);
   if (!base.empty()) {
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string why;
-    if (IsAllowedUrl(base + "/", &why)) return base;
-    log::Error("HoroscopeScript: the site address \"" + base + "\" is refused (" + why +
+    const Result<void> allowed = IsAllowedUrl(base + "/");
+    if (allowed) return base;
+    log::Error("HoroscopeScript: the site address \"" + base + "\" is refused (" + allowed.message() +
                "); using the built-in horoscope source");
   }
   const LocalTime now = app().services().clock->Now();
@@ -233,7 +233,10 @@ Routine HoroscopeScript::GetText() {
     }
     return out;
   };
-  DailyReading reading = co_await app().services().http->Get<DailyReading>(websiteWithTextUrl, read);
+  // A reading that threw was logged by the worker; the screen then shows nothing new.
+  Work<DailyReading> fetch = app().services().http->Get<DailyReading>(websiteWithTextUrl, read);
+  Result<DailyReading> fetched = co_await std::move(fetch);
+  const DailyReading reading = std::move(fetched).ValueOr(DailyReading{});
 
   if (request != latestRequest_) {
     log::Info("HoroscopeScript: the reply from " + url + " came after a later request and is dropped");

@@ -130,7 +130,7 @@ Routine JournalScreen::Reload() {
   if (generation != generation_) co_return;
   std::string reset;
   if (!read) {
-    log::Error("Journal: the entries could not be read: " + read.error);
+    log::Error("Journal: the entries could not be read: " + read.detail());
     entries_.clear();
   } else {
     entries_ = std::move(read->first);
@@ -279,7 +279,7 @@ Routine JournalScreen::Delete(std::int64_t id) {
   if (journal == nullptr) co_return;
   auto remove = [journal, id] { return id == 0 ? journal->RemoveAll() : (journal->Remove(id) ? 1 : 0); };
   Result<int> removed = co_await app().services().workers->Run(remove);
-  if (!removed) log::Error("Journal: the deletion failed: " + removed.error);
+  if (!removed) log::Error("Journal: the deletion failed: " + removed.detail());
   app().LogEvent("Journal", id == 0 ? "DeleteAll" : "Delete", removed ? *removed : 0);
   co_await Reload();
 }

@@ -160,7 +160,8 @@ Routine PalmProcessing::RestoreReading() {
     auto picture = DecodePicture(*bytes);
     return picture ? std::make_shared<Picture>(std::move(*picture)) : nullptr;
   };
-  std::shared_ptr<Picture> picture = co_await OffThread<std::shared_ptr<Picture>>{load};
+  Result<std::shared_ptr<Picture>> loaded = co_await app().services().workers->Run(load);
+  const std::shared_ptr<Picture> picture = loaded.ValueOr(nullptr);
   if (!picture) {
     log::Warning(std::string("Palm reading: ") + kResultFile + " is missing or unreadable; the palm screen keeps its picture");
     co_return;
@@ -228,7 +229,8 @@ Routine PalmProcessing::Process() {
   scanningHandAnim = true;
   const std::shared_ptr<Picture> photo = palmImage;
   std::function<cv::Mat()> grey = GuardedStage(1, [photo] { return palm::GreyEqualised(*photo); });
-  cv::Mat image = co_await OffThread<cv::Mat>{grey};
+  Result<cv::Mat> greyed = co_await app().services().workers->Run(grey);
+  cv::Mat image = greyed.ValueOr(cv::Mat{});
   if (image.empty()) {
     FailAnalysis("the photo could not be greyed");
     co_return;
@@ -242,7 +244,8 @@ Routine PalmProcessing::Process() {
     const StageFn stage = kStages[i];
     const cv::Mat input = image;
     std::function<cv::Mat()> work = GuardedStage(i + 2, [stage, input] { return stage(input); });
-    image = co_await OffThread<cv::Mat>{work};
+    Result<cv::Mat> staged = co_await app().services().workers->Run(work);
+    image = staged.ValueOr(cv::Mat{});
     if (image.empty()) {
       FailAnalysis("stage " + std::to_string(i + 2) + " gave no picture");
       co_return;
@@ -259,7 +262,8 @@ Routine PalmProcessing::Process() {
       return std::nullopt;
     }
   };
-  std::optional<palm::Lines> found = co_await OffThread<std::optional<palm::Lines>>{find};
+  Result<std::optional<palm::Lines>> searched = co_await app().services().workers->Run(find);
+  std::optional<palm::Lines> found = std::move(searched).ValueOr(std::nullopt);
   if (!found) {
     FailAnalysis("no contours");
     co_return;
@@ -293,7 +297,8 @@ Routine PalmProcessing::Process() {
     if (!out.shown) log::Error(std::string("Palm reading: could not read back ") + kResultFile);
     return out;
   };
-  StoredReading stored = co_await OffThread<StoredReading>{store};
+  Result<StoredReading> saved = co_await app().services().workers->Run(store);
+  const StoredReading stored = std::move(saved).ValueOr(StoredReading{});
   if (!stored.drawn) {
     FailAnalysis("the lines could not be drawn");
     co_return;

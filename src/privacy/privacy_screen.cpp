@@ -116,7 +116,7 @@ Routine PrivacyScreen::Survey() {
   Result<Found> seen = co_await app().services().workers->Run(look);
   if (generation != generation_) co_return;
   if (!seen) {
-    log::Error("Privacy: the data folder could not be read: " + seen.error);
+    log::Error("Privacy: the data folder could not be read: " + seen.detail());
     co_return;
   }
   photoCount = static_cast<int>(seen->names.size());
@@ -153,7 +153,7 @@ Routine PrivacyScreen::Delete() {
   };
   Result<int> removed = co_await app().services().workers->Run(remove);
   removedCount = removed ? *removed : 0;
-  if (!removed) log::Error("Privacy: the deletion failed: " + removed.error);
+  if (!removed) log::Error("Privacy: the deletion failed: " + removed.detail());
   resultNote->text = removedCount == 0   ? "There was nothing to delete."
                      : removedCount == 1 ? "1 file was deleted."
                                          : std::to_string(removedCount) + " files were deleted.";

@@ -35,14 +35,14 @@ class FailingDataFolder final : public DataFolder {
       : real_(real), failing_(std::move(failing)), reason_(std::move(reason)) {}
   const std::filesystem::path& Root() const override { return real_.Root(); }
   std::string PathOf(std::string_view name) const override { return real_.PathOf(name); }
-  WriteResult WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const override {
+  Result<void> WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const override {
     if (failing_.count(std::string(name))) {
       ++refused_;
-      return {false, reason_};
+      return Fail(reason_);
     }
     return real_.WriteAll(name, bytes);
   }
-  std::optional<std::vector<std::uint8_t>> ReadAll(std::string_view name) const override { return real_.ReadAll(name); }
+  Result<std::vector<std::uint8_t>> ReadAll(std::string_view name) const override { return real_.ReadAll(name); }
   bool Exists(std::string_view name) const override { return real_.Exists(name); }
   void Heal() { failing_.clear(); }
   int refused() const { return refused_; }

@@ -36,7 +36,9 @@ class Ticker : public Behaviour {
   }
   Routine Work() {
     auto work = [] { return 7; };
-    const int got = co_await OffThread<int>{work};
+    augur::Work<int> off(nullptr, work);
+    const Result<int> result = co_await std::move(off);
+    const int got = result.ValueOr(0);
     ticks += got;
   }
   Routine Poll() {

@@ -155,10 +155,10 @@ TEST(HttpUrlTest, HttpsAnywhereHttpOnlyOnLoopback) {
       {"ftp://127.0.0.1/", false},            {"file:///etc/passwd", false},
       {"horoscope.example/us", false},        {"", false}};
   for (auto [url, allowed] : cases) {
-    std::string why;
-    EXPECT_EQ(IsAllowedUrl(url, &why), allowed) << url << " " << why;
+    const Result<void> verdict = IsAllowedUrl(url);
+    EXPECT_EQ(verdict.ok(), allowed) << url << " " << (verdict ? "" : verdict.message());
     if (!allowed) {
-      EXPECT_FALSE(why.empty()) << url;
+      EXPECT_FALSE(verdict.ok() || verdict.message().empty()) << url;
     }
   }
 }

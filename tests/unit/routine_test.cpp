@@ -321,7 +321,9 @@ TEST(RoutineTest, TheRoutineNameDefaultsToItsController) {
 }
 
 Routine Fetch(std::function<std::string()> work, std::vector<std::string>* log, std::thread::id* resumedOn) {
-  const std::string result = co_await OffThread<std::string>{std::move(work)};
+  Work<std::string> off(nullptr, std::move(work));
+  const Result<std::string> got = co_await std::move(off);
+  const std::string result = got.ValueOr("");
   *resumedOn = std::this_thread::get_id();
   log->push_back("resumed with \"" + result + "\"");
 }
@@ -416,7 +418,7 @@ Routine Measure(WorkerPool* pool, std::string text, bool fails, std::vector<std:
     return text.size() + static_cast<std::size_t>(*keep) - 1;
   };
   Result<std::size_t> r = co_await pool->Run(fn);
-  log->push_back(r ? "value " + std::to_string(*r) : "error " + r.error);
+  log->push_back(r ? "value " + std::to_string(*r) : "error " + r.detail());
 }
 
 TEST(WorkerPoolTest, RunGivesTheValueOrTheLoggedErrorOnTheUiThread) {

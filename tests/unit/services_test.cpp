@@ -299,22 +299,22 @@ TEST(DataFolderTest, WriteAllReplacesTheWholeFileAndLeavesNoTemporaries) {
   DiskDataFolder folder(dir.path() / "data");
   EXPECT_EQ(folder.PathOf("/Photo.png"), (dir.path() / "data").string() + "/Photo.png");
   EXPECT_FALSE(folder.Exists("/Photo.png"));
-  EXPECT_FALSE(folder.ReadAll("/Photo.png").has_value());
+  EXPECT_FALSE(folder.ReadAll("/Photo.png").ok());
 
   ASSERT_TRUE(folder.WriteAll("/Photo.png", Bytes("a much longer first version of the picture")));
   ASSERT_TRUE(folder.WriteAll("/Photo.png", Bytes("short")));
   EXPECT_TRUE(folder.Exists("/Photo.png"));
-  EXPECT_EQ(folder.ReadAll("/Photo.png"), Bytes("short"));
+  EXPECT_EQ(folder.ReadAll("/Photo.png").ValueOr({}), Bytes("short"));
   EXPECT_EQ(ReadText(folder.PathOf("/Photo.png")), "short");
 
   // A failed encode gives no bytes: refused, so it never replaces the good picture.
   {
     QuietLog quiet;
-    const WriteResult empty = folder.WriteAll("/Photo.png", {});
+    const Result<void> empty = folder.WriteAll("/Photo.png", {});
     EXPECT_FALSE(empty);
-    EXPECT_EQ(empty.reason, "the picture could not be encoded");
+    EXPECT_EQ(empty.message(), "the picture could not be encoded");
   }
-  EXPECT_EQ(folder.ReadAll("/Photo.png"), Bytes("short"));
+  EXPECT_EQ(folder.ReadAll("/Photo.png").ValueOr({}), Bytes("short"));
 
   EXPECT_EQ(NamesIn(folder.Root()), (std::vector<std::string>{"Photo.png"}));
 }
@@ -336,7 +336,7 @@ TEST(DataFolderTest, ConstructionRemovesOnlyStrayTemporaries) {
 
   DiskDataFolder folder(dir.path());
   EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{live, "Photo.png", "notes" + suffix + ".txt"}));
-  EXPECT_EQ(folder.ReadAll("/Photo.png"), Bytes("complete"));
+  EXPECT_EQ(folder.ReadAll("/Photo.png").ValueOr({}), Bytes("complete"));
 }
 
 TEST(DataFolderTest, FailedWriteReturnsFalseAndKeepsTheOldFile) {
@@ -371,9 +371,9 @@ TEST(DataFolderTest, FailedWriteReturnsFalseAndKeepsTheOldFile) {
     ASSERT_TRUE(folder.WriteAll("/Target", Bytes("old")));
     c.breakIt(dir.path());
     QuietLog quiet;
-    const WriteResult result = folder.WriteAll("/Target", Bytes("new content"));
+    const Result<void> result = folder.WriteAll("/Target", Bytes("new content"));
     EXPECT_FALSE(result);
-    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(result.message(), c.reason);
     EXPECT_TRUE(AnyLineContains("ERROR: "));
     std::error_code ec;
     if (fs::exists(dir.path().string() + "-moved", ec)) fs::rename(dir.path().string() + "-moved", dir.path());
@@ -398,7 +398,7 @@ TEST(DataFolderTest, RejectsNamesThatLeaveTheFolder) {
     SCOPED_TRACE(name);
     QuietLog quiet;
     EXPECT_FALSE(folder.WriteAll(name, Bytes("x")));
-    EXPECT_FALSE(folder.ReadAll(name).has_value());
+    EXPECT_FALSE(folder.ReadAll(name).ok());
     EXPECT_FALSE(folder.Exists(name));
     EXPECT_FALSE(log::Lines().empty());
   }

@@ -70,13 +70,13 @@ TEST(ShareCard, SavesAPngOfTheCardInItsFolder) {
   VirtualClock clock({2026, 3, 14, 9, 30, 0});
   DesktopShare share(dir.path() / "Pictures", clock);
   const Picture card = DrawCard({});
-  const ShareOutcome first = share.Save(card, clock.Now());
-  const ShareOutcome second = share.Save(card, clock.Now());
-  ASSERT_TRUE(first.ok) << first.note;
-  ASSERT_TRUE(second.ok) << second.note;
-  EXPECT_NE(first.file, second.file);
-  EXPECT_EQ(first.note, "Card saved as augur-20260314-093000.png in Pictures");
-  const auto loaded = LoadPictureFile(second.file);
+  const Result<SavedCard> first = share.Save(card, clock.Now());
+  const Result<SavedCard> second = share.Save(card, clock.Now());
+  ASSERT_TRUE(first) << first.message();
+  ASSERT_TRUE(second) << second.message();
+  EXPECT_NE(first->file, second->file);
+  EXPECT_EQ(first->note, "Card saved as augur-20260314-093000.png in Pictures");
+  const auto loaded = LoadPictureFile(second->file);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->width, kCardWidth);
   EXPECT_EQ(loaded->height, kCardHeight);
@@ -88,9 +88,9 @@ TEST(ShareCard, ReportsAFolderItCannotWriteTo) {
   VirtualClock clock({2026, 3, 14, 9, 30, 0});
   std::ofstream(dir.path() / "file") << "x";
   DesktopShare share(dir.path() / "file", clock);  // a file where the folder should be
-  const ShareOutcome out = share.Save(DrawCard({}), clock.Now());
-  EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.note.rfind("Could not save the card", 0), 0u) << out.note;
+  const Result<SavedCard> out = share.Save(DrawCard({}), clock.Now());
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.message().rfind("Could not save the card", 0), 0u) << out.message();
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ inline int LinesContaining(const std::string& needle) {
 class RecordingShare final : public ShareService {
  public:
   explicit RecordingShare(ShareService& real) : real_(real) {}
-  void Share(Behaviour& owner, ShareRequest request, std::function<void(const ShareOutcome&)> done) override {
+  void Share(Behaviour& owner, ShareRequest request, std::function<void(const Result<SavedCard>&)> done) override {
     requests.push_back(request);
     real_.Share(owner, std::move(request), std::move(done));
   }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct WaitSeconds {
 };
 struct NextFrame {};
 struct EndOfFrame {};
-// Until and OffThread have constructors on purpose: GCC 12 destroys the members of an aggregate
+// Until and Work have constructors on purpose: GCC 12 destroys the members of an aggregate
 // temporary in a co_await operand twice. It does the same to a lambda written inside the
 // co_await, so a condition or work that owns its captures (strings, shared pointers) goes in a
 // variable first.
@@ -34,18 +35,6 @@ struct Until {
 };
 
 class Scheduler;
-
-// Work done off the UI thread on the scheduler's pool; the routine resumes on the UI thread
-// with the result, or T{} when the work threw (the error is logged). `WorkerPool::Run` gives
-// the error too.
-// `pool` null: the scheduler's pool, which headless runs settle every frame; work that waits on
-// the outside world (network) brings its own pool so that frames go on meanwhile.
-template <class T>
-struct OffThread {
-  OffThread(std::function<T()> w, WorkerPool* p = nullptr) : work(std::move(w)), pool(p) {}
-  std::function<T()> work;
-  WorkerPool* pool;
-};
 
 enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, Until, OffThread };
 
@@ -80,29 +69,14 @@ class Routine {
     Awaiter await_transform(Until u);
 
     template <class T>
-    struct OffThreadAwaiter {
-      promise_type* p;
-      std::function<T()> work;
-      WorkerPool* pool = nullptr;
-      std::shared_ptr<std::optional<T>> result = std::make_shared<std::optional<T>>();
-      bool await_ready() const noexcept { return false; }
-      void await_suspend(std::coroutine_handle<>);
-      T await_resume() { return std::move(**result); }
-    };
-    template <class T>
-    OffThreadAwaiter<T> await_transform(OffThread<T> o) {
-      wait = WaitKind::OffThread;
-      return OffThreadAwaiter<T>{this, std::move(o.work), o.pool};
-    }
-
-    template <class T>
     struct WorkAwaiter {
+      using Out = typename WorkResult<T>::type;
       promise_type* p;
       Work<T> work;
-      std::shared_ptr<Result<T>> result = std::make_shared<Result<T>>();
+      std::shared_ptr<std::optional<Out>> result = std::make_shared<std::optional<Out>>();
       bool await_ready() const noexcept { return false; }
       void await_suspend(std::coroutine_handle<>);
-      Result<T> await_resume() { return std::move(*result); }
+      Out await_resume() { return std::move(**result); }
     };
     template <class T>
     WorkAwaiter<T> await_transform(Work<T> w) {
@@ -220,29 +194,6 @@ class Scheduler {
 void LogOffThreadError(const std::string& routine, const std::string& error);
 
 template <class T>
-void Routine::promise_type::OffThreadAwaiter<T>::await_suspend(std::coroutine_handle<>) {
-  Scheduler* s = p->scheduler;
-  const std::uint64_t id = p->id;
-  auto res = result;
-  auto job = std::move(work);
-  std::string name = p->name;
-  s->RunOffThread(
-      id,
-      [res, job = std::move(job), name = std::move(name)]() mutable {
-        try {
-          *res = job();
-        } catch (const std::exception& e) {
-          LogOffThreadError(name, e.what());
-          *res = T{};
-        } catch (...) {
-          LogOffThreadError(name, "an unknown error");
-          *res = T{};
-        }
-      },
-      pool);
-}
-
-template <class T>
 void Routine::promise_type::WorkAwaiter<T>::await_suspend(std::coroutine_handle<>) {
   auto res = result;
   std::string name = p->name;
@@ -250,13 +201,16 @@ void Routine::promise_type::WorkAwaiter<T>::await_suspend(std::coroutine_handle<
       p->id,
       [res, fn = std::move(work.fn), name = std::move(name)]() mutable {
         try {
-          res->value.emplace(fn());
-        } catch (const std::exception& e) {
-          res->error = e.what();
+          if constexpr (std::is_void_v<T>) {
+            fn();
+            res->emplace();
+          } else {
+            res->emplace(fn());
+          }
         } catch (...) {
-          res->error = "an unknown error";
+          res->emplace(FailFromException("something went wrong", std::current_exception()));
+          LogOffThreadError(name, (*res)->detail());
         }
-        if (!res->error.empty()) LogOffThreadError(name, res->error);
       },
       work.pool);
 }

@@ -6,26 +6,25 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/services/result.h"
+
 namespace augur {
 
-// What off-thread work gives back: its value, or the error it ended with.
+// What a routine's co_await of work gives back: a Result of the work's value, or the work's
+// own Result when it returns one.
 template <class T>
-struct Result {
-  std::optional<T> value;
-  std::string error;
-  bool ok() const { return value.has_value(); }
-  explicit operator bool() const { return ok(); }
-  T& operator*() { return *value; }
-  const T& operator*() const { return *value; }
-  T* operator->() { return &*value; }
-  const T* operator->() const { return &*value; }
+struct WorkResult {
+  using type = Result<T>;
+};
+template <class T>
+struct WorkResult<Result<T>> {
+  using type = Result<T>;
 };
 
 template <class T>
@@ -45,7 +44,9 @@ class WorkerPool {
   int threads() const { return static_cast<int>(threads_.size()); }
 
   // An awaitable for a routine: `auto r = co_await workers.Run(fn);` resumes on the
-  // user-interface thread with a Result of what `fn` returned or threw. `fn` is a named
+  // user-interface thread with a Result of what `fn` returned, or of what it threw (then
+  // logged). A `fn` that returns a Result gives that Result. Keep the Result in a variable:
+  // GCC 12 frees a temporary one read in the same expression as the co_await twice. `fn` is a named
   // variable: GCC 12 destroys a temporary lambda inside a co_await twice, so that shape does
   // not compile.
   template <class F>
@@ -67,6 +68,8 @@ class WorkerPool {
 };
 
 // Work handed to a routine's co_await; a class with a constructor on purpose (see routine.h).
+// `pool` null: the scheduler's pool, which headless runs settle every frame; work that waits on
+// the outside world (network) brings its own pool so that frames go on meanwhile.
 template <class T>
 struct Work {
   Work(WorkerPool* p, std::function<T()> f) : pool(p), fn(std::move(f)) {}

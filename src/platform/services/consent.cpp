@@ -22,8 +22,10 @@ const char* Present(const char* v) { return v && *v ? v : nullptr; }
 
 // Off the UI thread, then back to it with the answer.
 Routine DeliverRegion(std::function<EeaRegion()> lookup, ConsentService::RegionReply reply) {
-  const EeaRegion region = co_await OffThread<EeaRegion>{lookup};
-  reply(region);
+  // A lookup that threw was logged by the worker; the region then stays undetermined.
+  Work<EeaRegion> work(nullptr, std::move(lookup));
+  const Result<EeaRegion> region = co_await std::move(work);
+  reply(region.ValueOr(EeaRegion{}));
 }
 
 }  // namespace

@@ -37,7 +37,12 @@ std::string UserReason(int error) {
   }
 }
 
-WriteResult Failure(std::string reason) { return {false, std::move(reason)}; }
+// Logs what went wrong and gives the user's reason with it.
+Error Failure(std::string reason, std::string detail) {
+  detail = "data folder: " + detail;
+  log::Error(detail);
+  return Fail(std::move(reason), std::move(detail));
+}
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -55,10 +60,9 @@ bool ValidName(std::string_view name) {
   return true;
 }
 
-bool CheckName(std::string_view name) {
-  if (ValidName(name)) return true;
-  log::Error("data folder: rejected file name '" + std::string(name) + "'");
-  return false;
+Result<void> CheckName(std::string_view name) {
+  if (ValidName(name)) return {};
+  return Failure("the file name is not allowed", "rejected file name '" + std::string(name) + "'");
 }
 
 // A temporary file names the process writing it: ".p<pid>-<token>.augur-tmp".
@@ -129,29 +133,26 @@ std::string DiskDataFolder::PathOf(std::string_view name) const {
   return path;
 }
 
-WriteResult DiskDataFolder::WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const {
-  if (!CheckName(name)) return Failure("the file name is not allowed");
+Result<void> DiskDataFolder::WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const {
+  TRY(CheckName(name));
   const std::string finalPath = PathOf(name);
   if (bytes.empty()) {
     // An encoder that failed returns nothing; that must not replace a good picture.
-    log::Error("data folder: refused to replace " + finalPath + " with nothing");
-    return Failure("the picture could not be encoded");
+    return Failure("the picture could not be encoded", "refused to replace " + finalPath + " with nothing");
   }
   const std::string tempPath = finalPath + "." + TempTag() + RandomToken() + std::string(kTempSuffix);
 
   const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     const int error = errno;
-    log::Error("data folder: cannot create " + tempPath + ": " + std::strerror(error));
-    return Failure(UserReason(error));
+    return Failure(UserReason(error), "cannot create " + tempPath + ": " + std::strerror(error));
   }
   // Takes the error first: close() and unlink() may overwrite errno.
   auto fail = [&](const std::string& what, bool closeFd) {
     const int error = errno;
     if (closeFd) ::close(fd);
     ::unlink(tempPath.c_str());
-    log::Error("data folder: " + what + " " + finalPath + ": " + std::strerror(error));
-    return Failure(UserReason(error));
+    return Failure(UserReason(error), what + " " + finalPath + ": " + std::strerror(error));
   };
   if (!WriteFully(fd, bytes.data(), bytes.size())) return fail("cannot write", true);
   if (::fsync(fd) != 0) return fail("cannot sync", true);
@@ -163,38 +164,30 @@ WriteResult DiskDataFolder::WriteAll(std::string_view name, std::span<const std:
   const int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) {
     const int error = errno;
-    log::Error("data folder: cannot open folder " + root_.string() + ": " + std::strerror(error));
-    return Failure(UserReason(error));
+    return Failure(UserReason(error), "cannot open folder " + root_.string() + ": " + std::strerror(error));
   }
   const bool synced = ::fsync(dir) == 0;
   const int error = errno;
   ::close(dir);
   if (!synced) {
-    log::Error("data folder: cannot sync folder " + root_.string() + ": " + std::strerror(error));
-    return Failure(UserReason(error));
+    return Failure(UserReason(error), "cannot sync folder " + root_.string() + ": " + std::strerror(error));
   }
-  return {true, {}};
+  return {};
 }
 
-std::optional<std::vector<std::uint8_t>> DiskDataFolder::ReadAll(std::string_view name) const {
-  if (!CheckName(name)) return std::nullopt;
+Result<std::vector<std::uint8_t>> DiskDataFolder::ReadAll(std::string_view name) const {
+  TRY(CheckName(name));
   const std::string path = PathOf(name);
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  if (!fs::is_regular_file(path, ec)) return Fail("the file is missing", "data folder: no file " + path);
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log::Error("data folder: cannot open " + path);
-    return std::nullopt;
-  }
+  if (!in) return Failure("the file could not be opened", "cannot open " + path);
   std::vector<std::uint8_t> bytes;
   char buf[64 * 1024];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     bytes.insert(bytes.end(), buf, buf + in.gcount());
   }
-  if (in.bad()) {
-    log::Error("data folder: cannot read " + path);
-    return std::nullopt;
-  }
+  if (in.bad()) return Failure("the file could not be read", "cannot read " + path);
   return bytes;
 }
 

@@ -2,7 +2,6 @@
 // The data folder on the local disk.
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,8 +23,8 @@ class DiskDataFolder : public DataFolder {
   // Encoded bytes -> temporary file in the same folder, fsync, rename, fsync the folder.
   // Fails (with a log line and the reason) when the write failed or there are no bytes; the
   // old file then stays intact.
-  WriteResult WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const override;
-  std::optional<std::vector<std::uint8_t>> ReadAll(std::string_view name) const override;
+  Result<void> WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const override;
+  Result<std::vector<std::uint8_t>> ReadAll(std::string_view name) const override;
   bool Exists(std::string_view name) const override;
 
   static constexpr std::string_view kTempSuffix = ".augur-tmp";

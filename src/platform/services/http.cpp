@@ -70,21 +70,17 @@ std::string Mebibytes(std::size_t bytes) {
 
 }  // namespace
 
-bool IsAllowedUrl(const std::string& url, std::string* why) {
-  auto refuse = [&](const std::string& reason) {
-    if (why) *why = reason;
-    return false;
-  };
+Result<void> IsAllowedUrl(const std::string& url) {
   UrlParts p;
-  if (!SplitUrl(url, p)) return refuse("not a web address");
+  if (!SplitUrl(url, p)) return Fail("not a web address");
   const std::string scheme = Lower(p.scheme);
-  if (p.host.empty()) return refuse("no host");
-  if (scheme == "https") return true;
+  if (p.host.empty()) return Fail("no host");
+  if (scheme == "https") return {};
   if (scheme == "http") {
-    if (IsLoopbackHost(p.host)) return true;
-    return refuse("plain http is allowed for loopback addresses only; use https");
+    if (IsLoopbackHost(p.host)) return {};
+    return Fail("plain http is allowed for loopback addresses only; use https");
   }
-  return refuse("only https addresses are fetched");
+  return Fail("only https addresses are fetched");
 }
 
 // --- HttpClient
@@ -103,7 +99,7 @@ HttpClient::Ticket::~Ticket() {
   pending->idle.notify_all();
 }
 
-OffThread<HttpResult> HttpClient::Get(const std::string& url) {
+Work<HttpResult> HttpClient::Get(const std::string& url) {
   std::function<HttpResult(HttpResult)> same = [](HttpResult r) { return r; };
   return Get<HttpResult>(url, std::move(same));
 }
@@ -165,8 +161,8 @@ HttpResult CurlHttpClient::Fetch(const std::string& start) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(limits_.totalTimeoutMs);
   std::string url = start;
   for (int hop = 0;; ++hop) {
-    std::string why;
-    if (!IsAllowedUrl(url, &why)) return fail(true, "refused " + url + ": " + why);
+    if (const Result<void> allowed = IsAllowedUrl(url); !allowed)
+      return fail(true, "refused " + url + ": " + allowed.message());
     const long left = static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
     if (left <= 0) return fail(true, "timed out after " + std::to_string(limits_.totalTimeoutMs) + " ms: " + start);

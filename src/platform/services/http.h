@@ -2,8 +2,8 @@
 // HTTP GET for routines. A request runs on a worker thread; the routine that awaits it resumes on
 // the UI thread:
 //
-//   auto r = co_await app().services().http->Get(url);
-//   if (r.networkError || r.httpError) log::Error(r.error); else Use(r.body);
+//   Result<HttpResult> r = co_await app().services().http->Get(url);
+//   if (r->networkError || r->httpError) log::Error(r->error); else Use(r->body);
 //
 // Only https addresses are fetched (plain http for loopback addresses, which tests serve).
 #include <atomic>
@@ -34,8 +34,8 @@ struct HttpLimits {
 };
 
 // Whether `url` may be fetched: https with a host, or http to a loopback address (127.0.0.0/8,
-// ::1, localhost). On refusal `why` says what is wrong.
-bool IsAllowedUrl(const std::string& url, std::string* why = nullptr);
+// ::1, localhost). A refusal says what is wrong.
+Result<void> IsAllowedUrl(const std::string& url);
 
 class HttpClient {
  public:
@@ -44,11 +44,12 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // The awaitable GET. `then` runs on the worker too, after the request, for work that belongs
-  // with it (decoding, a file write) and must not hold up the UI thread.
-  OffThread<HttpResult> Get(const std::string& url);
+  // The awaitable GET; the routine gets a Result of it. `then` runs on the worker too, after the
+  // request, for work that belongs with it (decoding, a file write) and must not hold up the UI
+  // thread.
+  Work<HttpResult> Get(const std::string& url);
   template <class T>
-  OffThread<T> Get(const std::string& url, std::function<T(HttpResult)> then);
+  Work<T> Get(const std::string& url, std::function<T(HttpResult)> then);
 
   // Blocking GET; never throws. Called on worker threads.
   virtual HttpResult Fetch(const std::string& url) = 0;
@@ -85,7 +86,7 @@ class HttpClient {
 };
 
 template <class T>
-OffThread<T> HttpClient::Get(const std::string& url, std::function<T(HttpResult)> then) {
+Work<T> HttpClient::Get(const std::string& url, std::function<T(HttpResult)> then) {
   auto ticket = std::make_shared<Ticket>(pending_);
   std::function<T()> work = [this, url, then = std::move(then), ticket]() -> T {
     HttpResult r;
@@ -97,7 +98,7 @@ OffThread<T> HttpClient::Get(const std::string& url, std::function<T(HttpResult)
     }
     return then(std::move(r));
   };
-  return OffThread<T>(std::move(work), &Pool());
+  return Work<T>(&Pool(), std::move(work));
 }
 
 // The desktop client on libcurl: one handle per request, redirects followed by hand so that every

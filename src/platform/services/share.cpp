@@ -278,8 +278,7 @@ Picture DrawCard(const CardParts& parts) {
   return MatToPicture(card);
 }
 
-ShareOutcome DesktopShare::Save(const Picture& card, const LocalTime& at) const {
-  ShareOutcome out;
+Result<SavedCard> DesktopShare::Save(const Picture& card, const LocalTime& at) const {
   const std::vector<std::uint8_t> png = EncodePng(card);
   // Opened here, on the first card: a user who never shares gets no folder made.
   static std::mutex folderMutex;
@@ -287,12 +286,9 @@ ShareOutcome DesktopShare::Save(const Picture& card, const LocalTime& at) const 
   DiskDataFolder folder(folder_);
   const std::string name =
       CardFileName(at, [&folder](const std::string& n) { return folder.Exists("/" + n); });
-  const WriteResult written = folder.WriteAll("/" + name, png);
-  if (!written) {
-    out.note = "Could not save the card: " + written.reason;
-    return out;
-  }
-  out.ok = true;
+  const Result<void> written = folder.WriteAll("/" + name, png);
+  if (!written) return Fail("Could not save the card: " + written.message(), written.detail());
+  SavedCard out;
   out.file = folder_ / name;
   out.note = "Card saved as " + name + " in " + folder_.filename().string();
   log::Info("Shared card saved as " + out.file.string());
@@ -302,23 +298,19 @@ ShareOutcome DesktopShare::Save(const Picture& card, const LocalTime& at) const 
 namespace {
 
 Routine ShareRoutine(const DesktopShare* share, Behaviour* owner, CardParts parts, LocalTime at,
-                     std::function<void(const ShareOutcome&)> done) {
+                     std::function<void(const Result<SavedCard>&)> done) {
   const std::string headline = parts.headline;
   auto work = [share, parts = std::move(parts), at] { return share->Save(DrawCard(parts), at); };
-  Result<ShareOutcome> saved = co_await owner->app().services().workers->Run(work);
-  ShareOutcome outcome;
-  if (saved)
-    outcome = *saved;
-  else
-    outcome.note = "Could not save the card.";
-  if (!saved) log::Error("Sharing a card failed: " + saved.error);
-  if (outcome.ok) log::Info("The card headed \"" + headline + "\" is " + outcome.file.filename().string());
-  if (done) done(outcome);
+  Result<Result<SavedCard>> ran = co_await owner->app().services().workers->Run(work);
+  if (!ran) log::Error("Sharing a card failed: " + ran.detail());
+  const Result<SavedCard> saved = ran ? *std::move(ran) : Fail("Could not save the card.", ran.detail());
+  if (saved) log::Info("The card headed \"" + headline + "\" is " + saved->file.filename().string());
+  if (done) done(saved);
 }
 
 }  // namespace
 
-void DesktopShare::Share(Behaviour& owner, ShareRequest request, std::function<void(const ShareOutcome&)> done) {
+void DesktopShare::Share(Behaviour& owner, ShareRequest request, std::function<void(const Result<SavedCard>&)> done) {
   const LocalTime at = clock_.Now();
   CardParts parts = PrepareCard(owner.app().fonts(), request, at);
   // Scene pictures are copied: the workers never read the scene's own.
@@ -333,8 +325,8 @@ void ShareResult(Behaviour& owner, ShareRequest request, Label* note) {
   ShareService* share = owner.app().services().share;
   if (!share) return;
   if (note) note->text = "Making your card…";
-  share->Share(owner, std::move(request), [note](const ShareOutcome& outcome) {
-    if (note) note->text = outcome.note;
+  share->Share(owner, std::move(request), [note](const Result<SavedCard>& saved) {
+    if (note) note->text = saved ? saved->note : saved.message();
   });
 }
 

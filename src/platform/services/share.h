@@ -10,6 +10,7 @@
 
 #include "platform/render/picture.h"
 #include "platform/services/clock.h"
+#include "platform/services/result.h"
 
 namespace augur {
 
@@ -27,8 +28,7 @@ struct ShareRequest {
   std::shared_ptr<const Picture> picture = nullptr;
 };
 
-struct ShareOutcome {
-  bool ok = false;
+struct SavedCard {
   std::filesystem::path file;  // the card written
   std::string note;            // what the screen tells the user
 };
@@ -37,8 +37,9 @@ class ShareService {
  public:
   virtual ~ShareService() = default;
   // Composes the card's texts now, then draws, encodes and saves it on the workers in a routine
-  // of `owner`; `done` runs on the UI thread afterwards (not when the owner's routines stop).
-  virtual void Share(Behaviour& owner, ShareRequest request, std::function<void(const ShareOutcome&)> done) = 0;
+  // of `owner`; `done` runs on the UI thread afterwards (not when the owner's routines stop). A
+  // failure's message is the sentence the screen shows.
+  virtual void Share(Behaviour& owner, ShareRequest request, std::function<void(const Result<SavedCard>&)> done) = 0;
   // Where the cards go.
   virtual const std::filesystem::path& Folder() const = 0;
 };
@@ -85,10 +86,10 @@ std::filesystem::path DefaultPicturesDir();
 class DesktopShare final : public ShareService {
  public:
   DesktopShare(std::filesystem::path folder, const Clock& clock) : folder_(std::move(folder)), clock_(clock) {}
-  void Share(Behaviour& owner, ShareRequest request, std::function<void(const ShareOutcome&)> done) override;
+  void Share(Behaviour& owner, ShareRequest request, std::function<void(const Result<SavedCard>&)> done) override;
   const std::filesystem::path& Folder() const override { return folder_; }
   // Off the UI thread: encodes and saves `card`.
-  ShareOutcome Save(const Picture& card, const LocalTime& at) const;
+  Result<SavedCard> Save(const Picture& card, const LocalTime& at) const;
 
  private:
   std::filesystem::path folder_;
