@@ -65,7 +65,10 @@ struct CameraScreen {
     o.screen.width = kW;
     o.screen.height = kH;
     host = std::make_unique<Host>(o, *factory);
-    if (!host->Start(error)) return;
+    if (Result<void> started = host->Start(); !started) {
+      error = started.message();
+      return;
+    }
     if (sdl) {
       renderer = std::make_unique<Renderer>(sdl, host->app()->fonts());
       renderer->SetLivePictures(where == kWindowDrawTurn);

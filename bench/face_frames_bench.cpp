@@ -82,9 +82,8 @@ void BM_FaceReadingFrames(benchmark::State& state) {
     o.screen.width = 540;
     o.screen.height = 960;
     Host host(o, factory);
-    std::string error;
-    if (!host.Start(error)) {
-      state.SkipWithError(error.c_str());
+    if (const Result<void> started = host.Start(); !started) {
+      state.SkipWithError(started.message().c_str());
       break;
     }
     std::vector<double> ms;

@@ -49,9 +49,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   Fixture f;
   for (auto _ : state) {
     auto host = f.MakeHost();
-    std::string error;
-    if (!host->Start(error)) {
-      state.SkipWithError(error.c_str());
+    if (const Result<void> started = host->Start(); !started) {
+      state.SkipWithError(started.message().c_str());
       return;
     }
     OffscreenTarget target(540, 960);
@@ -67,9 +66,8 @@ BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void RunFrames(benchmark::State& state, bool glide, bool render) {
   Fixture f;
   f.host = f.MakeHost();
-  std::string error;
-  if (!f.host->Start(error)) {
-    state.SkipWithError(error.c_str());
+  if (const Result<void> started = f.host->Start(); !started) {
+    state.SkipWithError(started.message().c_str());
     return;
   }
   App& app = *f.host->app();

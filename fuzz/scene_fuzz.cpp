@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   }();
   augur::fuzz::WriteFile(assets / "scene" / "fuzz.json", data, size);
   augur::App app(augur::Services{}, assets, factory);
-  std::string error;
-  if (!app.Load("fuzz.json", error) && error.rfind("scene ", 0) != 0) __builtin_trap();
+  const augur::Result<void> loaded = app.Load("fuzz.json");
+  if (!loaded && loaded.message().rfind("scene ", 0) != 0) __builtin_trap();
   return 0;
 }

@@ -82,8 +82,8 @@ App& Driver::app() {
 
 void Driver::EnsureStarted() {
   if (host_.app()) return;
-  std::string error;
-  if (!host_.Start(error)) throw ScriptFailure("start failed: " + error);
+  if (const Result<void> started = host_.Start(); !started)
+    throw ScriptFailure("start failed: " + started.message());
 }
 
 void Driver::Frames(int n) {

@@ -92,8 +92,8 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
 void Driver::Start(const ScriptWords&) { EnsureStarted(); }
 
 void Driver::Restart(const ScriptWords&) {
-  std::string error;
-  if (!host_.Restart(error)) throw Failure("restart failed: " + error);
+  if (const Result<void> started = host_.Restart(); !started)
+    throw Failure("restart failed: " + started.message());
 }
 
 void Driver::Quit(const ScriptWords&) { app().Quit(); }
@@ -188,11 +188,10 @@ void Driver::Call(const ScriptWords& t) {
   call.controller = t[1].substr(0, dot);
   call.operation = t[1].substr(dot + 1);
   for (size_t i = 2; i < t.size(); ++i) call.args.push_back(Unquote(t[i]));
-  std::function<void()> invoke;
-  const std::string err = ResolveOperation(app(), call, invoke);
-  if (!err.empty()) throw Failure("call: " + err);
+  const Result<std::function<void()>> invoke = ResolveOperation(app(), call);
+  if (!invoke) throw Failure("call: " + invoke.message());
   // Through the app's barrier, as a tap would: a throwing operation is logged and the run goes on.
-  app().Invoke(t[1], invoke);
+  app().Invoke(t[1], *invoke);
 }
 
 namespace {

@@ -64,8 +64,8 @@ class Scene {
   std::string LoadText(const std::string& text) {
     std::ofstream(assets_.path() / "scene" / "test.json") << text;
     app_ = std::make_unique<App>(Services{}, assets_.path(), factory_);
-    std::string error;
-    return app_->Load("test.json", error) ? "" : error;
+    const Result<void> loaded = app_->Load("test.json");
+    return loaded ? "" : loaded.message();
   }
   App& app() { return *app_; }
   Node* Find(const std::string& path) { return app_->root()->FindPath(path); }

@@ -38,23 +38,23 @@ Host::Host(HostOptions options, const ControllerFactory& factory) : options_(std
 
 Host::~Host() { Stop(); }
 
-bool Host::Start(std::string& error) {
+Result<void> Host::Start() {
   Stop();
   OpenInstanceServices(services_, options_);
   app_ = std::make_unique<App>(ViewOf(services_, options_), options_.assetDir, factory_);
-  if (!app_->Load(options_.sceneFile, error)) {
-    log::Error(error);
+  if (Result<void> loaded = app_->Load(options_.sceneFile); !loaded) {
+    log::Error(loaded.detail());
     app_.reset();
-    return false;
+    return loaded;
   }
   AttachInstanceServices(services_, *app_);
   app_->StartUp();
-  return true;
+  return {};
 }
 
-bool Host::Restart(std::string& error) {
+Result<void> Host::Restart() {
   Stop();
-  return Start(error);
+  return Start();
 }
 
 void Host::Stop() {

@@ -21,9 +21,10 @@ class Host {
   ~Host();
 
   // Makes a new instance, loads and validates the scene and runs the start steps.
-  bool Start(std::string& error);
+  // A failure (logged) names the scene's mistake.
+  Result<void> Start();
   // Quit notification, then a new instance on the same data folder, settings and clock.
-  bool Restart(std::string& error);
+  Result<void> Restart();
   void Stop();  // quit notification and the instance goes away
 
   App* app() const { return app_.get(); }

@@ -138,11 +138,10 @@ int RunWindow(WindowSetup setup, const ControllerFactory& factory) {
   int rc = 0;
   {
     Host host(options, factory);
-    std::string error;
     if (setup.prepare && !setup.prepare(host)) {
       rc = 2;
-    } else if (!host.Start(error)) {
-      std::cerr << error << "\n";
+    } else if (const Result<void> started = host.Start(); !started) {
+      std::cerr << started.message() << "\n";
       rc = 1;
     } else {
       SetWindowIcon(window, host.app()->assetDir());

@@ -81,9 +81,9 @@ ControllerEntry* App::FindController(const std::string& name) const {
   return nullptr;
 }
 
-bool App::Load(const std::string& sceneFile, std::string& error) {
+Result<void> App::Load(const std::string& sceneFile) {
   SceneLoader loader(*this);
-  return loader.Load(sceneFile, error);
+  return loader.Load(sceneFile);
 }
 
 std::vector<Behaviour*> App::OrderedBehaviours() const {

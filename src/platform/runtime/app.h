@@ -14,6 +14,7 @@
 #include "platform/runtime/event_system.h"
 #include "platform/runtime/routine.h"
 #include "platform/scene/node.h"
+#include "platform/services/result.h"
 #include "platform/services/screen.h"
 
 namespace augur {
@@ -91,8 +92,8 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Loads and validates the scene. On failure returns false and sets `error` (file and node named).
-  bool Load(const std::string& sceneFile, std::string& error);
+  // Loads and validates the scene; a failure names the file and node.
+  Result<void> Load(const std::string& sceneFile);
   // Creation steps, enable, start steps.
   void StartUp();
   // One frame of `dt` seconds. `render` runs in the render phase (with drawOnlyChanges, only when

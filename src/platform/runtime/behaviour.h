@@ -42,8 +42,8 @@ struct FieldInfo {
   // Plain and sprite fields: read and write as JSON. Set returns an error text or "".
   std::function<nlohmann::json()> get;
   std::function<std::string(const nlohmann::json&)> set;
-  // References: bind `node` at list index (or -1 for a single reference). Returns an error or "".
-  std::function<std::string(Node* node, int index)> bind;
+  // References: bind `node` at list index (or -1 for a single reference).
+  std::function<Result<void>(Node* node, int index)> bind;
   std::function<int()> size;            // references bound / list entries
   std::function<Node*(int index)> nodeAt;  // the node behind a reference entry
 };
@@ -122,12 +122,12 @@ void Reflector::Ref(const std::string& name, T*& ptr, bool optional) {
   f.kind = FieldInfo::Kind::Reference;
   f.typeName = TypeLabel<T>();
   f.optional = optional;
-  f.bind = [&ptr, type = f.typeName](Node* n, int index) -> std::string {
-    if (index >= 0) return "is a single reference, not a list";
+  f.bind = [&ptr, type = f.typeName](Node* n, int index) -> Result<void> {
+    if (index >= 0) return Fail("is a single reference, not a list");
     T* t = Pick<T>(n);
-    if (!t) return "needs a node with " + type;
+    if (!t) return Fail("needs a node with " + type);
     ptr = t;
-    return "";
+    return {};
   };
   f.size = [&ptr] { return ptr ? 1 : 0; };
   f.nodeAt = [&ptr](int) { return NodeOf<T>(ptr); };
@@ -141,15 +141,15 @@ void Reflector::Refs(const std::string& name, std::vector<T*>& list, Count count
   f.kind = FieldInfo::Kind::ReferenceList;
   f.typeName = TypeLabel<T>();
   f.count = count;
-  f.bind = [&list, type = f.typeName](Node* n, int index) -> std::string {
-    if (index < 0) return "is a list; bind an entry with [index]";
-    if (index > 10000) return "index too large";
+  f.bind = [&list, type = f.typeName](Node* n, int index) -> Result<void> {
+    if (index < 0) return Fail("is a list; bind an entry with [index]");
+    if (index > 10000) return Fail("index too large");
     T* t = Pick<T>(n);
-    if (!t) return "needs a node with " + type;
+    if (!t) return Fail("needs a node with " + type);
     if (list.size() <= static_cast<size_t>(index)) list.resize(index + 1, nullptr);
-    if (list[index]) return "entry " + std::to_string(index) + " is bound twice";
+    if (list[index]) return Fail("entry " + std::to_string(index) + " is bound twice");
     list[index] = t;
-    return "";
+    return {};
   };
   f.size = [&list] { return static_cast<int>(list.size()); };
   f.nodeAt = [&list](int i) { return i >= 0 && i < static_cast<int>(list.size()) ? NodeOf<T>(list[i]) : nullptr; };

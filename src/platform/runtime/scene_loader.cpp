@@ -224,25 +224,24 @@ bool ParseOperationCall(const std::string& text, OperationCall& out) {
   return true;
 }
 
-std::string ResolveOperation(App& app, const OperationCall& call, std::function<void()>& invoke) {
+Result<std::function<void()>> ResolveOperation(App& app, const OperationCall& call) {
   ControllerEntry* c = app.FindController(call.controller);
-  if (!c) return "unknown controller " + call.controller;
+  if (!c) return Fail("unknown controller " + call.controller);
   const OperationInfo* op = c->FindOperation(call.operation);
-  if (!op) return "unknown operation " + call.controller + "." + call.operation;
+  if (!op) return Fail("unknown operation " + call.controller + "." + call.operation);
   if (static_cast<int>(call.args.size()) != op->arity)
-    return call.controller + "." + call.operation + " takes " + std::to_string(op->arity) + " argument(s), found " +
-           std::to_string(call.args.size());
+    return Fail(call.controller + "." + call.operation + " takes " + std::to_string(op->arity) +
+                " argument(s), found " + std::to_string(call.args.size()));
   if (op->intArg) {
     try {
       size_t used = 0;
       (void)std::stoi(call.args[0], &used);
       if (used != call.args[0].size()) throw std::invalid_argument("x");
     } catch (const std::exception&) {
-      return call.controller + "." + call.operation + " takes an int, found \"" + call.args[0] + "\"";
+      return Fail(call.controller + "." + call.operation + " takes an int, found \"" + call.args[0] + "\"");
     }
   }
-  invoke = [op, args = call.args] { op->call(args); };
-  return "";
+  return std::function<void()>([op, args = call.args] { op->call(args); });
 }
 
 json SceneLoader::ReadDocument(const std::string& file) {
@@ -352,20 +351,21 @@ std::unique_ptr<Node> SceneLoader::Build(const json& rawDesc, Node* parent, cons
       else
         binds.push_back(String(desc["bind"], "bind"));
       for (auto& b : binds) {
-        pending_.push_back({file, n, [this, n, b]() -> std::string {
+        pending_.push_back({file, n, [this, n, b]() -> Result<void> {
                               MemberReference ref;
                               if (!ParseMemberReference(b, ref, {.maxIndexDigits = 5}))
-                                return "malformed bind \"" + Excerpt(b) + "\"";
+                                return augur::Fail("malformed bind \"" + Excerpt(b) + "\"");
                               const std::string& ctl = ref.controller;
                               const std::string& field = ref.member;
                               const int index = ref.index;
                               ControllerEntry* c = app_.FindController(ctl);
-                              if (!c) return "bind to unknown controller " + ctl;
+                              if (!c) return augur::Fail("bind to unknown controller " + ctl);
                               const FieldInfo* f = c->FindField(field);
-                              if (!f) return "bind to unknown field " + ctl + "." + field;
-                              if (!f->bind) return ctl + "." + field + " is not a scene reference";
-                              const std::string err = f->bind(n, index);
-                              return err.empty() ? "" : ctl + "." + field + " " + err;
+                              if (!f) return augur::Fail("bind to unknown field " + ctl + "." + field);
+                              if (!f->bind) return augur::Fail(ctl + "." + field + " is not a scene reference");
+                              const Result<void> bound = f->bind(n, index);
+                              if (!bound) return augur::Fail(ctl + "." + field + " " + bound.message());
+                              return {};
                             }});
       }
     }
@@ -389,20 +389,19 @@ class SceneLoader::Context : public ComponentContext {
  public:
   Context(SceneLoader& loader, Node& n, const std::string& file) : ComponentContext(n), loader_(loader), file_(file) {}
   SpriteRef FindSprite(const std::string& name) const override { return loader_.app_.sprites().Find(name); }
-  void Later(std::function<std::string()> step) override {
+  void Later(std::function<Result<void>()> step) override {
     loader_.pending_.push_back({file_, &node, std::move(step)});
   }
   void BindOperation(const char* key, const std::string& text, std::function<void(BoundOperation)> assign) override {
     App& app = loader_.app_;
     const std::string name = key;
-    Later([&app, name, text, assign = std::move(assign)]() -> std::string {
+    Later([&app, name, text, assign = std::move(assign)]() -> Result<void> {
       OperationCall call;
-      if (!ParseOperationCall(text, call)) return "malformed " + name + " \"" + Excerpt(text) + "\"";
-      std::function<void()> invoke;
-      const std::string err = ResolveOperation(app, call, invoke);
-      if (!err.empty()) return name + ": " + err;
-      assign({call.controller + "." + call.operation, call.args, std::move(invoke)});
-      return "";
+      if (!ParseOperationCall(text, call)) return augur::Fail("malformed " + name + " \"" + Excerpt(text) + "\"");
+      Result<std::function<void()>> invoke = ResolveOperation(app, call);
+      if (!invoke) return augur::Fail(name + ": " + invoke.message());
+      assign({call.controller + "." + call.operation, call.args, *std::move(invoke)});
+      return {};
     });
   }
 
@@ -472,7 +471,7 @@ void SceneLoader::Validate() {
   }
 }
 
-bool SceneLoader::Load(const std::string& file, std::string& error) {
+Result<void> SceneLoader::Load(const std::string& file) {
   try {
     json doc;
     try {
@@ -486,22 +485,21 @@ bool SceneLoader::Load(const std::string& file, std::string& error) {
     for (auto& p : pending_) {
       std::string err;
       try {
-        err = p.resolve();
+        if (const Result<void> resolved = p.resolve(); !resolved) err = resolved.message();
       } catch (const std::exception& e) {
         err = e.what();
       }
       if (!err.empty()) Fail(p.file, p.node, err);
     }
     Validate();
-    return true;
+    return {};
   } catch (const LoadError& e) {
-    error = e.message;
+    return augur::Fail(e.message);
   } catch (const std::bad_alloc&) {
-    error = "scene " + file + ": out of memory while loading";
+    return augur::Fail("scene " + file + ": out of memory while loading");
   } catch (const std::exception& e) {
-    error = "scene " + file + ": " + e.what();
+    return augur::Fail("scene " + file + ": " + e.what());
   }
-  return false;
 }
 
 }  // namespace augur

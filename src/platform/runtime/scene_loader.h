@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/scene/node.h"
+#include "platform/services/result.h"
 
 namespace augur {
 
@@ -39,20 +40,21 @@ struct OperationCall {
 };
 // Parses `Name.Op`, `Name.Op(3)`, `Name.Op("a")`, `Name.Op("a", "b")`; false when malformed.
 bool ParseOperationCall(const std::string& text, OperationCall& out);
-// Runs `call` against the app's registry after checking names and argument types.
-// Returns an error text, or "" on success (and then `invoke` calls the operation).
-std::string ResolveOperation(App& app, const OperationCall& call, std::function<void()>& invoke);
+// Checks `call` against the app's registry (names and argument types); gives what calls the
+// operation.
+Result<std::function<void()>> ResolveOperation(App& app, const OperationCall& call);
 
 class SceneLoader {
  public:
   explicit SceneLoader(App& app) : app_(app) {}
-  bool Load(const std::string& file, std::string& error);
+  // A failure names the document and node of the first mistake.
+  Result<void> Load(const std::string& file);
 
  private:
   struct Pending {
     std::string file;
     Node* node;
-    std::function<std::string()> resolve;
+    std::function<Result<void>()> resolve;
   };
   // Bounds that keep a hostile document's cost linear in its size (and the stack shallow).
   static constexpr int kMaxJsonDepth = 1000;

@@ -390,11 +390,11 @@ Color ParseColor(const json& j) {
 
 }  // namespace scenevalue
 
-void ComponentContext::NodeReference(const json& desc, const char* key, std::function<std::string(Node*)> assign) {
+void ComponentContext::NodeReference(const json& desc, const char* key, std::function<Result<void>(Node*)> assign) {
   if (!desc.contains(key)) return;
   const std::string path = scenevalue::String(desc[key], key);
   Node* from = &node;
-  Later([from, path, key, assign = std::move(assign)]() -> std::string {
+  Later([from, path, key, assign = std::move(assign)]() -> Result<void> {
     Node* target = nullptr;
     if (path.starts_with("/")) {
       Node* root = from;
@@ -406,7 +406,7 @@ void ComponentContext::NodeReference(const json& desc, const char* key, std::fun
     } else {
       target = from->FindPath(path);
     }
-    if (!target) return std::string(key) + ": no node at \"" + path + "\"";
+    if (!target) return Fail(std::string(key) + ": no node at \"" + path + "\"");
     return assign(target);
   });
 }
@@ -554,20 +554,20 @@ void LoadScrollView(ScrollView& s, ComponentContext& ctx, const json& c) {
   ScrollView* sv = &s;
   ctx.NodeReference(c, "content", [sv](Node* t) {
     sv->content = t;
-    return std::string();
+    return Result<void>();
   });
   ctx.NodeReference(c, "horizontalScrollbar", [sv](Node* t) {
     sv->horizontalScrollbar = t->Get<Scrollbar>();
-    return sv->horizontalScrollbar ? std::string() : std::string("horizontalScrollbar needs a Scrollbar");
+    return sv->horizontalScrollbar ? Result<void>() : Fail("horizontalScrollbar needs a Scrollbar");
   });
   ctx.NodeReference(c, "verticalScrollbar", [sv](Node* t) {
     sv->verticalScrollbar = t->Get<Scrollbar>();
-    return sv->verticalScrollbar ? std::string() : std::string("verticalScrollbar needs a Scrollbar");
+    return sv->verticalScrollbar ? Result<void>() : Fail("verticalScrollbar needs a Scrollbar");
   });
   // After its references, so the scrollbars it wires are there.
   ctx.Later([sv] {
     sv->Connect();
-    return std::string();
+    return Result<void>();
   });
 }
 

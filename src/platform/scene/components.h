@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/services/result.h"
 #include "platform/render/picture.h"
 #include "platform/scene/math.h"
 #include "platform/scene/node.h"
@@ -269,14 +270,14 @@ class ComponentContext {
   explicit ComponentContext(Node& n) : node(n) {}
   virtual ~ComponentContext() = default;
   virtual SpriteRef FindSprite(const std::string& name) const = 0;
-  // Runs `step` once the whole scene is built; a non-empty result is the error that stops the start.
-  virtual void Later(std::function<std::string()> step) = 0;
+  // Runs `step` once the whole scene is built; a failure is the error that stops the start.
+  virtual void Later(std::function<Result<void>()> step) = 0;
   // "Controller.Operation(args)" written under `key`: checked against the controllers once the
   // scene is built, then handed to `assign`.
   virtual void BindOperation(const char* key, const std::string& text, std::function<void(BoundOperation)> assign) = 0;
   // The node whose path is written under `key` (from the root when it starts with '/', else below
   // this node), handed to `assign` once the scene is built; nothing when the key is absent.
-  void NodeReference(const nlohmann::json& desc, const char* key, std::function<std::string(Node*)> assign);
+  void NodeReference(const nlohmann::json& desc, const char* key, std::function<Result<void>(Node*)> assign);
 
   Node& node;  // the node the component goes on
 };
