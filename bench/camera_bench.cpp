@@ -11,7 +11,7 @@
 
 #include "camera/phone_camera.h"
 #include "face/face_processes.h"
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 
 namespace augur {
 namespace {

@@ -4,8 +4,30 @@
 # for files changed since, on every build.
 include(${CMAKE_CURRENT_LIST_DIR}/include_check.cmake)
 
-# The platform's layers, lowest first.
+# The platform's layers, lowest first: each includes only itself and the layers under it.
+#   services  pictures, the worker pool and the services (interfaces and desktop implementations);
+#             what a service needs of the UI thread it asks through plain callbacks (ui_thread.h)
+#   scene     nodes and components
+#   render    fonts, appearance and the renderer
+#   runtime   the app instance, behaviours, routines (which make awaitables of the services'
+#             work), events and the scene loader
+#   host      the service factory and what builds an instance
 set(AUGUR_PLATFORM_LAYERS services scene render runtime host)
+
+# augur_<layer> for each layer, on the one below; augur_platform for the whole platform.
+function(augur_platform_layers)
+  set(below "")
+  foreach(layer ${AUGUR_PLATFORM_LAYERS})
+    file(GLOB_RECURSE src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/${layer}/*.cpp)
+    add_library(augur_${layer} STATIC ${src})
+    if(below)
+      target_link_libraries(augur_${layer} PUBLIC augur_${below})
+    endif()
+    set(below ${layer})
+  endforeach()
+  add_library(augur_platform INTERFACE)
+  target_link_libraries(augur_platform INTERFACE augur_${below})
+endfunction()
 
 set(AUGUR_FEATURE_LIBS)
 set_property(GLOBAL PROPERTY AUGUR_FEATURES "")
@@ -28,8 +50,8 @@ function(augur_feature name)
 endfunction()
 
 # The rules: a feature includes its own folder, the features it USES and the platform; the
-# driver includes itself and the platform; the platform never includes a feature, the driver or
-# the controllers list. Only main.cpp and controllers.cpp put everything together.
+# driver includes itself and the platform; a platform layer includes itself and the layers under
+# it, never a feature, the driver or the controllers list. Only main.cpp and controllers.cpp put everything together.
 function(augur_check_layering)
   get_property(features GLOBAL PROPERTY AUGUR_FEATURES)
   set(layers)
@@ -50,10 +72,13 @@ function(augur_check_layering)
   endforeach()
   string(APPEND rules "set(AUGUR_INCLUDE_ALLOWED_driver driver ${layers})\n")
   string(APPEND rules "set(AUGUR_INCLUDE_RULE_driver \"the driver includes only driver/ and platform/: no feature or the controllers list\")\n")
+  list(JOIN AUGUR_PLATFORM_LAYERS " < " order)
+  set(under "")
   foreach(layer ${layers})
+    list(APPEND under ${layer})
     string(REPLACE "/" "_" v ${layer})
-    string(APPEND rules "set(AUGUR_INCLUDE_ALLOWED_${v} ${layers})\n")
-    string(APPEND rules "set(AUGUR_INCLUDE_RULE_${v} \"platform/ never includes a feature, the driver or the controllers list\")\n")
+    string(APPEND rules "set(AUGUR_INCLUDE_ALLOWED_${v} ${under})\n")
+    string(APPEND rules "set(AUGUR_INCLUDE_RULE_${v} \"${layer}/ includes only itself and the platform layers under it (${order}): never a higher layer, a feature, the driver or the controllers list\")\n")
   endforeach()
   set(rulesFile ${CMAKE_BINARY_DIR}/include_rules.cmake)
   file(CONFIGURE OUTPUT ${rulesFile} CONTENT "${rules}")

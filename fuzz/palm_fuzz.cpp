@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "palm/palm_pipeline.h"
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::string why;

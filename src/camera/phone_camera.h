@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "platform/runtime/behaviour.h"
 #include "platform/services/camera.h"
 

@@ -7,7 +7,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 
 namespace augur {
 

@@ -6,7 +6,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "face/face_detector.h"
 #include "platform/runtime/behaviour.h"
 

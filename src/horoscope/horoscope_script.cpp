@@ -12,7 +12,7 @@
 #include "platform/services/log.h"
 #include "platform/services/random.h"
 #include "platform/services/settings_store.h"
-#include "platform/services/share.h"
+#include "platform/runtime/share_result.h"
 
 namespace augur {
 

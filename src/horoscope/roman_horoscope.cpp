@@ -7,7 +7,7 @@
 #include "platform/runtime/app.h"
 #include "platform/services/journal.h"
 #include "platform/services/log.h"
-#include "platform/services/share.h"
+#include "platform/runtime/share_result.h"
 
 namespace augur {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/runtime/app.h"
-#include "platform/runtime/worker_pool.h"
+#include "platform/services/worker_pool.h"
 #include "platform/services/clock.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 
 namespace augur::palm {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "platform/runtime/behaviour.h"
 
 namespace augur {

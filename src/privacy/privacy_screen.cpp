@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/app.h"
-#include "platform/runtime/worker_pool.h"
+#include "platform/services/worker_pool.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/journal.h"
 #include "platform/services/log.h"

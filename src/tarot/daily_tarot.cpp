@@ -5,7 +5,7 @@
 
 #include "platform/runtime/app.h"
 #include "platform/services/journal.h"
-#include "platform/services/share.h"
+#include "platform/runtime/share_result.h"
 #include "platform/services/clock.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"

@@ -13,7 +13,7 @@
 
 #include "platform/render/appearance.h"
 #include "platform/render/fonts.h"
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app.h"
 #include "platform/scene/components.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/worker_pool.h"
+#include "platform/services/worker_pool.h"
 #include "platform/services/clock.h"
 #include "platform/services/disk_data_folder.h"
 #include "platform/services/journal.h"

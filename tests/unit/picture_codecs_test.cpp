@@ -16,7 +16,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "test_support.h"
 
 namespace augur {

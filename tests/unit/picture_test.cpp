@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "test_support.h"
 
 namespace augur {

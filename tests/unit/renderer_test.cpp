@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app.h"
 #include "platform/scene/components.h"

@@ -465,6 +465,86 @@ TEST(WorkerPoolTest, AStoppedRoutineNeverResumesAndItsResultIsDropped) {
   EXPECT_FALSE(loop.app->scheduler().IsRunning(id));
 }
 
+// ---------------------------------------------------------------------------------------------
+// What a service asks of the UI thread (ui_thread.h), answered by the scheduler.
+
+TEST(UiThreadTest, AfterRunsOnceItsFrameTimeHasPassedAndNotWhenItsOwnerStopped) {
+  struct Case {
+    const char* name;
+    bool stopOwner;
+    std::vector<std::uint64_t> ranAt;
+  } cases[] = {{"runs at the first frame at or past its time", false, {12}}, {"the owner stopped first", true, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loop loop;
+    std::vector<std::uint64_t> ranAt;
+    UiThread& ui = loop.app.scheduler();
+    ui.After(loop.a, 0.2, [&] { ranAt.push_back(loop.app.frameCount()); }, "Later");
+    EXPECT_EQ(loop.app.scheduler().CountOf(loop.a), 1);
+    loop.Frames(5);
+    if (c.stopOwner) loop.a->StopAllRoutines();
+    loop.Frames(15);
+    EXPECT_EQ(ranAt, c.ranAt);
+  }
+}
+
+TEST(UiThreadTest, OffThreadHandsBackTheValueOrTheLoggedErrorOnTheUiThread) {
+  struct Case {
+    const char* name;
+    bool fails;
+    const char* handed;
+  } cases[] = {{"work returns", false, "value 42"}, {"work throws", true, "error no locale"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuietLog quiet;
+    PooledLoop loop;
+    std::vector<std::string> log;
+    auto workThread = std::make_shared<std::thread::id>();
+    std::thread::id handedOn;
+    std::function<int()> work = [workThread, fails = c.fails, keep = std::make_shared<int>(2)] {
+      *workThread = std::this_thread::get_id();
+      if (fails) throw std::runtime_error("no locale");
+      return 40 + *keep;
+    };
+    UiThread& ui = loop.app->scheduler();
+    ui.OffThread<int>(
+        loop.probe, work,
+        [&](Result<int> r) {
+          handedOn = std::this_thread::get_id();
+          log.push_back(r ? "value " + std::to_string(*r) : "error " + r.detail());
+        },
+        "Lookup");
+    EXPECT_TRUE(log.empty());  // never inline: the work goes to the pool first
+    loop.Frames(1);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], c.handed);
+    EXPECT_EQ(handedOn, std::this_thread::get_id());
+    EXPECT_NE(*workThread, std::this_thread::get_id());
+    EXPECT_EQ(LinesContaining("Off-thread work of routine Lookup failed: no locale"), c.fails ? 1 : 0);
+  }
+}
+
+TEST(UiThreadTest, OffThreadWorkOfAStoppedOwnerIsNeverHandedBack) {
+  PooledLoop loop;
+  loop.app->services().settleWorkEachFrame = false;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  bool handed = false;
+  std::function<int()> work = [released] {
+    released.wait();
+    return 1;
+  };
+  UiThread& ui = loop.app->scheduler();
+  ui.OffThread<int>(loop.probe, work, [&](Result<int>) { handed = true; }, "Slow");
+  loop.Frames(2);
+  loop.probe->StopAllRoutines();
+  release.set_value();
+  loop.pool.WaitIdle();
+  loop.Frames(3);
+  EXPECT_FALSE(handed);
+  EXPECT_EQ(loop.app->scheduler().CountOf(loop.probe), 0);
+}
+
 Routine Child(std::vector<std::string>* log) {
   log->push_back("child starts");
   co_await WaitSeconds{0.1};

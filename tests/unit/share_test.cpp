@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/render/card_text.h"
 #include "platform/services/clock.h"
 #include "platform/services/share.h"
 #include "test_support.h"
@@ -68,7 +69,7 @@ TEST(ShareCard, KeepsTheHeadlineAsTheCardShowsIt) {
 TEST(ShareCard, SavesAPngOfTheCardInItsFolder) {
   TempDir dir;
   VirtualClock clock({2026, 3, 14, 9, 30, 0});
-  DesktopShare share(dir.path() / "Pictures", clock);
+  DesktopShare share(dir.path() / "Pictures");
   const Picture card = DrawCard({});
   const Result<SavedCard> first = share.Save(card, clock.Now());
   const Result<SavedCard> second = share.Save(card, clock.Now());
@@ -87,7 +88,7 @@ TEST(ShareCard, ReportsAFolderItCannotWriteTo) {
   QuietLog quiet;
   VirtualClock clock({2026, 3, 14, 9, 30, 0});
   std::ofstream(dir.path() / "file") << "x";
-  DesktopShare share(dir.path() / "file", clock);  // a file where the folder should be
+  DesktopShare share(dir.path() / "file");  // a file where the folder should be
   const Result<SavedCard> out = share.Save(DrawCard({}), clock.Now());
   ASSERT_FALSE(out);
   EXPECT_EQ(out.message().rfind("Could not save the card", 0), 0u) << out.message();

@@ -78,9 +78,10 @@ inline int LinesContaining(const std::string& needle) {
 class RecordingShare final : public ShareService {
  public:
   explicit RecordingShare(ShareService& real) : real_(real) {}
-  void Share(Behaviour& owner, ShareRequest request, std::function<void(const Result<SavedCard>&)> done) override {
+  void Share(const void* owner, ShareRequest request, CardParts parts,
+             std::function<void(const Result<SavedCard>&)> done) override {
     requests.push_back(request);
-    real_.Share(owner, std::move(request), std::move(done));
+    real_.Share(owner, std::move(request), std::move(parts), std::move(done));
   }
   const std::filesystem::path& Folder() const override { return real_.Folder(); }
   ShareService& real() { return real_; }

@@ -1,7 +1,7 @@
 #include "platform/host/dropped_photo.h"
 
 #include "platform/host/host.h"
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "platform/services/camera.h"
 #include "platform/services/log.h"
 

@@ -27,7 +27,7 @@ ServiceSet MakeServices(const HostOptions& o) {
   // Runs without a window keep their cards to themselves, where a script can look at them.
   const std::filesystem::path pictures =
       !o.picturesDir.empty() ? o.picturesDir : o.userServices ? DefaultPicturesDir() : o.dataDir / "pictures";
-  s.share = std::make_unique<DesktopShare>(pictures, *s.clock);
+  s.share = std::make_unique<DesktopShare>(pictures);
   return s;
 }
 
@@ -41,11 +41,13 @@ void OpenInstanceServices(ServiceSet& s, const HostOptions& o) {
 void AttachInstanceServices(ServiceSet& s, App& app) {
   s.consent->Attach(&app.scheduler(), s.settings.get());
   s.ads->Attach(&app.scheduler(), s.clock.get());
+  s.share->Attach(&app.scheduler());
 }
 
 void CloseInstanceServices(ServiceSet& s) {
   s.consent->Attach(nullptr, nullptr);
   s.ads->Attach(nullptr, nullptr);
+  s.share->Attach(nullptr);
   s.journal.reset();
   s.analytics.reset();
   s.cameraPermission->UseStore(nullptr);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/runtime/app.h"
-#include "platform/runtime/worker_pool.h"
+#include "platform/services/worker_pool.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics_client.h"
 #include "platform/services/camera.h"

@@ -14,8 +14,6 @@
 #include <functional>
 #include <vector>
 
-#include "platform/runtime/app.h"
-#include "platform/runtime/event_system.h"
 #include "platform/scene/components.h"
 #include "platform/services/log.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/render/appearance.h"
 #include "platform/render/fonts.h"
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "platform/scene/node.h"
 
 struct SDL_Renderer;

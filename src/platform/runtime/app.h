@@ -9,7 +9,7 @@
 
 #include "platform/render/appearance.h"
 #include "platform/render/fonts.h"
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "platform/runtime/behaviour.h"
 #include "platform/runtime/event_system.h"
 #include "platform/runtime/routine.h"
@@ -80,10 +80,6 @@ struct ControllerEntry {
   const FieldInfo* FindField(const std::string& field) const;
   const OperationInfo* FindOperation(const std::string& op) const;
 };
-
-// The root canvas's child of this name is the backdrop: it covers the whole window, also the
-// sides of a landscape window beside the portrait column, where nothing else is drawn.
-inline constexpr const char* kBackdropNode = "Background";
 
 class App {
  public:

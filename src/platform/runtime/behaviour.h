@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "platform/runtime/routine.h"
 #include "platform/scene/components.h"
 #include "platform/scene/node.h"

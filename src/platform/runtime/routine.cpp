@@ -171,6 +171,29 @@ void Scheduler::RunEndOfFrame() {
   Sweep();
 }
 
+namespace {
+
+Routine AfterSeconds(double seconds, std::function<void()> then) {
+  co_await WaitSeconds{seconds};
+  then();
+}
+
+Routine AwaitWork(Scheduler* scheduler, std::function<void()> work, std::function<void(Result<void>)> then) {
+  Result<void> done = co_await scheduler->pool().Run(work);
+  then(std::move(done));
+}
+
+}  // namespace
+
+void Scheduler::After(const void* owner, double seconds, std::function<void()> then, std::string name) {
+  Start(owner, AfterSeconds(seconds, std::move(then)), std::move(name));
+}
+
+void Scheduler::StartOffThread(const void* owner, std::function<void()> work, std::function<void(Result<void>)> then,
+                               std::string name) {
+  Start(owner, AwaitWork(this, std::move(work), std::move(then)), std::move(name));
+}
+
 void Scheduler::RunOffThread(std::uint64_t id, std::function<void()> job, WorkerPool* target) {
   (target ? *target : pool()).Submit([queue = completions_, id, job = std::move(job)]() mutable {
     job();

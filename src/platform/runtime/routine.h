@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime/worker_pool.h"
+#include "platform/services/ui_thread.h"
+#include "platform/services/worker_pool.h"
 
 namespace augur {
 
@@ -25,7 +26,7 @@ struct WaitSeconds {
 };
 struct NextFrame {};
 struct EndOfFrame {};
-// Until and Work have constructors on purpose: GCC 12 destroys the members of an aggregate
+// Until (and Work, worker_pool.h) have constructors on purpose: GCC 12 destroys the members of an aggregate
 // temporary in a co_await operand twice. It does the same to a lambda written inside the
 // co_await, so a condition or work that owns its captures (strings, shared pointers) goes in a
 // variable first.
@@ -115,11 +116,12 @@ class Routine {
   Handle handle_{};
 };
 
-// Runs the routines of one application instance; UI thread only, except PostCompletion.
-class Scheduler {
+// Runs the routines of one application instance; UI thread only, except PostCompletion. The
+// services' requests of the UI thread become routines of their owner here.
+class Scheduler final : public UiThread {
  public:
   Scheduler() = default;
-  ~Scheduler();
+  ~Scheduler() override;
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
@@ -150,6 +152,8 @@ class Scheduler {
   void SetPool(WorkerPool* pool) { pool_ = pool; }
   WorkerPool& pool();
 
+  void After(const void* owner, double seconds, std::function<void()> then, std::string name) override;
+
   // Counts every resumption: a routine that ran may have changed the scene.
   std::uint64_t resumes() const { return resumes_; }
   // Seconds of app time until a routine needs a frame: 0 for waits on frames and conditions,
@@ -162,6 +166,10 @@ class Scheduler {
     std::lock_guard lock(completions_->mutex);
     completions_->wake = std::move(callback);
   }
+
+ protected:
+  void StartOffThread(const void* owner, std::function<void()> work, std::function<void(Result<void>)> then,
+                      std::string name) override;
 
  private:
   struct Entry {

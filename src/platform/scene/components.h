@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/services/picture.h"
 #include "platform/services/result.h"
-#include "platform/render/picture.h"
 #include "platform/scene/math.h"
 #include "platform/scene/node.h"
 

@@ -110,4 +110,8 @@ void VisitNodes(Node* n, F&& f) {
   for (auto& c : n->children()) VisitNodes(c.get(), f);
 }
 
+// The root canvas's child of this name is the backdrop: it covers the whole window, also the
+// sides of a landscape window beside the portrait column, where nothing else is drawn.
+inline constexpr const char* kBackdropNode = "Background";
+
 }  // namespace augur

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/runtime/routine.h"
 #include "platform/services/clock.h"
 #include "platform/services/content.h"
 #include "platform/services/log.h"
+#include "platform/services/ui_thread.h"
 
 namespace augur {
 
@@ -30,11 +30,6 @@ std::vector<HouseAd> ReadInventory() {
   return ads;
 }
 
-Routine CompleteLoad(double seconds, std::function<void()> done) {
-  co_await WaitSeconds{seconds};
-  done();
-}
-
 }  // namespace
 
 const std::vector<HouseAd>& HouseAdInventory() {
@@ -46,7 +41,7 @@ HouseAds::HouseAds(bool switchedOn, AdReadiness readiness) : switchedOn_(switche
 
 HouseAds::~HouseAds() = default;
 
-void HouseAds::Attach(Scheduler* ui, const Clock* clock) {
+void HouseAds::Attach(UiThread* ui, const Clock* clock) {
   ui_ = ui;
   runtime_ = network_ = loading_ = showing_ = false;
   handlers_.clear();
@@ -87,11 +82,13 @@ void HouseAds::LoadInterstitial() {
     case AdReadiness::Kind::After: break;
   }
   loading_ = true;
-  ui_->Start(this, CompleteLoad(current_.seconds, [this] {
-               loading_ = false;
-               ready_ = true;
-             }),
-             "HouseAdLoad");
+  ui_->After(
+      this, current_.seconds,
+      [this] {
+        loading_ = false;
+        ready_ = true;
+      },
+      "HouseAdLoad");
 }
 
 bool HouseAds::ShowInterstitial() {

@@ -9,7 +9,7 @@
 
 namespace augur {
 
-class Scheduler;
+class UiThread;
 class Clock;
 
 // One advert: the menu entry of the area it opens, that entry's picture and the advert's texts.
@@ -76,7 +76,7 @@ class HouseAds final : public AdsService {
   // The running instance's frame loop and clock; nullptr between instances. Attaching starts
   // afresh, as a new launch does. The first advert of a launch follows the clock's minute, so
   // launches vary without drawing from the random numbers the readings use.
-  void Attach(Scheduler* ui, const Clock* clock);
+  void Attach(UiThread* ui, const Clock* clock);
   // The driver's answer, from the next start.
   void SetReadiness(AdReadiness r) { readiness_ = r; }
 
@@ -103,7 +103,7 @@ class HouseAds final : public AdsService {
   bool switchedOn_;
   AdReadiness readiness_;
   AdReadiness current_;  // the readiness of the running instance
-  Scheduler* ui_ = nullptr;
+  UiThread* ui_ = nullptr;
   bool runtime_ = false, network_ = false, ready_ = false, loading_ = false, showing_ = false;
   size_t next_ = 0;  // the advert to show next
   int loadRequests_ = 0;

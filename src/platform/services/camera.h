@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 
 namespace cv {
 class Mat;

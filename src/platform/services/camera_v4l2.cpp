@@ -16,7 +16,7 @@
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 #include "platform/services/log.h"
 
 namespace augur {

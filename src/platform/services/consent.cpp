@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/runtime/routine.h"
 #include "platform/services/log.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/ui_thread.h"
 
 namespace augur {
 
@@ -19,14 +19,6 @@ constexpr std::array<std::string_view, 30> kEeaCountries = {
     "IS", "IT", "LI", "LT", "LU", "LV", "MT", "NL", "NO", "PL", "PT", "RO", "SE", "SI", "SK"};
 
 const char* Present(const char* v) { return v && *v ? v : nullptr; }
-
-// Off the UI thread, then back to it with the answer.
-Routine DeliverRegion(std::function<EeaRegion()> lookup, ConsentService::RegionReply reply) {
-  // A lookup that threw was logged by the worker; the region then stays undetermined.
-  Work<EeaRegion> work(nullptr, std::move(lookup));
-  const Result<EeaRegion> region = co_await std::move(work);
-  reply(region.ValueOr(EeaRegion{}));
-}
 
 }  // namespace
 
@@ -82,7 +74,7 @@ StoredConsent::StoredConsent(ConsentStatus whenUnset) : whenUnset_(whenUnset) {}
 
 StoredConsent::~StoredConsent() = default;
 
-void StoredConsent::Attach(Scheduler* ui, SettingsStore* store) {
+void StoredConsent::Attach(UiThread* ui, SettingsStore* store) {
   ui_ = ui;
   store_ = store;
   if (store_ && nextStatus_) {
@@ -139,7 +131,11 @@ void StoredConsent::RequestEeaRegion(RegionReply reply) {
     log::Info(std::string("EEA answer: ") + EeaRegionName(r) + " (from the locale)");
     return r;
   };
-  ui_->Start(this, DeliverRegion(lookup, std::move(reply)), "ConsentRegion");
+  // Off the UI thread, then back to it with the answer (undetermined should the lookup fail).
+  ui_->OffThread<EeaRegion>(
+      this, std::move(lookup),
+      [reply = std::move(reply)](Result<EeaRegion> region) { reply(region.ValueOr(EeaRegion::Undetermined)); },
+      "ConsentRegion");
 }
 
 }  // namespace augur

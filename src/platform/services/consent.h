@@ -8,7 +8,7 @@
 
 namespace augur {
 
-class Scheduler;
+class UiThread;
 class SettingsStore;
 
 enum class ConsentStatus { Unknown, Granted, Revoked };
@@ -50,7 +50,7 @@ class StoredConsent final : public ConsentService {
   ~StoredConsent() override;
 
   // The running instance's frame loop and store; nullptr, nullptr between instances.
-  void Attach(Scheduler* ui, SettingsStore* store);
+  void Attach(UiThread* ui, SettingsStore* store);
 
   ConsentStatus Status() const override;
   void Grant() override;
@@ -69,7 +69,7 @@ class StoredConsent final : public ConsentService {
   void Store(ConsentStatus s);
 
   ConsentStatus whenUnset_;
-  Scheduler* ui_ = nullptr;
+  UiThread* ui_ = nullptr;
   SettingsStore* store_ = nullptr;
   std::optional<ConsentStatus> nextStatus_;
   std::optional<EeaRegion> regionOverride_;

@@ -1,6 +1,6 @@
 #pragma once
 // HTTP GET for routines. A request runs on a worker thread; the routine that awaits it resumes on
-// the UI thread:
+// the UI thread (routine.h):
 //
 //   Result<HttpResult> r = co_await app().services().http->Get(url);
 //   if (r->networkError || r->httpError) log::Error(r->error); else Use(r->body);
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/runtime/routine.h"
+#include "platform/services/worker_pool.h"
 
 namespace augur {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <system_error>
 
-#include "platform/runtime/worker_pool.h"
+#include "platform/services/worker_pool.h"
 #include "platform/services/clock.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 
 namespace augur {
 

@@ -1,8 +1,5 @@
 #include "platform/services/share.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,105 +8,21 @@
 #include <mutex>
 #include <opencv2/imgproc.hpp>
 
-#include "platform/render/fonts.h"
-#include "platform/runtime/app.h"
-#include "platform/runtime/behaviour.h"
-#include "platform/runtime/worker_pool.h"
-#include "platform/scene/components.h"
 #include "platform/services/disk_data_folder.h"
 #include "platform/services/log.h"
+#include "platform/services/ui_thread.h"
 
 namespace augur {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The app's palette ("night sky"), as RGBA.
-struct Rgb {
-  int r, g, b;
-};
-constexpr Rgb kNight{0x14, 0x0F, 0x2E};
-constexpr Rgb kViolet{0x2B, 0x1D, 0x5C};
-constexpr Rgb kVioletLight{0x5A, 0x46, 0xA6};
-constexpr Rgb kGold{0xE8, 0xC3, 0x6A};
-constexpr Rgb kGoldLight{0xF6, 0xDF, 0xA0};
-constexpr Rgb kGoldDeep{0xB8, 0x89, 0x3A};
-constexpr Rgb kLavender{0xB9, 0xA8, 0xE8};
-constexpr Rgb kCream{0xFF, 0xF3, 0xDA};
+using namespace card_style;
 
 cv::Scalar Paint(Rgb c, int alpha = 255) { return {double(c.r), double(c.g), double(c.b), double(alpha)}; }
 
-// Card layout, top row first.
-constexpr int kMargin = 36;
-constexpr int kTextWidth = 880;
-constexpr int kTitleY = 84;
-constexpr int kPictureTop = 178, kPictureBottom = 758;
-constexpr int kHeadlineTop = 800;
-constexpr int kExcerptBottom = 1208;
-constexpr int kDateY = 1248;
-constexpr int kHeadlinePx = 58, kExcerptPx = 36, kTitlePx = 50, kDatePx = 32;
-constexpr int kHeadlineLines = 2;
-
 const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                          "July",    "August",   "September", "October", "November", "December"};
-
-// One line of text in its colour, centred on the card at `top`.
-std::optional<CardText> RenderLine(TTF_Font* font, const std::string& line, Rgb ink, int top) {
-  if (!font || line.empty()) return std::nullopt;
-  SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{Uint8(ink.r), Uint8(ink.g), Uint8(ink.b), 255});
-  if (!drawn) return std::nullopt;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A in memory
-  SDL_FreeSurface(drawn);
-  if (!rgba) return std::nullopt;
-  CardText t;
-  t.width = std::min(rgba->w, kCardWidth);
-  t.height = rgba->h;
-  t.x = (kCardWidth - t.width) / 2;
-  t.y = top;
-  t.rgba.resize(static_cast<size_t>(t.width) * t.height * 4);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < t.height; ++y)
-    std::memcpy(t.rgba.data() + static_cast<size_t>(y) * t.width * 4,
-                static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                static_cast<size_t>(t.width) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return t;
-}
-
-int TextWidth(TTF_Font* font, const std::string& s) {
-  int w = 0, h = 0;
-  if (!font || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
-  return w;
-}
-
-// The first `maxLines` lines of `text` wrapped at the card's width; a cut text ends in "…".
-std::vector<std::string> FitLines(FontLibrary& fonts, const std::string& text, bool serif, bool bold, int px,
-                                  int maxLines) {
-  std::vector<std::string> lines = fonts.Layout(text, serif, bold, px, kTextWidth).lines;
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  if (static_cast<int>(lines.size()) <= maxLines) return lines;
-  lines.resize(std::max(maxLines, 0));
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  if (lines.empty()) return lines;
-  TTF_Font* font = fonts.Font(serif, bold, px);
-  std::string& last = lines.back();
-  while (!last.empty() && TextWidth(font, last + "…") > kTextWidth) {
-    const size_t space = last.find_last_of(' ');
-    last.erase(space == std::string::npos || space == 0 ? last.size() - 1 : space);
-    while (!last.empty() && (static_cast<unsigned char>(last.back()) & 0xC0) == 0x80) last.pop_back();  // whole characters
-  }
-  while (!last.empty() && (last.back() == ' ' || last.back() == ',' || last.back() == '.')) last.pop_back();
-  last += "…";
-  return lines;
-}
-
-// Paragraph breaks take a whole line each; on a card one line break is enough.
-std::string Tighten(std::string s) {
-  for (size_t at; (at = s.find("\n\n")) != std::string::npos;) s.replace(at, 2, "\n");
-  return s;
-}
 
 void Blend(cv::Mat& card, const cv::Mat& rgba, int x, int y) {
   const cv::Rect area = cv::Rect(x, y, rgba.cols, rgba.rows) & cv::Rect(0, 0, card.cols, card.rows);
@@ -231,34 +144,6 @@ fs::path DefaultPicturesDir() {
   return fs::path(home && *home ? home : "/tmp") / "Pictures";
 }
 
-CardParts PrepareCard(FontLibrary& fonts, const ShareRequest& request, const LocalTime& date) {
-  CardParts parts;
-  auto add = [&](const std::vector<std::string>& lines, bool serif, bool bold, int px, Rgb ink, int top) {
-    TTF_Font* font = fonts.Font(serif, bold, px);
-    const int lineHeight = font ? TTF_FontLineSkip(font) : px;
-    for (const std::string& line : lines) {
-      if (auto t = RenderLine(font, line, ink, top)) parts.texts.push_back(std::move(*t));
-      top += lineHeight;
-    }
-    return top;
-  };
-  add({"AUGUR"}, true, true, kTitlePx, kGold, kTitleY - kTitlePx / 2 - 6);
-  const std::vector<std::string> headline = FitLines(fonts, request.headline, true, true, kHeadlinePx, kHeadlineLines);
-  for (const std::string& line : headline) parts.headline += (parts.headline.empty() ? "" : " ") + line;
-  int y = add(headline, true, true, kHeadlinePx, kGoldLight, kHeadlineTop);
-  parts.headlineBottom = y;
-  y += 40;  // room for the ornament under the headline
-  TTF_Font* body = fonts.Font(false, false, kExcerptPx);
-  const int bodyLine = body ? TTF_FontLineSkip(body) : kExcerptPx;
-  const int excerptLines = std::max(0, (kExcerptBottom - y) / bodyLine);
-  add(FitLines(fonts, Tighten(request.excerpt), false, false, kExcerptPx, excerptLines), false, false, kExcerptPx,
-      kCream, y);
-  add({CardDate(date)}, false, false, kDatePx, kLavender, kDateY);
-  if (request.picture) parts.pictures.push_back(request.picture);
-  parts.photo = request.picture != nullptr;
-  return parts;
-}
-
 Picture DrawCard(const CardParts& parts) {
   cv::Mat card(kCardHeight, kCardWidth, CV_8UC4);
   Backdrop(card);
@@ -295,39 +180,23 @@ Result<SavedCard> DesktopShare::Save(const Picture& card, const LocalTime& at) c
   return out;
 }
 
-namespace {
-
-Routine ShareRoutine(const DesktopShare* share, Behaviour* owner, CardParts parts, LocalTime at,
-                     std::function<void(const Result<SavedCard>&)> done) {
+void DesktopShare::Share(const void* owner, ShareRequest, CardParts parts,
+                         std::function<void(const Result<SavedCard>&)> done) {
+  if (!ui_) {
+    log::Error("A card was shared with no running instance to save it");
+    return;
+  }
   const std::string headline = parts.headline;
-  auto work = [share, parts = std::move(parts), at] { return share->Save(DrawCard(parts), at); };
-  Result<Result<SavedCard>> ran = co_await owner->app().services().workers->Run(work);
-  if (!ran) log::Error("Sharing a card failed: " + ran.detail());
-  const Result<SavedCard> saved = ran ? *std::move(ran) : Fail("Could not save the card.", ran.detail());
-  if (saved) log::Info("The card headed \"" + headline + "\" is " + saved->file.filename().string());
-  if (done) done(saved);
-}
-
-}  // namespace
-
-void DesktopShare::Share(Behaviour& owner, ShareRequest request, std::function<void(const Result<SavedCard>&)> done) {
-  const LocalTime at = clock_.Now();
-  CardParts parts = PrepareCard(owner.app().fonts(), request, at);
-  // Scene pictures are copied: the workers never read the scene's own.
-  if (!request.picture)
-    for (const std::string& name : request.sprites)
-      if (SpriteRef sprite = owner.app().sprites().Find(name))
-        parts.pictures.push_back(std::make_shared<const Picture>(sprite->picture()));
-  owner.StartRoutine(ShareRoutine(this, &owner, std::move(parts), at, std::move(done)), "ShareCard");
-}
-
-void ShareResult(Behaviour& owner, ShareRequest request, Label* note) {
-  ShareService* share = owner.app().services().share;
-  if (!share) return;
-  if (note) note->text = "Making your card…";
-  share->Share(owner, std::move(request), [note](const Result<SavedCard>& saved) {
-    if (note) note->text = saved ? saved->note : saved.message();
-  });
+  std::function<Result<SavedCard>()> work = [this, parts = std::move(parts)] { return Save(DrawCard(parts), parts.date); };
+  ui_->OffThread<Result<SavedCard>>(
+      owner, std::move(work),
+      [headline, done = std::move(done)](Result<Result<SavedCard>> ran) {
+        if (!ran) log::Error("Sharing a card failed: " + ran.detail());
+        const Result<SavedCard> saved = ran ? *std::move(ran) : Fail("Could not save the card.", ran.detail());
+        if (saved) log::Info("The card headed \"" + headline + "\" is " + saved->file.filename().string());
+        if (done) done(saved);
+      },
+      "ShareCard");
 }
 
 }  // namespace augur

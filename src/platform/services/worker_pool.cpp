@@ -1,4 +1,4 @@
-#include "platform/runtime/worker_pool.h"
+#include "platform/services/worker_pool.h"
 
 #include <algorithm>
 

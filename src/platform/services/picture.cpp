@@ -1,4 +1,4 @@
-#include "platform/render/picture.h"
+#include "platform/services/picture.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,0 +1,15 @@
+#pragma once
+// The texts of a shared card (app name, headline, excerpt, date), laid out and rasterised with
+// the app's fonts.
+#include "platform/services/clock.h"
+#include "platform/services/share.h"
+
+namespace augur {
+
+class FontLibrary;
+
+// UI thread: the font library is not shared with the workers. The parts carry the date and the
+// request's own picture; the caller adds the scene pictures.
+CardParts PrepareCard(FontLibrary& fonts, const ShareRequest& request, const LocalTime& date);
+
+}  // namespace augur
