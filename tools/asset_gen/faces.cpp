@@ -11,6 +11,7 @@
 
 #include "gfx.h"
 #include "jobs.h"
+#include "medallion.h"
 #include "motifs.h"
 #include "paint.h"
 #include "theme.h"
@@ -1146,9 +1147,159 @@ cv::Mat noFacePhoto() {
   return out;
 }
 
+// ---------------------------------------------------------------- its menu medallions
+
+namespace entry {
+
+using namespace paint;
+
+void faceAge(Canvas& c, const Xf& xf) {
+  const V2 fc{42, 50};
+  // Rings of years spreading out from the face, like a tree's.
+  for (int i = 0; i < 3; ++i) {
+    Shape r = sh(c, xf);
+    const double rad = 30 + i * 8.5;
+    const double a0 = 52 - i * 4, a1 = 352 - i * 4;
+    r.arc(fc, rad, a0, a1, 1.6);
+    r.circle(fc + polar(a0, rad), 2).circle(fc + polar(a1, rad), 2);
+    c.fill(r, withA(kLavender, 0.85f - i * 0.22f));
+  }
+  Shape ticks = sh(c, xf);
+  for (int i = 0; i < 12; ++i) {
+    const double a = i * 30 - 90;
+    if (a > 10 && a < 70) continue;
+    ticks.line(fc + polar(a, 25.5), fc + polar(a, i % 3 ? 27 : 28.5), 1.2);
+  }
+  c.fill(ticks, withA(kGoldLight, 0.8f));
+
+  Shape face = sh(c, xf);
+  face.poly(motif::faceOutline(fc, 17, 22));
+  c.glow(face, withA(kGold, 0.5f), 5, 0.6);
+  cream(c, face);
+  Shape hair = sh(c, xf);
+  hair.poly(motif::faceOutline(fc, 17, 22)).expand(1.4);
+  Shape below = sh(c, xf);
+  below.poly(Path({20, 46}).quad({28, 36}, {36, 40}).quad({46, 32}, {54, 38}).quad({60, 40}, {64, 48}).to({64, 80}).to({20, 80}).pts());
+  hair.subtract(below);
+  gild(c, hair, 0);
+  Shape feat = sh(c, xf);
+  feat.ellipse({35.5, 50}, 1.8, 2.2).ellipse({48.5, 50}, 1.8, 2.2);
+  feat.arc({35.5, 49}, 4, 220, 320, 1.1).arc({48.5, 49}, 4, 220, 320, 1.1);
+  feat.stroke({{42, 50}, {40.5, 57}, {43, 57.5}}, 1.1);
+  feat.arc({42, 60.5}, 5, 30, 150, 1.3);
+  ink(c, feat, 0.85f);
+  Shape lines = sh(c, xf);
+  lines.arc({31, 57}, 4, 100, 170, 0.7).arc({53, 57}, 4, 10, 80, 0.7);
+  lines.arc({31.5, 46}, 3, 150, 210, 0.6).arc({52.5, 46}, 3, -30, 30, 0.6);
+  ink(c, lines, 0.4f);
+
+  // Hourglass: the years running.
+  const double hx = 74, y0 = 50, y1 = 80;
+  Shape glass = sh(c, xf);
+  glass.poly(Path({hx - 7, y0}).curve({hx - 7, y0 + 8}, {hx - 1.2, y0 + 11}, {hx - 1.2, (y0 + y1) / 2}).curve({hx - 1.2, y1 - 11}, {hx - 7, y1 - 8}, {hx - 7, y1}).to({hx + 7, y1}).curve({hx + 7, y1 - 8}, {hx + 1.2, y1 - 11}, {hx + 1.2, (y0 + y1) / 2}).curve({hx + 1.2, y0 + 11}, {hx + 7, y0 + 8}, {hx + 7, y0}).pts());
+  lift(c, glass, 3);
+  c.fill(glass, withA(kLavender, 0.3f));
+  Shape sand = sh(c, xf);
+  sand.rect(hx - 8, y0 + 7, 16, 9);
+  sand.poly({{hx - 8, y1}, {hx, y1 - 8}, {hx + 8, y1}});
+  sand.line({hx, (y0 + y1) / 2}, {hx, y1 - 5}, 0.8);
+  sand.intersect(glass);
+  c.fill(sand, Paint::linear(xf({0, y0}), xf({0, y1}), {{0.f, kGoldLight}, {1.f, kGold}}));
+  Shape glassLine = glass;
+  glassLine.outline(0.9);
+  c.fill(glassLine, withA(kCream, 0.9f));
+  Shape hframe = sh(c, xf);
+  hframe.rrect(hx - 11, y0 - 4, 22, 4, 1.5).rrect(hx - 11, y1, 22, 4, 1.5);
+  hframe.line({hx - 9.5, y0}, {hx - 9.5, y1}, 1.8).line({hx + 9.5, y0}, {hx + 9.5, y1}, 1.8);
+  gild(c, hframe, 0.4);
+}
+
+void magicAnimal(Canvas& c, const Xf& xf) {
+  // A fox mask with a small star on its brow.
+  const Pts head = Path({50, 88})
+                       .quad({34, 80}, {11, 58})
+                       .quad({16, 46}, {24, 38})
+                       .to({21, 11})
+                       .quad({34, 20}, {42, 30})
+                       .quad({50, 27}, {58, 30})
+                       .quad({66, 20}, {79, 11})
+                       .to({76, 38})
+                       .quad({84, 46}, {89, 58})
+                       .quad({66, 80}, {50, 88})
+                       .pts();
+  Shape h = sh(c, xf);
+  h.poly(head);
+  c.glow(h, withA(kGold, 0.6f), 6, 0.7);
+  c.fill(h, Paint::linear(xf({0, 11}), xf({0, 88}), {{0.f, kGoldLight}, {0.5f, kGold}, {1.f, hex(0xC98A3C)}}));
+  Shape ears = sh(c, xf);
+  ears.poly({{26.5, 34}, {24.5, 18}, {37, 29}}).poly({{73.5, 34}, {75.5, 18}, {63, 29}});
+  c.fill(ears, Paint::linear(xf({0, 18}), xf({0, 34}), {{0.f, kRoseDeep}, {1.f, kViolet}}));
+  Shape mask = sh(c, xf);
+  mask.poly(Path({12, 58}).quad({30, 55}, {42, 64}).quad({50, 58}, {58, 64}).quad({70, 55}, {88, 58}).quad({66, 80}, {50, 88}).quad({34, 80}, {12, 58}).pts());
+  cream(c, mask);
+  Shape stripe = sh(c, xf);
+  stripe.poly(Path({50, 31}).quad({45, 42}, {47, 58}).quad({50, 62}, {53, 58}).quad({55, 42}, {50, 31}).pts());
+  c.fill(stripe, withA(hex(0xFFF3DA), 0.35f));
+  Shape eyes = sh(c, xf);
+  eyes.poly(Path({28, 47}).quad({36, 43}, {43, 51}).quad({35, 54}, {28, 47}).pts());
+  eyes.poly(Path({72, 47}).quad({64, 43}, {57, 51}).quad({65, 54}, {72, 47}).pts());
+  ink(c, eyes);
+  Shape iris = sh(c, xf);
+  iris.circle({36.5, 49}, 2).circle({63.5, 49}, 2);
+  c.fill(iris, kGoldLight);
+  Shape pupil = sh(c, xf);
+  pupil.ellipse({36.5, 49}, 0.7, 1.8).ellipse({63.5, 49}, 0.7, 1.8);
+  ink(c, pupil);
+  Shape nose = sh(c, xf);
+  nose.poly(Path({45, 79}).quad({50, 76}, {55, 79}).quad({53, 84}, {50, 85}).quad({47, 84}, {45, 79}).pts());
+  nose.line({50, 85}, {50, 87.5}, 0.9);
+  ink(c, nose);
+  Shape whisk = sh(c, xf);
+  for (int i = 0; i < 3; ++i) {
+    whisk.circle({41 - i * 3.0, 76 + i * 1.4}, 0.6);
+    whisk.circle({59 + i * 3.0, 76 + i * 1.4}, 0.6);
+  }
+  ink(c, whisk, 0.5f);
+  Shape mark = sh(c, xf);
+  mark.sparkle({50, 38}, 5.5, 0.2);
+  c.glow(mark, withA(kLavender, 0.9f), 3, 1);
+  c.fill(mark, hex(0xEDE6FF));
+  twinkles(c, xf, {{12, 28}, {88, 28}, {20, 82}, {82, 80}}, 4, hex(0xB9A8E8, 0.95f));
+}
+
+void loveTest(Canvas& c, const Xf& xf) {
+  // Two faces in profile, a heart sparking between them.
+  for (int side = 0; side < 2; ++side) {
+    const Xf m = side ? xf * Xf::move(100, 0) * Xf::scale(-1, 1) : xf;
+    Shape head(c, m * Xf::move(0, 24) * Xf::scale(0.6));
+    head.poly(motif::headProfile());
+    lift(c, head, 2);
+    if (side)
+      gild(c, head, 0.5);
+    else
+      lilac(c, head);
+    Shape eye(c, m * Xf::move(0, 24) * Xf::scale(0.6));
+    eye.ellipse({64, 38}, 2.4, 1.6).arc({64, 36}, 5, 200, 300, 1.2);
+    ink(c, eye, 0.7f);
+  }
+  Shape heart = sh(c, xf);
+  heart.poly(heartPts({50, 34}, 20));
+  c.glow(heart, withA(kRose, 0.9f), 6, 0.9);
+  rosy(c, heart);
+  Shape small = sh(c, xf);
+  small.poly(heartPts({41, 16}, 8)).poly(heartPts({60, 12}, 6));
+  rosy(c, small);
+  twinkles(c, xf, {{30, 14}, {72, 22}}, 3, hex(0xF6DFA0, 0.9f));
+}
+
+
+}  // namespace entry
 }  // namespace
 
 void addFaces(Jobs& jobs) {
+  jobs.push_back({"EntryFaceAge", [] { return medal::frame(medal::kEntrySeed + 0, entry::faceAge); }});
+  jobs.push_back({"EntryMagicAnimal", [] { return medal::frame(medal::kEntrySeed + 1, entry::magicAnimal); }});
+  jobs.push_back({"EntryLoveTest", [] { return medal::frame(medal::kEntrySeed + 2, entry::loveTest); }});
   jobs.push_back({"AgeOverlay50", [] { return ageOverlay(0); }});
   jobs.push_back({"AgeOverlay70", [] { return ageOverlay(1); }});
   jobs.push_back({"AgeOverlay90", [] { return ageOverlay(2); }});

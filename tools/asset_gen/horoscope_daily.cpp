@@ -4,6 +4,7 @@
 
 #include "gfx.h"
 #include "jobs.h"
+#include "medallion.h"
 #include "motifs.h"
 #include "paint.h"
 #include "theme.h"
@@ -129,9 +130,40 @@ cv::Mat loading() {
   return c.toBGRA();
 }
 
+// ---------------------------------------------------------------- its menu medallions
+
+namespace entry {
+
+const char* const kZodiac[12] = {"\u2648", "\u2649", "\u264A", "\u264B", "\u264C", "\u264D",
+                                 "\u264E", "\u264F", "\u2650", "\u2651", "\u2652", "\u2653"};
+
+void dailyHoroscope(Canvas& c, const Xf& xf) {
+  const V2 cen{50, 50};
+  Shape band = sh(c, xf);
+  band.ring(cen, 40, 14);
+  c.fill(band, withA(kVioletLight, 0.35f));
+  Shape wheel = sh(c, xf);
+  wheel.ring(cen, 47, 1.6).ring(cen, 33, 1.2);
+  for (int i = 0; i < 12; ++i) wheel.line(cen + polar(i * 30 - 75, 33), cen + polar(i * 30 - 75, 47), 0.9);
+  gild(c, wheel, 0.4);
+  Shape signs = sh(c, xf);
+  for (int i = 0; i < 12; ++i) signs.text(kSans, kZodiac[i], cen + polar(i * 30 - 90, 40), 7.4);
+  c.fill(signs, kGoldLight);
+  Shape sun = sh(c, xf);
+  motif::spikySun(sun, cen, 11, 16, 9);
+  c.glow(sun, withA(kGoldLight, 0.9f), 8, 0.9);
+  c.fill(sun, Paint::radial(xf(cen), 20 * xf.k(), {{0.f, hex(0xFFF3DA)}, {0.5f, kGoldLight}, {1.f, kGold}}));
+  Shape moon = motif::crescent(c, xf, cen + V2{13, 12}, 8, 6.8, 4.2, -135);
+  lift(c, moon, 1.6);
+  c.fill(moon, Paint::linear(xf({0, 54}), xf({0, 70}), {{0.f, hex(0xF4F0FF)}, {1.f, kLavender}}));
+}
+
+
+}  // namespace entry
 }  // namespace
 
 void addDailyHoroscope(Jobs& jobs) {
+  jobs.push_back({"EntryDailyHoroscope", [] { return medal::frame(medal::kEntrySeed + 9, entry::dailyHoroscope); }});
   for (int i = 0; i < 12; ++i) jobs.push_back({std::string("DailySign") + kSignNames[i], [i] { return signMedallion(i); }});
   const std::pair<const char*, Rating> rows[] = {
       {"Love", Rating::Love}, {"Health", Rating::Health}, {"Wealth", Rating::Wealth}, {"Career", Rating::Career}};

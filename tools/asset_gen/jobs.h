@@ -15,10 +15,13 @@ struct Job {
 };
 using Jobs = std::vector<Job>;
 
+// Each list draws one area's pictures (a feature's include its menu medallions); main.cpp adds
+// each with one line.
+
 void addSky(Jobs& jobs);      // full-screen background
 void addUi(Jobs& jobs);       // frames, dots, marks, small icons
 void addTabs(Jobs& jobs);     // tab bar icons
-void addEntries(Jobs& jobs);  // entry medallions and the app emblem
+void addEmblem(Jobs& jobs);   // the app emblem (each feature adds its own menu medallions)
 void addTarot(Jobs& jobs);    // card faces and back
 void addFaces(Jobs& jobs);    // face reading overlays, masks and sample photos
 void addCameraUi(Jobs& jobs);  // camera guides and buttons

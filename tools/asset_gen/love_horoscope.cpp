@@ -5,6 +5,7 @@
 
 #include "gfx.h"
 #include "jobs.h"
+#include "medallion.h"
 #include "motifs.h"
 #include "paint.h"
 #include "theme.h"
@@ -131,9 +132,52 @@ cv::Mat LoveHeart() {
   return c.toBGRA();
 }
 
+// ---------------------------------------------------------------- its menu medallions
+
+namespace entry {
+
+void loveHoroscope(Canvas& c, const Xf& xf) {
+  Shape link = sh(c, xf);
+  link.arc({50, 58}, 27, 200, 340, 1.2);
+  c.fill(link, withA(kGoldLight, 0.5f));
+  const char* sign[2] = {"\u264C", "\u264E"};
+  for (int side = 0; side < 2; ++side) {
+    const V2 p{side ? 71.0 : 29.0, 46};
+    Shape disc = sh(c, xf);
+    disc.circle(p, 18);
+    c.fill(disc, Paint::radial(xf(p), 18 * xf.k(), {{0.f, hex(0x5A46A6, 0.9f)}, {1.f, hex(0x2B1D5C, 0.9f)}}));
+    Shape r = sh(c, xf);
+    r.ring(p, 18, 2);
+    for (int i = 0; i < 12; ++i) r.circle(p + polar(i * 30, 14.5), 0.6);
+    if (side)
+      gild(c, r, 0.5);
+    else
+      lilac(c, r);
+    Shape g = sh(c, xf);
+    g.text(kSans, sign[side], {p.x, p.y + 0.5}, 17);
+    c.glow(g, withA(side ? kGold : kLavender, 0.8f), 3, 0.8);
+    if (side)
+      gild(c, g, 0);
+    else
+      lilac(c, g);
+  }
+  Shape heart = sh(c, xf);
+  heart.poly(heartPts({50, 70}, 24));
+  lift(c, heart, 2.5);
+  c.glow(heart, withA(kRose, 0.9f), 6, 0.8);
+  rosy(c, heart);
+  Shape shine = sh(c, xf);
+  shine.ellipse({44, 66}, 2.4, 1.4, -30);
+  c.fill(shine, withA(kWhite, 0.7f));
+  twinkles(c, xf, {{50, 22}, {18, 78}, {82, 78}}, 3.6, hex(0xF6DFA0, 0.95f));
+}
+
+
+}  // namespace entry
 }  // namespace
 
 void addLoveHoroscope(Jobs& jobs) {
+  jobs.push_back({"EntryLoveHoroscope", [] { return medal::frame(medal::kEntrySeed + 10, entry::loveHoroscope); }});
   for (const SignArt& s : kSignArt)
     jobs.push_back({std::string("LoveSign") + s.name, [&s] { return SignMedallion(s); }});
   jobs.push_back({"LoveBar", LoveBar});

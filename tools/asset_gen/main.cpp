@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   art::addSky(jobs);
   art::addFaces(jobs);
   art::addTarot(jobs);
-  art::addEntries(jobs);
+  art::addEmblem(jobs);
   art::addPsychology(jobs);
   art::addTabs(jobs);
   art::addUi(jobs);

@@ -2,7 +2,10 @@
 // small parts still read as metal, enamel or paper.
 #pragma once
 
+#include <vector>
+
 #include "gfx.h"
+#include "motifs.h"
 #include "theme.h"
 
 namespace art::paint {
@@ -30,5 +33,11 @@ inline void rosy(Canvas& c, const Shape& s) {
 }
 inline void ink(Canvas& c, const Shape& s, float a = 1.f) { c.fill(s, withA(theme::kNight, a)); }
 inline Shape sh(const Canvas& c, const Xf& xf) { return Shape(c, xf); }
+inline void cream(Canvas& c, const Shape& s) { ivory(c, s, hex(0xE9D3A6)); }
+// Dark halo behind a piece that sits on top of another.
+inline void lift(Canvas& c, const Shape& s, double r = 2.5) { c.glow(s, withA(theme::kNight, 0.85f), r, 1.0); }
+inline void twinkles(Canvas& c, const Xf& xf, const std::vector<V2>& at, double r, Col col) {
+  for (const V2& p : at) motif::twinkle(c, xf(p), r * xf.k(), col);
+}
 
 }  // namespace art::paint

@@ -7,6 +7,7 @@
 
 #include "gfx.h"
 #include "jobs.h"
+#include "medallion.h"
 #include "motifs.h"
 #include "paint.h"
 #include "theme.h"
@@ -487,9 +488,113 @@ cv::Mat expertEdwin() {
   return c.toBGRA();
 }
 
+// ---------------------------------------------------------------- its menu medallions
+
+namespace entry {
+
+Xf handXf(const Xf& xf, V2 at, double k, double rot = 0) {
+  return xf * Xf::move(at.x, at.y) * Xf::rot(rot) * Xf::scale(k) * Xf::move(-47, -53);
+}
+
+void palmReading(Canvas& c, const Xf& xf) {
+  const Xf hx = handXf(xf, {52, 53}, 0.94);
+  Shape hand(c, hx);
+  motif::handSilhouette(hand);
+  c.glow(hand, withA(kGold, 0.6f), 6, 0.8);
+  c.fill(hand, Paint::linear(xf({0, 8}), xf({0, 96}), {{0.f, kGoldLight}, {0.5f, kGold}, {1.f, hex(0xC99843)}}));
+  Shape lines(c, hx);
+  for (motif::PalmLine l : {motif::kHeart, motif::kHead, motif::kLife}) lines.stroke(motif::palmLine(l), 2.4);
+  lines.intersect(hand);
+  c.fill(lines, withA(kViolet, 0.85f));
+  Shape star(c, hx);
+  star.sparkle({57, 79}, 4.2, 0.2);
+  c.fill(star, kViolet);
+  twinkles(c, xf, {{14, 30}, {86, 22}, {88, 64}, {12, 70}}, 4, hex(0xF6DFA0, 0.95f));
+}
+
+void palmExpert(Canvas& c, const Xf& xf) {
+  // Crystal ball with a hand raised beside it, and the expert's reply.
+  const Xf hx = handXf(xf, {34, 58}, 0.66, -14);
+  Shape hand(c, hx);
+  motif::handSilhouette(hand);
+  lift(c, hand, 2);
+  lilac(c, hand);
+  Shape lines(c, hx);
+  for (motif::PalmLine l : {motif::kHeart, motif::kHead, motif::kLife}) lines.stroke(motif::palmLine(l), 2.6);
+  lines.intersect(hand);
+  c.fill(lines, kGoldLight);
+
+  const V2 ball{64, 72};
+  Shape stand = sh(c, xf);
+  stand.poly({{ball.x - 11, ball.y + 13}, {ball.x + 11, ball.y + 13}, {ball.x + 15, ball.y + 20}, {ball.x - 15, ball.y + 20}});
+  stand.rrect(ball.x - 16, ball.y + 19, 32, 3.5, 1.5);
+  gild(c, stand, 0.3);
+  Shape orb = sh(c, xf);
+  orb.circle(ball, 14);
+  c.glow(orb, withA(kLavender, 0.8f), 6, 0.8);
+  c.fill(orb, Paint::radial(xf(ball + V2{-4, -5}), 17 * xf.k(), {{0.f, hex(0xF4F0FF)}, {0.45f, kLavender}, {1.f, kVioletLight}}));
+  Shape mist = sh(c, xf);
+  mist.stroke(Path({ball.x - 9, ball.y + 3}).curve({ball.x - 4, ball.y - 3}, {ball.x + 2, ball.y + 6}, {ball.x + 9, ball.y}).pts(), 1.2);
+  c.fill(mist, withA(kWhite, 0.7f));
+  Shape glint = sh(c, xf);
+  glint.sparkle(ball + V2{-5, -5}, 4.5, 0.2);
+  c.fill(glint, kWhite);
+
+  Shape bubble = sh(c, xf);
+  bubble.rrect(42, 14, 46, 30, 13);
+  bubble.poly({{52, 40}, {46, 52}, {62, 42}});
+  c.glow(bubble, withA(kGold, 0.6f), 5, 0.7);
+  c.fill(bubble, gold(xf({0, 14}).y, xf({0, 52}).y));
+  Shape dots = sh(c, xf);
+  dots.circle({55, 29}, 3.2).circle({65, 29}, 3.2).circle({75, 29}, 3.2);
+  c.fill(dots, kViolet);
+}
+
+void palmLines(Canvas& c, const Xf& xf) {
+  const Xf hx = handXf(xf, {40, 52}, 0.86);
+  Shape hand(c, hx);
+  motif::handSilhouette(hand);
+  c.fill(hand, withA(kVioletLight, 0.55f));
+  Shape edge = hand;
+  edge.edge(2.2);
+  c.fill(edge, kLavender);
+  const std::pair<motif::PalmLine, Col> ls[] = {
+      {motif::kHeart, kRose}, {motif::kHead, kGoldLight}, {motif::kLife, hex(0xFFFFFF)}};
+  for (const auto& [l, col] : ls) {
+    Shape s(c, hx);
+    s.stroke(motif::palmLine(l), 3.4);
+    s.intersect(hand);
+    c.glow(s, withA(col, 0.9f), 3, 0.9);
+    c.fill(s, col);
+  }
+  // A checklist card: one tick per line identified.
+  const double x = 64, y = 50, w = 28, h = 36;
+  Shape card = sh(c, xf);
+  card.rrect(x, y, w, h, 4);
+  lift(c, card, 2.5);
+  cream(c, card);
+  for (int i = 0; i < 3; ++i) {
+    const double ry = y + 8 + i * 10;
+    Shape box = sh(c, xf);
+    box.circle({x + 6.5, ry}, 3.4);
+    c.fill(box, i == 1 ? kGold : (i == 0 ? kRoseDeep : kLavenderDeep));
+    Shape tick = sh(c, xf);
+    tick.stroke({{x + 4.8, ry}, {x + 6.2, ry + 1.5}, {x + 8.6, ry - 1.6}}, 1.1);
+    c.fill(tick, kWhite);
+    Shape bar = sh(c, xf);
+    bar.rrect(x + 12, ry - 1.4, w - 16 - (i == 2 ? 5 : 0), 2.8, 1.4);
+    c.fill(bar, withA(kVioletLight, 0.55f));
+  }
+}
+
+
+}  // namespace entry
 }  // namespace
 
 void addPalm(Jobs& jobs) {
+  jobs.push_back({"EntryPalmReading", [] { return medal::frame(medal::kEntrySeed + 3, entry::palmReading); }});
+  jobs.push_back({"EntryPalmExpert", [] { return medal::frame(medal::kEntrySeed + 4, entry::palmExpert); }});
+  jobs.push_back({"EntryPalmLines", [] { return medal::frame(medal::kEntrySeed + 5, entry::palmLines); }});
   jobs.push_back({"ExpertMirelaVance", expertMirela});
   jobs.push_back({"ExpertEdwinHarlow", expertEdwin});
   const char* const keys[] = {"LifeLine", "HeartLine", "Headline", "MoneyLine", "FateLine"};

@@ -5,6 +5,7 @@
 
 #include "gfx.h"
 #include "jobs.h"
+#include "medallion.h"
 #include "motifs.h"
 #include "paint.h"
 #include "theme.h"
@@ -18,10 +19,6 @@ using namespace paint;
 constexpr int kPic = 440;
 constexpr int kSS = 4;
 
-void twinkles(Canvas& c, const Xf& xf, const std::vector<V2>& at, double r, Col col) {
-  for (const V2& p : at) motif::twinkle(c, xf(p), r * xf.k(), col);
-}
-void lift(Canvas& c, const Shape& s, double r = 2.5) { c.glow(s, withA(kNight, 0.85f), r, 1.0); }
 
 // An arched window: flat bottom, round top.
 Pts archPts(double x, double y, double w, double h) {
@@ -217,9 +214,97 @@ cv::Mat badge() {
   return c.toBGRA();
 }
 
+// ---------------------------------------------------------------- its menu medallions
+
+namespace entry {
+
+void psychLove(Canvas& c, const Xf& xf) {
+  Shape heart = sh(c, xf);
+  heart.poly(heartPts({47, 50}, 62));
+  Shape hole = sh(c, xf);
+  hole.circle({47, 42}, 5.6).poly({{44.4, 44}, {49.6, 44}, {51.6, 58}, {42.4, 58}});
+  heart.subtract(hole);
+  c.glow(heart, withA(kGold, 0.6f), 6, 0.8);
+  c.fill(heart, gold(xf({0, 22}).y, xf({0, 86}).y));
+  Shape inner = sh(c, xf);
+  inner.poly(heartPts({47, 50}, 50)).edge(1);
+  c.fill(inner, withA(kGoldDeep, 0.7f));
+  Shape holeGlow = sh(c, xf);
+  holeGlow.circle({47, 42}, 5.6).poly({{44.4, 44}, {49.6, 44}, {51.6, 58}, {42.4, 58}});
+  c.fill(holeGlow, Paint::linear(xf({0, 36}), xf({0, 58}), {{0.f, kViolet}, {1.f, kNight}}));
+  // Key reaching for the lock.
+  const V2 bow{82, 80};
+  Shape key(c, xf * Xf::rotAbout(bow, -140));
+  motif::key(key, bow, 34, 3.4);
+  lift(c, key, 2.2);
+  c.fill(key, Paint::linear(xf({0, 58}), xf({0, 88}), {{0.f, hex(0xF2EEFF)}, {1.f, kLavenderDeep}}));
+  twinkles(c, xf, {{18, 22}, {80, 18}, {16, 74}}, 4, hex(0xF6DFA0, 0.95f));
+}
+
+void psychRomance(Canvas& c, const Xf& xf) {
+  Shape glow = sh(c, xf);
+  glow.circle({50, 44}, 22);
+  c.glow(glow, withA(kRose, 0.5f), 14, 0.6);
+  motif::rose(c, xf * Xf::move(50, 53) * Xf::scale(0.84) * Xf::move(-50, -55), kRose, kRoseDeep, kGoldDeep);
+  Shape h1 = sh(c, xf);
+  h1.poly(heartPts({20, 30}, 14));
+  c.glow(h1, withA(kGold, 0.7f), 4, 0.8);
+  c.fill(h1, gold(xf({0, 24}).y, xf({0, 40}).y));
+  Shape h2 = sh(c, xf);
+  h2.poly(heartPts({81, 22}, 10));
+  c.glow(h2, withA(kRose, 0.7f), 4, 0.8);
+  rosy(c, h2);
+  twinkles(c, xf, {{84, 52}, {16, 58}}, 3.4, hex(0xF6DFA0, 0.95f));
+}
+
+void coin(Canvas& c, const Xf& xf, V2 at, double rx, double ry, double thick) {
+  Shape side = sh(c, xf);
+  side.ellipse({at.x, at.y + thick}, rx, ry).rect(at.x - rx, at.y, 2 * rx, thick);
+  c.fill(side, Paint::linear(xf({at.x - rx, 0}), xf({at.x + rx, 0}), {{0.f, hex(0xA8752E)}, {0.4f, kGold}, {1.f, hex(0x8A6020)}}));
+  Shape faceS = sh(c, xf);
+  faceS.ellipse(at, rx, ry);
+  c.fill(faceS, Paint::linear(xf({0, at.y - ry}), xf({0, at.y + ry}), {{0.f, kGoldLight}, {1.f, kGold}}));
+  Shape ring = sh(c, xf);
+  ring.stroke(ellipsePts(at, rx * 0.72, ry * 0.72), 0.8, true);
+  c.fill(ring, withA(kGoldDeep, 0.8f));
+}
+
+void psychMoney(Canvas& c, const Xf& xf) {
+  // Two stacks behind one big coin stamped with a crescent.
+  for (int i = 0; i < 6; ++i) coin(c, xf, {25, 78 - i * 5.2}, 13, 4.4, 3.4);
+  for (int i = 0; i < 4; ++i) coin(c, xf, {76, 80 - i * 5.2}, 12, 4, 3.2);
+  const V2 cen{50, 56};
+  const double r = 25;
+  Shape edge = sh(c, xf);
+  edge.circle(cen + V2{1.6, 2.2}, r);
+  lift(c, edge, 3);
+  c.fill(edge, hex(0x8A6020));
+  Shape face = sh(c, xf);
+  face.circle(cen, r);
+  c.glow(face, withA(kGold, 0.6f), 6, 0.7);
+  c.fill(face, Paint::radial(xf(cen + V2{-8, -10}), 34 * xf.k(), {{0.f, hex(0xFFF1C8)}, {0.55f, kGold}, {1.f, hex(0xC99843)}}));
+  Shape ring = sh(c, xf);
+  ring.ring(cen, r - 4, 1.2);
+  for (int i = 0; i < 36; ++i) ring.circle(cen + polar(i * 10, r - 1.8), 0.6);
+  c.fill(ring, withA(kGoldDeep, 0.85f));
+  auto stamp = [&](const Xf& m) {
+    Shape s = motif::crescent(c, m, cen, 14, 12, 6.5, -20);
+    return s;
+  };
+  // Struck into the metal: a light edge below-right, the recess above-left.
+  c.fill(stamp(xf * Xf::move(0.8, 0.8)), withA(hex(0xFFF1C8), 0.9f));
+  c.fill(stamp(xf), hex(0xA8752E));
+  twinkles(c, xf, {{40, 22}, {70, 26}, {56, 14}}, 3.8, hex(0xFFF3DA, 0.95f));
+}
+
+
+}  // namespace entry
 }  // namespace
 
 void addPsychology(Jobs& jobs) {
+  jobs.push_back({"EntryPsychLove", [] { return medal::frame(medal::kEntrySeed + 6, entry::psychLove); }});
+  jobs.push_back({"EntryPsychRomance", [] { return medal::frame(medal::kEntrySeed + 7, entry::psychRomance); }});
+  jobs.push_back({"EntryPsychMoney", [] { return medal::frame(medal::kEntrySeed + 8, entry::psychMoney); }});
   jobs.push_back({"PsychTestLove", [] { return testPicture(0x10FEull, kGold, leaningHearts); }});
   jobs.push_back({"PsychTestRomance", [] { return testPicture(0x20FEull, kRose, loveLetter); }});
   jobs.push_back({"PsychTestMoney", [] { return testPicture(0x30FEull, kGoldLight, coinTree); }});

@@ -7,6 +7,7 @@
 
 #include "gfx.h"
 #include "jobs.h"
+#include "medallion.h"
 #include "motifs.h"
 #include "paint.h"
 #include "theme.h"
@@ -1170,9 +1171,59 @@ cv::Mat scrollFade() {
   return c.toBGRA();
 }
 
+// ---------------------------------------------------------------- its menu medallions
+
+namespace entry {
+
+void tarotCard(Canvas& c, const Xf& xf, bool faceUp) {
+  const double w = 34, h = 54, x = 50 - w / 2, y = 52 - h / 2;
+  Shape body(c, xf);
+  body.rrect(x, y, w, h, 4);
+  lift(c, body, 3);
+  c.fill(body, faceUp ? gold(xf({0, y}).y, xf({0, y + h}).y) : Paint::solid(kGold));
+  Shape field(c, xf);
+  field.rrect(x + 2.4, y + 2.4, w - 4.8, h - 4.8, 2.4);
+  if (faceUp)
+    c.fill(field, Paint::linear(xf({0, y}), xf({0, y + h}), {{0.f, hex(0xFFF8E8)}, {1.f, hex(0xE9D3A6)}}));
+  else
+    c.fill(field, Paint::linear(xf({0, y}), xf({0, y + h}), {{0.f, kVioletMid}, {1.f, kViolet}}));
+  if (faceUp) {
+    Shape sun(c, xf);
+    motif::spikySun(sun, {50, 48}, 7, 14, 6);
+    c.fill(sun, gold(xf({0, 35}).y, xf({0, 61}).y));
+    Shape face(c, xf);
+    face.arc({47.5, 47.5}, 1.4, 200, 340, 0.7).arc({52.5, 47.5}, 1.4, 200, 340, 0.7).arc({50, 49.5}, 2.6, 30, 150, 0.7);
+    c.fill(face, hex(0x8A5A1E));
+    Shape plate(c, xf);
+    plate.rrect(x + 6, y + h - 11, w - 12, 5, 1);
+    c.fill(plate, withA(kViolet, 0.8f));
+    Shape num(c, xf);
+    num.text(kSerifBold, "XX", {50, y + 7.5}, 4.6);
+    c.fill(num, kViolet);
+  } else {
+    Shape pat(c, xf);
+    pat.rrectStroke(x + 4.5, y + 4.5, w - 9, h - 9, 1.6, 0.7);
+    pat.star({50, 52}, 8, 8, 3, -90);
+    pat.circle({50, y + 10}, 1.4).circle({50, y + h - 10}, 1.4);
+    c.fill(pat, kGold);
+  }
+}
+
+void tarot(Canvas& c, const Xf& xf) {
+  const V2 pivot{50, 96};
+  tarotCard(c, xf * Xf::rotAbout(pivot, -22) * Xf::move(-4, 0), false);
+  tarotCard(c, xf * Xf::rotAbout(pivot, 22) * Xf::move(4, 0), false);
+  tarotCard(c, xf * Xf::move(0, -3), true);
+  twinkles(c, xf, {{14, 26}, {86, 26}, {50, 6}}, 4, hex(0xF6DFA0, 0.95f));
+}
+
+
+
+}  // namespace entry
 }  // namespace
 
 void addTarot(Jobs& jobs) {
+  jobs.push_back({"EntryTarot", [] { return medal::frame(medal::kEntrySeed + 11, entry::tarot); }});
   jobs.push_back({"SlotGlow", slotGlow});
   jobs.push_back({"ScrollFade", scrollFade});
   for (int i = 0; i < 22; ++i) {
