@@ -53,7 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (const auto header = ReadPictureHeader(rest);
         header && static_cast<std::uint64_t>(header->width) * header->height > static_cast<std::uint64_t>(kMostPixels))
       return 0;  // large pictures take the picture target's path, and their time
-  std::optional<Picture> photo = (mode & 1) ? RawPicture(rest) : DecodePicture(rest);
+  std::optional<Picture> photo;
+  if (mode & 1) {
+    photo = RawPicture(rest);
+  } else if (Result<Picture> decoded = DecodePicture(rest)) {
+    photo = std::move(*decoded);
+  }
   if (!photo) return 0;
   Check(!photo->Empty() && photo->rgba.size() == static_cast<size_t>(photo->width) * photo->height * 4);
   if (static_cast<std::int64_t>(photo->width) * photo->height > kMostPixels) return 0;

@@ -7,11 +7,10 @@
 #include "platform/services/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  std::string why;
-  auto picture = augur::DecodePicture(std::span<const std::uint8_t>(data, size), &why);
+  auto picture = augur::DecodePicture(std::span<const std::uint8_t>(data, size));
   if (picture) {
     if (picture->width <= 0 || picture->height <= 0) std::abort();
-  } else if (why.empty()) {
+  } else if (picture.message().empty()) {
     std::abort();  // a refusal always says why
   }
   return 0;

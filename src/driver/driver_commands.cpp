@@ -348,7 +348,7 @@ void Driver::Expect(const ScriptWords& t) {
       auto size = ParseScreenSize(t[4]);
       if (!size) throw Failure("expect file: expected WxH, found " + t[4]);
       auto bytes = host_.data().ReadAll(name);
-      auto pic = bytes ? DecodePicture(*bytes) : std::nullopt;
+      const Result<Picture> pic = bytes ? DecodePicture(*bytes) : Result<Picture>(bytes.error());
       const std::string found = pic ? std::to_string(pic->width) + "x" + std::to_string(pic->height) : "no picture";
       if (!pic || pic->width != size->first || pic->height != size->second) fail("file " + name + " size", t[4], found);
     } else {

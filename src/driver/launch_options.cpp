@@ -20,10 +20,9 @@ namespace augur {
 
 bool UsePhotoFile(Host& host, const std::string& file) {
   if (file.empty()) return true;
-  std::string why;
-  auto picture = LoadPictureFile(file, &why);
+  auto picture = LoadPictureFile(file);
   if (picture && host.camera().SetSamplePhoto(true, *picture)) return true;
-  std::cerr << "cannot use photo " << file << ": " << (why.empty() ? "unreadable" : why) << "\n";
+  std::cerr << "cannot use photo " << file << ": " << (picture ? "unreadable" : picture.message()) << "\n";
   return false;
 }
 

@@ -37,7 +37,7 @@ void SharedCommand(Driver& d, const ScriptWords& t) {
   if (!size) throw ScriptFailure("shared: expected WxH, found " + t[3]);
   const auto bytes = files.ReadAll(name);
   const auto header = bytes ? ReadPictureHeader(*bytes) : std::nullopt;
-  const auto picture = header && header->png ? DecodePicture(*bytes) : std::nullopt;
+  const Result<Picture> picture = header && header->png ? DecodePicture(*bytes) : Fail("no PNG");
   const std::string found = picture ? std::to_string(picture->width) + "x" + std::to_string(picture->height)
                                     : bytes ? "no PNG" : "no file";
   if (!picture || picture->width != size->first || picture->height != size->second)

@@ -92,8 +92,8 @@ StoredPicture StoreAndReadBack(DataFolder& data, const std::string& file, const 
     log::Error("Could not write " + file + ": " + w.message());
     return {nullptr, w.message().empty() ? "the file could not be written" : w.message()};
   }
-  auto bytes = data.ReadAll(file);
-  auto decoded = bytes ? DecodePicture(*bytes) : std::nullopt;
+  const Result<std::vector<std::uint8_t>> bytes = data.ReadAll(file);
+  Result<Picture> decoded = bytes ? DecodePicture(*bytes) : Result<Picture>(bytes.error());
   if (!decoded) {
     log::Error("Could not read back " + file);
     return {nullptr, "it could not be read back"};

@@ -37,10 +37,9 @@ std::shared_ptr<Picture> Load(const DataFolder& data, const std::string& name) {
   if (name.empty()) return nullptr;
   auto bytes = data.ReadAll(name);
   if (!bytes) return nullptr;
-  std::string why;
-  auto picture = DecodePicture(*bytes, &why);
+  auto picture = DecodePicture(*bytes);
   if (!picture) {
-    log::Warning("Journal: " + name + " is " + why);
+    log::Warning("Journal: " + name + " is " + picture.message());
     return nullptr;
   }
   return std::make_shared<Picture>(std::move(*picture));

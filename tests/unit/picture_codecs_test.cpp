@@ -169,9 +169,9 @@ TEST(PictureCodecsTest, DecodesEveryKindOfFileToTheSamePixelsAsOpenCvOrRefusesIt
     SCOPED_TRACE(c.what);
     QuietLog quiet;
     const auto before = OpenCvDecode(c.bytes);
-    std::string why;
-    const auto now = DecodePicture(c.bytes, &why);
-    ASSERT_EQ(now.has_value(), before.has_value()) << why;
+    const auto now = DecodePicture(c.bytes);
+    const std::string why = now ? "" : now.message();
+    ASSERT_EQ(now.ok(), before.has_value()) << why;
     if (!now) {
       EXPECT_EQ(why.rfind("unreadable", 0), 0u) << why;
       continue;

@@ -77,16 +77,16 @@ TEST(DecodePictureTest, RefusesWhatIsNotAWholePngOrJpegWithinTheCapAndSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QuietLog quiet;
-    std::string why = "untouched";
-    const auto picture = DecodePicture(c.bytes, &why);
+    const auto picture = DecodePicture(c.bytes);
+    const std::string why = picture ? "untouched" : picture.message();
     if (*c.reason == '\0') {
-      ASSERT_TRUE(picture.has_value()) << why;
+      ASSERT_TRUE(picture.ok()) << why;
       EXPECT_EQ(picture->width, 16384);
       EXPECT_EQ(picture->height, 1);
       EXPECT_EQ(picture->rgba[0], 7);
       continue;
     }
-    EXPECT_FALSE(picture.has_value());
+    EXPECT_FALSE(picture.ok());
     EXPECT_EQ(why.rfind(c.reason, 0), 0u) << "gave: " << why;
     EXPECT_FALSE(log::Lines().empty()) << "a refusal is logged";
   }
@@ -96,15 +96,16 @@ TEST(DecodePictureTest, LoadingAFileSaysWhyItWasRefused) {
   testing::TempDir dir;
   QuietLog quiet;
   const auto missing = dir.path() / "missing.png";
-  std::string why;
-  EXPECT_FALSE(LoadPictureFile(missing, &why));
-  EXPECT_EQ(why.rfind("unreadable", 0), 0u) << why;
+  const auto absent = LoadPictureFile(missing);
+  ASSERT_FALSE(absent);
+  EXPECT_EQ(absent.message().rfind("unreadable", 0), 0u) << absent.message();
 
   const auto big = dir.path() / "big.png";
   const Bytes bomb = PngClaiming(32000, 32000);
   std::ofstream(big, std::ios::binary).write(reinterpret_cast<const char*>(bomb.data()), bomb.size());
-  EXPECT_FALSE(LoadPictureFile(big, &why));
-  EXPECT_EQ(why.rfind("too large", 0), 0u) << why;
+  const auto refused = LoadPictureFile(big);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.message().rfind("too large", 0), 0u) << refused.message();
 }
 
 // An EXIF segment with only the Orientation tag, put behind the JFIF segment.
@@ -150,7 +151,7 @@ TEST(DecodePictureTest, JpegsAreTurnedAsTheirExifOrientationSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE("orientation " + std::to_string(c.orientation));
     const auto picture = DecodePicture(WithOrientation(jpeg, c.orientation));
-    ASSERT_TRUE(picture.has_value());
+    ASSERT_TRUE(picture.ok());
     EXPECT_EQ(picture->width, c.width);
     EXPECT_EQ(picture->height, c.height);
     const cv::Mat rgba = PictureToMat(*picture);  // top row first

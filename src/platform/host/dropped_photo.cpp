@@ -35,11 +35,10 @@ bool ShownOnScreen(App& app, const std::string& controller, const std::string& f
 std::string UseDroppedPhoto(Host& host, const std::filesystem::path& file) {
   const bool front = host.camera().LastOpenedSampleIsFront();
   const char* camera = front ? kSampleFrontCamera : kSampleRearCamera;
-  std::string why;
-  auto picture = LoadPictureFile(file, &why);
+  auto picture = LoadPictureFile(file);
   App* app = host.app();
   if (!picture || !host.camera().SetSamplePhoto(front, *picture)) {
-    if (why.empty()) why = "unreadable";
+    const std::string why = picture ? "unreadable" : picture.message();
     log::Warning("Dropped file " + file.string() + " is " + why + "; the " + camera + " keeps its own");
     const std::string note = "\"" + file.filename().string() + "\" can't be used: it is " + why + ".";
     if (app) {

@@ -100,9 +100,6 @@ std::string Dimensions(const PictureHeader& h) {
   return std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels";
 }
 
-void SetWhy(std::string* whyNot, std::string text) {
-  if (whyNot != nullptr) *whyNot = std::move(text);
-}
 
 
 // --- PNG and JPEG through libpng and libjpeg-turbo ----------------------------------------------
@@ -169,7 +166,7 @@ bool PngRowsStep(png_structp png, png_infop info, png_bytepp rows) {
   return true;
 }
 
-std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes, std::string* whyNot) {
+Result<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
   PngRead read;
   if (read.info == nullptr) throw std::bad_alloc();
   PngSource source{bytes.data(), bytes.size(), 0};
@@ -177,20 +174,14 @@ std::optional<Picture> DecodePng(std::span<const std::uint8_t> bytes, std::strin
   int depth = 0;
   png_size_t rowBytes = 0;
   if (!PngHeaderStep(read.png, read.info, &source, &width, &height, &depth, &rowBytes) || width == 0 ||
-      height == 0 || (depth != 8 && depth != 16) || rowBytes != std::size_t{width} * 4 * (depth / 8)) {
-    SetWhy(whyNot, "unreadable");
-    return std::nullopt;
-  }
+      height == 0 || (depth != 8 && depth != 16) || rowBytes != std::size_t{width} * 4 * (depth / 8)) return Fail("unreadable");
   Picture picture(static_cast<int>(width), static_cast<int>(height));
   // 16-bit channels are read whole, then brought to 8 bits rounding to nearest.
   std::vector<std::uint8_t> wide(depth == 16 ? rowBytes * height : 0);
   std::uint8_t* base = depth == 16 ? wide.data() : picture.rgba.data();
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = base + (height - 1 - y) * rowBytes;  // bottom row first
-  if (!PngRowsStep(read.png, read.info, rows.data())) {
-    SetWhy(whyNot, "unreadable");
-    return std::nullopt;
-  }
+  if (!PngRowsStep(read.png, read.info, rows.data())) return Fail("unreadable");
   if (depth == 16)
     for (std::size_t i = 0; i < picture.rgba.size(); ++i) {
       const unsigned value = (unsigned{wide[2 * i]} << 8) | wide[2 * i + 1];  // stored big-endian
@@ -315,24 +306,18 @@ void Orient(Picture& picture, int orientation) {
   StoreMat(shown, picture);
 }
 
-std::optional<Picture> DecodeJpeg(std::span<const std::uint8_t> bytes, std::string* whyNot) {
+Result<Picture> DecodeJpeg(std::span<const std::uint8_t> bytes) {
   JpegDecompress d;
   int orientation = 1;
   if (!JpegHeaderStep(&d.jpeg, &d.failure, bytes.data(), bytes.size(), &orientation) || d.jpeg.output_width == 0 ||
       d.jpeg.output_height == 0 || d.jpeg.output_components != 4 || d.jpeg.output_width > kMaxPictureSide ||
       d.jpeg.output_height > kMaxPictureSide ||
-      std::uint64_t{d.jpeg.output_width} * d.jpeg.output_height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
-    SetWhy(whyNot, "unreadable");
-    return std::nullopt;
-  }
+      std::uint64_t{d.jpeg.output_width} * d.jpeg.output_height > static_cast<std::uint64_t>(kMaxPicturePixels)) return Fail("unreadable");
   Picture picture(static_cast<int>(d.jpeg.output_width), static_cast<int>(d.jpeg.output_height));
   std::vector<std::uint8_t> cmykRow(d.jpeg.out_color_space == JCS_CMYK ? std::size_t{d.jpeg.output_width} * 4 : 0);
   bool complete = false;
   if (!JpegRowsStep(&d.jpeg, &d.failure, picture.rgba.data(), cmykRow.empty() ? nullptr : cmykRow.data(),
-                    &complete)) {
-    SetWhy(whyNot, "unreadable");
-    return std::nullopt;
-  }
+                    &complete)) return Fail("unreadable");
   if (orientation != 1) Orient(picture, orientation);
   return picture;
 }
@@ -446,71 +431,54 @@ std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> b) 
   return std::nullopt;
 }
 
-std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes, std::string* whyNot) {
-  if (!IsPng(bytes) && !IsJpeg(bytes)) {
-    log::Error("Picture rejected: not a PNG or JPEG");
-    SetWhy(whyNot, "not a PNG or JPEG");
-    return std::nullopt;
-  }
-  if (bytes.size() > kMaxEncodedPictureBytes) {
-    log::Error("Picture rejected: " + std::to_string(bytes.size()) + " bytes, more than the cap");
-    SetWhy(whyNot, "too large (more than " + std::to_string(kMaxEncodedPictureBytes >> 20) + " MB)");
-    return std::nullopt;
-  }
+Result<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
+  // Logs what the log needs and gives the user's reason.
+  auto refuse = [](const std::string& logged, std::string why) {
+    log::Error(logged);
+    return Fail(std::move(why), logged);
+  };
+  if (!IsPng(bytes) && !IsJpeg(bytes)) return refuse("Picture rejected: not a PNG or JPEG", "not a PNG or JPEG");
+  if (bytes.size() > kMaxEncodedPictureBytes)
+    return refuse("Picture rejected: " + std::to_string(bytes.size()) + " bytes, more than the cap",
+                  "too large (more than " + std::to_string(kMaxEncodedPictureBytes >> 20) + " MB)");
   const auto header = ReadPictureHeader(bytes);
-  if (!header || header->width == 0 || header->height == 0) {
-    log::Error("Picture rejected: its header is unreadable");
-    SetWhy(whyNot, "unreadable (a damaged header)");
-    return std::nullopt;
-  }
+  if (!header || header->width == 0 || header->height == 0)
+    return refuse("Picture rejected: its header is unreadable", "unreadable (a damaged header)");
   if (header->width > kMaxPictureSide || header->height > kMaxPictureSide ||
-      std::uint64_t{header->width} * header->height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
-    log::Error("Picture rejected: " + Dimensions(*header) + ", more than the cap");
-    SetWhy(whyNot, "too large (" + Dimensions(*header) + "; at most " + std::to_string(kMaxPictureSide) +
-                       " per side and " + std::to_string(kMaxPicturePixels / 1'000'000) + " megapixels)");
-    return std::nullopt;
-  }
+      std::uint64_t{header->width} * header->height > static_cast<std::uint64_t>(kMaxPicturePixels))
+    return refuse("Picture rejected: " + Dimensions(*header) + ", more than the cap",
+                  "too large (" + Dimensions(*header) + "; at most " + std::to_string(kMaxPictureSide) +
+                      " per side and " + std::to_string(kMaxPicturePixels / 1'000'000) + " megapixels)");
   try {
-    std::optional<Picture> picture = header->png ? DecodePng(bytes, whyNot) : DecodeJpeg(bytes, whyNot);
-    if (!picture) log::Error("Picture could not be decoded");
+    Result<Picture> picture = header->png ? DecodePng(bytes) : DecodeJpeg(bytes);
+    if (!picture) return refuse("Picture could not be decoded", picture.message());
     return picture;
   } catch (const cv::Exception& e) {
-    log::Error(std::string("Picture could not be decoded: ") + e.what());
-    SetWhy(whyNot, "unreadable");
+    return refuse(std::string("Picture could not be decoded: ") + e.what(), "unreadable");
   } catch (const std::bad_alloc&) {
-    log::Error("Picture could not be decoded: out of memory");
-    SetWhy(whyNot, "unreadable (out of memory)");
+    return refuse("Picture could not be decoded: out of memory", "unreadable (out of memory)");
   }
-  return std::nullopt;
 }
 
-static std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& file, std::string* whyNot) {
+static Result<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& file) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    SetWhy(whyNot, "unreadable (" + ec.message() + ")");
-    return std::nullopt;
-  }
-  if (size > kMaxEncodedPictureBytes) {
-    SetWhy(whyNot, "too large (more than " + std::to_string(kMaxEncodedPictureBytes >> 20) + " MB)");
-    return std::nullopt;
-  }
+  if (ec) return Fail("unreadable (" + ec.message() + ")");
+  if (size > kMaxEncodedPictureBytes)
+    return Fail("too large (more than " + std::to_string(kMaxEncodedPictureBytes >> 20) + " MB)");
   std::ifstream in(file, std::ios::binary);
   std::vector<std::uint8_t> bytes(size);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    SetWhy(whyNot, "unreadable");
-    return std::nullopt;
-  }
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return Fail("unreadable");
   return bytes;
 }
 
-std::optional<Picture> LoadPictureFile(const std::filesystem::path& file, std::string* whyNot) {
-  auto bytes = ReadFileBytes(file, whyNot);
+Result<Picture> LoadPictureFile(const std::filesystem::path& file) {
+  Result<std::vector<std::uint8_t>> bytes = ReadFileBytes(file);
   if (!bytes) {
     log::Error("Picture file could not be read: " + file.string());
-    return std::nullopt;
+    return Fail(bytes.message(), "Picture file could not be read: " + file.string() + ": " + bytes.detail());
   }
-  return DecodePicture(*bytes, whyNot);
+  return DecodePicture(*bytes);
 }
 
 // Nothing on failure, which the data folder refuses to write over a good picture.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/result.h"
+
 namespace cv {
 class Mat;
 }
@@ -52,13 +54,13 @@ void StoreMat(const cv::Mat& rgbOrRgba, Picture& picture);
 // Only PNG and JPEG under a size cap are decoded, and only when their header declares at most
 // kMaxPictureSide pixels per side and kMaxPicturePixels in all: a few hundred bytes can declare
 // a picture that takes gigabytes to decode. JPEGs come out turned as their EXIF orientation says.
-// An unreadable or empty result is nullopt; `whyNot` then starts with "not a PNG or JPEG",
-// "too large" or "unreadable".
+// A refusal (logged) says why: its message starts with "not a PNG or JPEG", "too large" or
+// "unreadable".
 constexpr size_t kMaxEncodedPictureBytes = 32u << 20;
 constexpr int kMaxPictureSide = 16384;
 constexpr std::int64_t kMaxPicturePixels = 50'000'000;
-std::optional<Picture> DecodePicture(std::span<const std::uint8_t> bytes, std::string* whyNot = nullptr);
-std::optional<Picture> LoadPictureFile(const std::filesystem::path& file, std::string* whyNot = nullptr);
+Result<Picture> DecodePicture(std::span<const std::uint8_t> bytes);
+Result<Picture> LoadPictureFile(const std::filesystem::path& file);
 
 // What a PNG's or JPEG's header declares, read without decoding; nullopt when neither.
 struct PictureHeader {
