@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-ttf-dev
   libopencv-dev opencv-data libpng-dev libjpeg62-turbo-dev
-  libcurl4-openssl-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcpp-httplib-dev libnova-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libfuzzer-14-dev
   fonts-dejavu-core

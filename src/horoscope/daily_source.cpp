@@ -7,40 +7,14 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "horoscope/daily_text.h"
-#include "platform/services/content.h"
 #include "platform/services/log.h"
 
 namespace augur::horoscope {
 
 namespace {
-
-// Days since 1970-01-01 of a civil date, and back.
-long DayNumber(Day d) {
-  const int y = d.year - (d.month <= 2 ? 1 : 0);
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-Day FromDayNumber(long z) {
-  z += 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0)), month, day};
-}
-
-long Modulo(long a, long n) { return ((a % n) + n) % n; }
 
 std::string DateLabel(Day d) {
   static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -57,23 +31,6 @@ std::string Escape(const std::string& s) {
     else out += c;
   }
   return out;
-}
-
-std::string Pick(const nlohmann::json& list, long index) {
-  if (!list.is_array() || list.empty()) return "";
-  return list[static_cast<size_t>(Modulo(index, static_cast<long>(list.size())))].get<std::string>();
-}
-
-// Three sentences chosen by sign and day: the opener's index runs through all twelve signs on any
-// one day, so no two signs read the same.
-std::string Compose(const nlohmann::json& table, int sign, long n) {
-  try {
-    return Pick(table.at("openers"), sign + n) + " " + Pick(table.at("middles"), 5 * sign + 7 * n + 3) + " " +
-           Pick(table.at("closers"), 7 * sign + 5 * n + 1);
-  } catch (const nlohmann::json::exception& e) {
-    log::Error(std::string("horoscope_source table unreadable: ") + e.what());
-    return "";
-  }
 }
 
 std::string SignName(int sign) {
@@ -97,10 +54,13 @@ std::string Wrap(const std::string& sign, const std::string& dated) {
 }  // namespace
 
 std::string SourceText(const std::string& option, int signIndex, Day day) {
-  const nlohmann::json& table = content::Table("horoscope_source");
-  const long n = DayNumber(day);
-  if (option == "Future") return table.contains("weekly") ? Compose(table["weekly"], signIndex, (n + 3) / 7) : "";
-  return table.contains("daily") ? Compose(table["daily"], signIndex, option == "Tomorrow" ? n + 1 : n) : "";
+  if (signIndex < 0 || signIndex > 11) return "";
+  return SkyReading(option, SkiesFor(DeviceEphemeris(), option, day), signIndex);
+}
+
+Ratings SourceRatings(const std::string& option, int signIndex, Day day) {
+  if (signIndex < 0 || signIndex > 11) return {};
+  return RatingsFor(SkyOn(DeviceEphemeris(), RatingsDay(option, day)), signIndex);
 }
 
 std::string SourcePage(const std::string& option, int signIndex, Day day) {

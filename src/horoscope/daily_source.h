@@ -1,20 +1,20 @@
 #pragma once
-// The app's own horoscope site: pages in the layout the cut reads, served on a loopback port so
-// the daily horoscope works without configuration or internet, through the same HTTP path as a
-// real site. Tests start it with fault modes.
+// The app's own horoscope site: readings of the day's sky in pages of the layout the cut reads,
+// served on a loopback port so the daily horoscope works without configuration or internet,
+// through the same HTTP path as a real site. Tests start it with fault modes.
 #include <atomic>
 #include <memory>
 #include <string>
 
+#include "horoscope/sky_reading.h"
+
 namespace augur::horoscope {
 
-struct Day {
-  int year = 0, month = 0, day = 0;
-};
-
-// The horoscope text the built-in source gives a sign (0..11) for an option on a day; distinct for
-// every sign on the same day.
+// The horoscope text the built-in source gives a sign (0..11) for an option on a day, read from
+// that day's sky as the device computes it.
 std::string SourceText(const std::string& option, int signIndex, Day day);
+// The rating icons that go with that text.
+Ratings SourceRatings(const std::string& option, int signIndex, Day day);
 // A whole page: the date in bold ending in the year, " - ", the text, then the rest of the page.
 std::string SourcePage(const std::string& option, int signIndex, Day day);
 

@@ -1,6 +1,7 @@
 #include "horoscope/horoscope_script.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "horoscope/daily_source.h"
 #include "horoscope/daily_text.h"
@@ -24,6 +25,7 @@ struct DailyReading {
   Kind kind = Kind::Offline;
   std::string text;
   std::string logLine;  // why there is no fresh text
+  std::optional<horoscope::Ratings> ratings;  // the built-in source's icons for its text
 };
 
 // The last text read per sign and option, so a dropped connection later that day still has it.
@@ -142,7 +144,8 @@ void HoroscopeScript::ReturnToMain() {
   ShowMainMenu(true);
 }
 
-std::string HoroscopeScript::SiteBase() {
+std::string HoroscopeScript::SiteBase(bool* builtIn) {
+  *builtIn = false;
   SettingsStore& settings = *app().services().settings;
   std::string base = settings.GetString(kBaseKey);
   if (!base.empty()) {
@@ -153,6 +156,7 @@ std::string HoroscopeScript::SiteBase() {
                "); using the built-in horoscope source");
   }
   const LocalTime now = app().services().clock->Now();
+  *builtIn = true;
   return horoscope::BuiltInSourceBase({now.year, now.month, now.day});
 }
 
@@ -165,6 +169,7 @@ Routine HoroscopeScript::GetText() {
 
   const auto& signs = horoscope::Signs();
   bool known = false;
+  int signIndex = -1;
   for (size_t k = 0; k < signs.size(); ++k) {
     if (signs[k].name != selectedConstellation) continue;
     activeConstellation->sprite = constellationActiveSymbols[k];
@@ -173,11 +178,13 @@ Routine HoroscopeScript::GetText() {
     constName->text = signs[k].name;
     constDates->text = signs[k].dates;
     known = true;
+    signIndex = static_cast<int>(k);
     break;
   }
   horoscopeMaster->SetActive(true);
   const horoscope::DateOption* option = horoscope::FindOption(optionDate);
-  if (option) websiteWithTextUrl = SiteBase() + option->path + std::to_string(urlConstellationID);
+  bool builtIn = false;
+  if (option) websiteWithTextUrl = SiteBase(&builtIn) + option->path + std::to_string(urlConstellationID);
 
   const std::uint64_t request = ++latestRequest_;
   SetShareable("", "");  // the text on screen is about to change
@@ -190,9 +197,15 @@ Routine HoroscopeScript::GetText() {
   DataFolder* data = app().services().data;
   const std::string url = websiteWithTextUrl;
   const bool nextYearToo = option && option->name != "Today" && now.month == 12 && now.day == 31;
+  // The built-in source's text is read from the day's sky, and so are its icons; they are worked
+  // out here, off the interface thread, as the sky takes a few milliseconds.
+  const std::string skyOption = builtIn && known && option ? option->name : "";
+  const horoscope::Day day{now.year, now.month, now.day};
   std::function<DailyReading(HttpResult)> read = [year = now.year, nextYearToo, date, kept, unreadable, offline, data,
-                                                  url](HttpResult r) {
+                                                  url, skyOption, signIndex, day](HttpResult r) {
     DailyReading out;
+    if (!skyOption.empty() && !r.networkError && !r.httpError)
+      out.ratings = horoscope::SourceRatings(skyOption, signIndex, day);
     if (!r.networkError && !r.httpError) {
       horoscope::CutResult cut = horoscope::CutHoroscopeText(r.body, year);
       // On the last day of the year tomorrow's page and the week's may be dated in the next one.
@@ -247,17 +260,25 @@ Routine HoroscopeScript::GetText() {
   webUrlText->text = reading.text;
   co_await EndOfFrame{};
 
-  Random& random = *app().services().random;
-  for (size_t row = 0; row < rows.size(); ++row) {
-    auto& icons = *rows[row];
-    for (int position = 0; position < static_cast<int>(icons.size());) {
-      if (position >= random.Range(3, 6)) break;
-      icons[position]->sprite = lit[row];
-      ++position;
+  const bool real = reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept;
+  if (reading.ratings && real) {
+    const horoscope::Ratings& r = *reading.ratings;
+    const int counts[] = {r.love, r.health, r.wealth, r.career};
+    for (size_t row = 0; row < rows.size(); ++row)
+      for (int position = 0; position < counts[row] && position < static_cast<int>(rows[row]->size()); ++position)
+        (*rows[row])[position]->sprite = lit[row];
+  } else {
+    Random& random = *app().services().random;
+    for (size_t row = 0; row < rows.size(); ++row) {
+      auto& icons = *rows[row];
+      for (int position = 0; position < static_cast<int>(icons.size());) {
+        if (position >= random.Range(3, 6)) break;
+        icons[position]->sprite = lit[row];
+        ++position;
+      }
     }
   }
   horoscopeResultScreen->SetActive(true);
-  const bool real = reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept;
   SetShareable(real ? constName->text + ": " + dateTextString->text : "", real ? webUrlText->text : "");
   if (Journal* journal = app().services().journal; journal && (reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept)) journal->Record({"horoscope", constName->text + ", " + optionDate, webUrlText->text, activeConstellation->sprite ? activeConstellation->sprite->name() : "EntryDailyHoroscope", nullptr, constName->text + "|" + optionDate + "|" + std::to_string(date)});
 }

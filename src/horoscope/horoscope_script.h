@@ -8,7 +8,8 @@
 namespace augur {
 
 // The daily horoscope: the user's sign for today, tomorrow or the week, cut out of a page of the
-// horoscope site, beside four rows of rating icons lit at random.
+// horoscope site, beside four rows of rating icons lit at random (by the day's sky when the
+// text comes from the built-in source).
 class HoroscopeScript : public Behaviour {
  public:
   std::string_view TypeName() const override { return "HoroscopeScript"; }
@@ -54,8 +55,9 @@ class HoroscopeScript : public Behaviour {
   Routine GetText();
   void ChooseDate(const std::string& option);
   void ShowMainMenu(bool shown);
-  // The base address to fetch from: the setting when it may be fetched, else the built-in source.
-  std::string SiteBase();
+  // The base address to fetch from: the setting when it may be fetched, else the built-in source
+  // (and then `builtIn` is set).
+  std::string SiteBase(bool* builtIn);
   // Later requests win: a reply to an older one is dropped.
   std::uint64_t latestRequest_ = 0;
   // What the card of the reading on screen shows; empty while none is (offline, unreadable, on its way).
