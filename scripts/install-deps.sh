@@ -7,7 +7,7 @@ packages=(
   libopencv-dev opencv-data libpng-dev libjpeg62-turbo-dev
   libcurl4-openssl-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcpp-httplib-dev libnova-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libfuzzer-14-dev
+  clang libfuzzer-14-dev clang-format
   fonts-dejavu-core
   xvfb xdotool xauth x11-utils xfonts-base imagemagick
 )

@@ -446,7 +446,7 @@ Routine AfterSlowWork(WorkerPool* pool, std::shared_future<void> released, bool*
     released.wait();
     return 1;
   };
-  co_await pool->Run(work);
+  [[maybe_unused]] Result<int> ran = co_await pool->Run(work);
   *resumed = true;
 }
 

@@ -28,7 +28,6 @@ using namespace theme;
 constexpr int kFace = 512;
 constexpr double kMid = 250;  // centre line of the face
 const V2 kEye{174, 216};      // left eye as seen; the right one is mirrored
-const V2 kEyeOut{134, 222};   // its outer corner
 const V2 kNose{250, 298};
 
 V2 mirror(V2 p) { return {2 * kMid - p.x, p.y}; }

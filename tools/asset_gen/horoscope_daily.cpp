@@ -168,8 +168,9 @@ void addDailyHoroscope(Jobs& jobs) {
   const std::pair<const char*, Rating> rows[] = {
       {"Love", Rating::Love}, {"Health", Rating::Health}, {"Wealth", Rating::Wealth}, {"Career", Rating::Career}};
   for (auto [name, r] : rows) {
-    jobs.push_back({std::string("Rating") + name + "On", [r] { return ratingIcon(r, true); }});
-    jobs.push_back({std::string("Rating") + name + "Off", [r] { return ratingIcon(r, false); }});
+    const Rating rating = r;  // captured by copy: clang cannot capture a structured binding
+    jobs.push_back({std::string("Rating") + name + "On", [rating] { return ratingIcon(rating, true); }});
+    jobs.push_back({std::string("Rating") + name + "Off", [rating] { return ratingIcon(rating, false); }});
   }
   jobs.push_back({"DayPill", dayPill});
   jobs.push_back({"DailyHoroscopeLoading", loading});

@@ -109,8 +109,9 @@ void addTabs(Jobs& jobs) {
       {"TabTarot", tarotGlyph},
   };
   for (const auto& [name, g] : tabs) {
-    jobs.push_back({name, [g] { return tabIcon(g, false); }});
-    jobs.push_back({std::string(name) + "Active", [g] { return tabIcon(g, true); }});
+    const auto glyph = g;  // captured by copy: clang cannot capture a structured binding
+    jobs.push_back({name, [glyph] { return tabIcon(glyph, false); }});
+    jobs.push_back({std::string(name) + "Active", [glyph] { return tabIcon(glyph, true); }});
   }
 }
 

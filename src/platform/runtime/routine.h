@@ -204,10 +204,10 @@ void LogOffThreadError(const std::string& routine, const std::string& error);
 template <class T>
 void Routine::promise_type::WorkAwaiter<T>::await_suspend(std::coroutine_handle<>) {
   auto res = result;
-  std::string name = p->name;
+  std::string routine = p->name;
   p->scheduler->RunOffThread(
       p->id,
-      [res, fn = std::move(work.fn), name = std::move(name)]() mutable {
+      [res, fn = std::move(work.fn), routine = std::move(routine)]() mutable {
         try {
           if constexpr (std::is_void_v<T>) {
             fn();
@@ -217,7 +217,7 @@ void Routine::promise_type::WorkAwaiter<T>::await_suspend(std::coroutine_handle<
           }
         } catch (...) {
           res->emplace(FailFromException("something went wrong", std::current_exception()));
-          LogOffThreadError(name, (*res)->detail());
+          LogOffThreadError(routine, (*res)->detail());
         }
       },
       work.pool);
