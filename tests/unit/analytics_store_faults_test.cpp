@@ -15,10 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadText;
 
 TEST(AnalyticsStoreFaultTest, ADamagedStoreIsMovedAsideAndANewOneRecords) {
   const VirtualClock clock(LocalTime{2026, 12, 23, 9, 0, 0});

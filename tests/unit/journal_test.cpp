@@ -49,10 +49,7 @@ std::vector<std::string> JournalFiles(const fs::path& dir) {
   return names;
 }
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadText;
 
 struct JournalTest : ::testing::Test {
   TempDir dir;

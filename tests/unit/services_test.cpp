@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -40,15 +41,8 @@ using testing::AnyLineContains;
 using testing::QuietLog;
 using testing::TempDir;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using testing::ReadText;
+using testing::WriteText;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -269,6 +263,72 @@ TEST(SettingsStoreTest, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
       EXPECT_EQ(ReadText(caseDir.path() / *wal), "stale wal");
     }
   }
+}
+
+// A store whose rows and schema read back fine and whose only damage is on a free page: the
+// freelist names one of its pages twice. Nothing but quick_check can tell.
+std::string FreelistDamagedDatabase(const fs::path& scratch) {
+  {
+    SqliteSettingsStore store(scratch);
+    for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'x'));
+    store.SetInt("kept", 7);
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open(scratch.c_str(), &db);
+  sqlite3_exec(db, "DELETE FROM settings WHERE key LIKE 'key%'; PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE;",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::string bytes = ReadText(scratch);
+  auto u32 = [&bytes](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return v;
+  };
+  const std::size_t pageSize = (static_cast<unsigned char>(bytes.at(16)) << 8) | static_cast<unsigned char>(bytes.at(17));
+  const std::uint32_t trunk = u32(32);
+  if (trunk == 0 || u32(36) < 3) return bytes;  // no freelist to damage; the checks below say so
+  // The trunk page lists its leaves after two counts: the second leaf becomes the first again.
+  const std::size_t leaves = (trunk - 1) * pageSize + 8;
+  if (u32(leaves - 4) < 2) return bytes;
+  for (std::size_t i = 0; i < 4; ++i) bytes.at(leaves + 4 + i) = bytes.at(leaves + i);
+  return bytes;
+}
+
+TEST(SettingsStoreTest, AFileOnlyQuickCheckRejectsIsMovedAside) {
+  TempDir dir;
+  const std::string bytes = FreelistDamagedDatabase(dir.path() / "scratch.db");
+  const fs::path file = dir.path() / "settings.db";
+  WriteText(file, bytes);
+  {
+    // The damage hides from ordinary use: the file opens, its schema and rows read back.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'kept'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 7);
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const std::string verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_NE(verdict, "ok") << "the fixture must fail quick_check";
+  }
+  QuietLog quiet;
+  {
+    SqliteSettingsStore store(file);
+    EXPECT_EQ(store.GetInt("kept"), 0) << "the damaged file's values must not be used";
+    store.SetInt("after", 5);
+  }
+  EXPECT_EQ(SqliteSettingsStore(file).GetInt("after"), 5);
+  fs::path moved;
+  for (const auto& name : NamesIn(dir.path()))
+    if (name.rfind("settings.db.corrupt-", 0) == 0) moved = dir.path() / name;
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(ReadText(moved), bytes);
+  EXPECT_TRUE(AnyLineContains("quick_check"));
+  EXPECT_TRUE(AnyLineContains(moved.filename().string()));
 }
 
 TEST(SettingsStoreTest, UnusableLocationLogsInsteadOfFailing) {

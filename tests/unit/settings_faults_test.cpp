@@ -34,10 +34,7 @@ using testing::LinesContaining;
 using testing::QuietLog;
 using testing::TempDir;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadText;
 
 std::vector<std::string> CorruptCopiesIn(const fs::path& dir) {
   std::vector<std::string> names;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -48,6 +49,17 @@ class TempDir {
  private:
   fs::path path_;
 };
+
+// A whole file as bytes ("" when it cannot be read), and a file replaced by `text`.
+inline std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteText(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+}
 
 // Quiet stderr and a clean in-memory log for tests that expect log lines.
 class QuietLog {
