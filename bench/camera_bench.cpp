@@ -89,7 +89,7 @@ void BM_DetectCropBlend(benchmark::State& state) {
       state.SkipWithError("no face in the sample photo");
       return;
     }
-    const cv::Rect crop = FaceProcesses::CropAround(faces.back(), portrait.cols, portrait.rows);
+    const cv::Rect crop = CropAround(faces.back(), portrait.cols, portrait.rows);
     const Picture cropped = MatToPicture(portrait(crop));
     cv::Mat sized;
     cv::resize(overlay, sized, crop.size());

@@ -38,7 +38,7 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Ref("noCameraNotice", noCameraNotice, true);
   r.Ref("permissionNotice", permissionNotice, true);
   r.Ref("permissionPrompt", permissionPrompt, true);
-  r.Operation("InitCamera", std::function<void(int)>([this](int mode) { InitCamera(mode); }));
+  r.Operation("InitCamera", std::function<void(std::string)>([this](std::string mode) { InitCamera(mode); }));
   r.Operation("InitPhoto", [this] { InitPhoto(); });
   r.Operation("Return", [this] { Return(); });
   r.Operation("ChangeScalePlus", [this] { ChangeScalePlus(); });
@@ -69,34 +69,37 @@ std::string ParseHandOff(const nlohmann::json& j, std::vector<CameraModeEntry>& 
   if (!j.is_array()) return "expected a list of camera modes";
   std::vector<CameraModeEntry> parsed;
   for (const auto& e : j) {
-    if (!e.is_object() || !e.value("mode", nlohmann::json()).is_number_integer() ||
+    if (!e.is_object() || !e.value("mode", nlohmann::json()).is_string() ||
         !e.value("result", nlohmann::json()).is_number_integer() || !e.value("operation", nlohmann::json()).is_string())
       return "each camera mode needs mode, facing, outline, result and operation";
     CameraModeEntry m;
-    m.mode = e["mode"].get<int>();
+    m.mode = e["mode"].get<std::string>();
+    if (m.mode.empty()) return "a camera mode needs a name";
+    for (const CameraModeEntry& other : parsed)
+      if (other.mode == m.mode) return "mode " + m.mode + " is named twice";
     const std::string facing = e.value("facing", "");
-    if (facing != "front" && facing != "rear") return "mode " + std::to_string(m.mode) + ": facing is front or rear";
+    if (facing != "front" && facing != "rear") return "mode " + m.mode + ": facing is front or rear";
     m.frontFacing = facing == "front";
     m.outline = e.value("outline", "");
-    if (m.outline != "palm" && m.outline != "face") return "mode " + std::to_string(m.mode) + ": outline is palm or face";
+    if (m.outline != "palm" && m.outline != "face") return "mode " + m.mode + ": outline is palm or face";
     m.result = e["result"].get<int>();
-    if (m.result < 0 || m.result > 3) return "mode " + std::to_string(m.mode) + ": result is 0 to 3";
+    if (m.result < 0 || m.result > 3) return "mode " + m.mode + ": result is 0 to 3";
     m.operation = e["operation"].get<std::string>();
     if (m.operation.find('.') == std::string::npos)
-      return "mode " + std::to_string(m.mode) + ": operation is Controller.Operation";
+      return "mode " + m.mode + ": operation is Controller.Operation";
     parsed.push_back(std::move(m));
   }
   table = std::move(parsed);
   return "";
 }
 
-const CameraModeEntry* PhoneCamera::ModeEntry(int mode) const {
+const CameraModeEntry* PhoneCamera::ModeEntry(const std::string& mode) const {
   for (const CameraModeEntry& e : handOff)
     if (e.mode == mode) return &e;
   return nullptr;
 }
 
-void PhoneCamera::ShowOutline(int mode, bool shown) {
+void PhoneCamera::ShowOutline(const std::string& mode, bool shown) {
   const CameraModeEntry* e = ModeEntry(mode);
   if (!e) return;
   if (e->outline == "palm") {
@@ -110,7 +113,11 @@ void PhoneCamera::ShowOutline(int mode, bool shown) {
 // ---------------------------------------------------------------------------------------------
 // Opening
 
-void PhoneCamera::InitCamera(int mode) {
+void PhoneCamera::InitCamera(const std::string& mode) {
+  if (!ModeEntry(mode)) {
+    log::Warning("The camera has no mode named '" + mode + "'; it stays closed");
+    return;
+  }
   CameraPermission* permission = app().services().cameraPermission;
   if (permission && !permission->Granted() && !useChosenPhoto_) {
     // The camera screen opens at once, so a refusal is seen there with its way out, and its
@@ -120,10 +127,10 @@ void PhoneCamera::InitCamera(int mode) {
     backCam.reset();
     // The outline waits for the preview: behind the question or the refusal it would only
     // clutter what the user has to read.
-    if (ModeEntry(mode)) currentCamMode = mode;
+    currentCamMode = mode;
     ShowOutline(mode, false);
     webcamUIobj->SetActive(true);
-    StartRoutine(PermissionCamera(mode, ++permissionRun_), "PermissionCamera");
+    StartRoutine(PermissionCamera(mode, permissionWait_.Start()), "PermissionCamera");
     return;
   }
   ShowOutlines(mode);
@@ -131,18 +138,18 @@ void PhoneCamera::InitCamera(int mode) {
   OpenCamera();
 }
 
-void PhoneCamera::ShowOutlines(int mode) {
+void PhoneCamera::ShowOutlines(const std::string& mode) {
   if (!ModeEntry(mode)) return;
   currentCamMode = mode;
   ShowOutline(mode, true);
 }
 
-Routine PhoneCamera::PermissionCamera(int modeRelay, int run) {
+Routine PhoneCamera::PermissionCamera(std::string modeRelay, LatestRun::Ticket run) {
   CameraPermission* permission = app().services().cameraPermission;
   waitingForPermission_ = true;
   permission->Request();
   co_await Until{[this, permission, run] {
-    const bool over = run != permissionRun_ || permission->Granted() || useChosenPhoto_;
+    const bool over = !run.Current() || permission->Granted() || useChosenPhoto_;
     if (permissionNotice) permissionNotice->SetActive(!over && permission->state() == CameraPermission::State::Denied);
     if (permissionPrompt) permissionPrompt->SetActive(!over && permission->Asking());
     return over;
@@ -150,7 +157,7 @@ Routine PhoneCamera::PermissionCamera(int modeRelay, int run) {
   waitingForPermission_ = false;
   if (permissionNotice) permissionNotice->SetActive(false);
   if (permissionPrompt) permissionPrompt->SetActive(false);
-  if (run != permissionRun_) co_return;  // the screen was left
+  if (!run.Current()) co_return;  // the screen was left
   ShowOutlines(modeRelay);
   webcamUIobj->SetActive(true);
   OpenCamera();
@@ -380,7 +387,7 @@ Routine PhoneCamera::TakePhoto() {
             ", picture height " + std::to_string(camPhoto->height));
   const std::shared_ptr<Picture> frame = backCam->Frame();
   if (frame && frame->width == camPhoto->width && frame->height == camPhoto->height) camPhoto->rgba = frame->rgba;
-  const int mode = currentCamMode;
+  const std::string mode = currentCamMode;
   const CameraModeEntry* entry = ModeEntry(mode);
   const bool rear = entry && !entry->frontFacing;
   // The rear sensor is turned the other way round, and the palm reading reads a square of it.
@@ -411,7 +418,7 @@ Routine PhoneCamera::TakePhoto() {
   HandOff(mode);
 }
 
-void PhoneCamera::HandOff(int mode) {
+void PhoneCamera::HandOff(const std::string& mode) {
   const CameraModeEntry* entry = ModeEntry(mode);
   if (!entry) return;
   const size_t dot = entry->operation.find('.');
@@ -428,7 +435,7 @@ void PhoneCamera::HandOff(int mode) {
 // Leaving without a photo
 
 void PhoneCamera::Return() {
-  ++permissionRun_;
+  permissionWait_.Cancel();
   if (permissionNotice) permissionNotice->SetActive(false);
   if (permissionPrompt) permissionPrompt->SetActive(false);
   ShowOutline(currentCamMode, false);

@@ -5,14 +5,16 @@
 
 #include "platform/services/picture.h"
 #include "platform/runtime/behaviour.h"
+#include "platform/runtime/latest_run.h"
 #include "platform/services/camera.h"
 
 namespace augur {
 
 // What the camera does in one mode, declared in the scene ("handOff"): which way the camera
 // faces, which outline is shown, which result screen opens and which reading gets the photo.
+// A reading opens the camera by its mode's name ("palm", "faceAge", ...).
 struct CameraModeEntry {
-  int mode = 0;
+  std::string mode;
   bool frontFacing = true;
   std::string outline;    // "palm" or "face"
   int result = 0;         // index into finishedUIArray
@@ -32,7 +34,8 @@ class PhoneCamera : public Behaviour {
   void Update() override;
   bool Animating() const override { return camAvailable && backCam; }
 
-  void InitCamera(int mode);
+  // Opens the camera screen in the hand-off table's mode of that name.
+  void InitCamera(const std::string& mode);
   void InitPhoto();
   void Return();
   void ChangeScalePlus();
@@ -48,6 +51,8 @@ class PhoneCamera : public Behaviour {
   // The app's own permission prompt: its two answers.
   void AllowCamera();
   void DontAllowCamera();
+  // The photo just handed off could not be used: the next preview opens with the error prompt.
+  void ShowErrorOnReopen() { isReturnError = true; }
   // Whether a capture is under way (taken, turned, handed off); the shutter does nothing then.
   bool Capturing() const { return capturing_; }
 
@@ -71,7 +76,7 @@ class PhoneCamera : public Behaviour {
   // The photo of the last capture as the reading receives it: the palm square in palm mode, the
   // upright selfie otherwise.
   const std::shared_ptr<Picture>& HandedOffPhoto() const { return handedOff_; }
-  const CameraModeEntry* ModeEntry(int mode) const;
+  const CameraModeEntry* ModeEntry(const std::string& mode) const;
 
   // Set in the scene.
   bool camAvailable = false;
@@ -90,7 +95,7 @@ class PhoneCamera : public Behaviour {
   Node* swapHandButton = nullptr;
   std::vector<Node*> faceMask;
   Node* faceArea = nullptr;  // optional: the head inside the face outline, where a face should fill
-  int currentCamMode = 0;
+  std::string currentCamMode;
   bool isReturnError = false;
   Node* errorPrompt = nullptr;
   float scale = 1;
@@ -102,20 +107,20 @@ class PhoneCamera : public Behaviour {
   Node* permissionPrompt = nullptr;  // the question itself, while the platform waits for an answer
 
  private:
-  Routine PermissionCamera(int modeRelay, int run);
+  Routine PermissionCamera(std::string modeRelay, LatestRun::Ticket run);
   void OpenDevices(bool samplesOnly);
-  int permissionRun_ = 0;      // bumped when the screen closes, so a wait for the answer ends
+  LatestRun permissionWait_;   // cancelled when the screen closes, so a wait for the answer ends
   bool waitingForPermission_ = false;
   bool useChosenPhoto_ = false;  // the sample camera films the user's own photo
   bool capturing_ = false;       // a second shutter tap during a capture must not start another
   void AnswerPermission(bool allow);
   Routine FlashError();
   Routine TakePhoto();
-  void ShowOutlines(int mode);
+  void ShowOutlines(const std::string& mode);
   void ShowZoom();
   void StepZoom(int tenths);
-  void HandOff(int mode);
-  void ShowOutline(int mode, bool shown);
+  void HandOff(const std::string& mode);
+  void ShowOutline(const std::string& mode, bool shown);
   std::shared_ptr<Picture> handedOff_;
 };
 

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "face/face_processes.h"
 #include "platform/services/camera.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"
@@ -50,6 +49,11 @@ std::vector<cv::Rect> DetectFaces(const Picture& photo, const std::string& casca
   return faces;
 }
 
+cv::Rect CropAround(const cv::Rect& f, int photoWidth, int photoHeight) {
+  const cv::Rect grown(f.x - 30, f.y - 30, f.width + 60, f.height + 60);
+  return grown & cv::Rect(0, 0, photoWidth, photoHeight);
+}
+
 FaceCrop FindAndCropFace(const FaceCropJob& job) {
   FaceCrop out;
   if (!job.photo || job.photo->Empty()) {
@@ -67,7 +71,7 @@ FaceCrop FindAndCropFace(const FaceCropJob& job) {
     log::Error(std::string("Face detection failed: ") + e.what());
     return out;
   }
-  const cv::Rect crop = FaceProcesses::CropAround(found, job.photo->width, job.photo->height);
+  const cv::Rect crop = CropAround(found, job.photo->width, job.photo->height);
   if (found.empty() || crop.empty()) {
     log::Info("Detect faces: no face in the photo");
     return out;
@@ -77,11 +81,11 @@ FaceCrop FindAndCropFace(const FaceCropJob& job) {
   if (!job.toFit.Empty()) out.fitted = Resized(job.toFit, crop.width, crop.height);
   if (!job.data) return out;
   if (job.readBack) {
-    StoredPicture s = StoreAndReadBack(*job.data, FaceProcesses::kCropFile, *out.crop);
+    StoredPicture s = StoreAndReadBack(*job.data, kCropFile, *out.crop);
     out.stored = std::move(s.picture);
     out.saveError = std::move(s.error);
-  } else if (const Result<void> w = job.data->WriteAll(FaceProcesses::kCropFile, EncodeJpeg(*out.crop, 75)); !w) {
-    log::Error(std::string("Could not write ") + FaceProcesses::kCropFile + ": " + w.message());
+  } else if (const Result<void> w = job.data->WriteAll(kCropFile, EncodeJpeg(*out.crop, 75)); !w) {
+    log::Error(std::string("Could not write ") + kCropFile + ": " + w.message());
     out.saveError = w.message().empty() ? "the file could not be written" : w.message();
   }
   return out;

@@ -17,6 +17,12 @@ class DataFolder;
 // std::runtime_error (the model cannot be read).
 std::vector<cv::Rect> DetectFaces(const Picture& photo, const std::string& cascadeFile);
 
+// The square around a detected face: grown by 30 pixels on every side, kept inside the photo.
+cv::Rect CropAround(const cv::Rect& face, int photoWidth, int photoHeight);
+
+// Where the crop of the last photo is kept.
+inline constexpr const char* kCropFile = "/Cropped.jpg";
+
 // What a crop of the photo around its face gives: the crop, the picture fitted to the crop's
 // size (the age overlay or the animal mask) and the stored "/Cropped.jpg".
 struct FaceCrop {

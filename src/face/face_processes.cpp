@@ -86,11 +86,6 @@ std::string FaceProcesses::CascadePath() const {
   return (std::filesystem::path(AUGUR_OPENCV_DATA) / "haarcascades" / kCascadeFile).string();
 }
 
-cv::Rect FaceProcesses::CropAround(const cv::Rect& f, int photoWidth, int photoHeight) {
-  const cv::Rect grown(f.x - 30, f.y - 30, f.width + 60, f.height + 60);
-  return grown & cv::Rect(0, 0, photoWidth, photoHeight);
-}
-
 FaceCropJob FaceProcesses::CropJob(int mask, int methodID) const {
   FaceCropJob job;
   job.photo = faceImage;
@@ -153,6 +148,10 @@ void FaceProcesses::ShowSaveFailed(int reading, const std::string& reason) {
   // Nothing older stands in for the picture that was not saved.
   ShowReading(reading, false);
   ShowShare(reading, false);
+  ClearResult(reading);
+}
+
+void FaceProcesses::ClearResult(int reading) {
   if (reading == kFaceAge) {
     showFinished[0]->raw = nullptr;
     if (ageCaption) ageCaption->text = "";
@@ -163,10 +162,55 @@ void FaceProcesses::ShowSaveFailed(int reading, const std::string& reason) {
   }
 }
 
+// The face age and the magic animal read a photo alike: the face is found and its crop saved
+// on a worker, a moment of "Reading your face…", then the reading paints its picture. A later
+// reading of the same kind makes this one's results stale.
+Routine FaceProcesses::ReadFace(int reading, int mask) {
+  const LatestRun::Ticket run = faceRuns_[reading].Start();
+  ShowSaveFailed(reading, "");
+  ShowShare(reading, false);
+  ShowReading(reading, true);
+  CropOutcome crop;
+  co_await CropOffThread(mask, reading == kFaceAge ? 1 : 2, false, &crop);
+  if (!run.Current()) co_return;
+  if (!crop.found) {
+    ShowReading(reading, false);
+    ShowNoFace(reading, true);
+    showFinished[reading]->raw = nullptr;
+    co_return;
+  }
+  ShowNoFace(reading, false);
+  if (!crop.saveError.empty()) {
+    ShowSaveFailed(reading, crop.saveError);
+    co_return;
+  }
+  co_await WaitSeconds{1};
+  if (!run.Current()) co_return;
+  if (reading == kFaceAge)
+    co_await ShowAgedFace(run);
+  else
+    co_await ShowAnimalFace(run);
+  if (run.Current()) ShowReading(reading, false);
+}
+
+Routine FaceProcesses::StoreFace(int reading, const char* file, Picture painted, LatestRun::Ticket run,
+                                 std::shared_ptr<Picture>* shown) {
+  DataFolder* data = app().services().data;
+  auto work = [data, file, painted = std::move(painted)] { return StoreAndReadBack(*data, file, painted); };
+  Result<StoredPicture> stored = co_await app().services().workers->Run(work);
+  if (!run.Current()) co_return;
+  if (!stored || !stored->picture) {
+    ShowSaveFailed(reading, stored ? stored->error : "the picture could not be made");
+    co_return;
+  }
+  showFinished[reading]->raw = stored->picture;
+  *shown = stored->picture;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Face age
 
-void FaceProcesses::OpenCameraFaceAge() { phoneCamera->InitCamera(2); }
+void FaceProcesses::OpenCameraFaceAge() { phoneCamera->InitCamera("faceAge"); }
 
 void FaceProcesses::InitFaceAge() {
   faceImage = phoneCamera->HandedOffPhoto();
@@ -177,8 +221,7 @@ void FaceProcesses::InitFaceAge() {
   }
   ShowNoFace(kFaceAge, false);
   // A new photo: the last one's aged face and caption go until this one is read.
-  showFinished[0]->raw = nullptr;
-  if (ageCaption) ageCaption->text = "";
+  ClearResult(kFaceAge);
   StartRoutine(AgingProcessMethod(0), "AgingProcessMethod");
 }
 
@@ -193,29 +236,8 @@ void FaceProcesses::ShowAgeSelection(int k) {
 Routine FaceProcesses::AgingProcessMethod(int mask) {
   currentMask = mask;
   ShowAgeSelection(mask);
-  const int run = ++ageRun_;
-  ShowSaveFailed(kFaceAge, "");
-  ShowShare(kFaceAge, false);
-  ShowReading(kFaceAge, true);
-  CropOutcome crop;
-  co_await CropOffThread(mask, 1, false, &crop);
   // A later press reads the photo again; only its result is shown.
-  if (run != ageRun_) co_return;
-  if (!crop.found) {
-    ShowReading(kFaceAge, false);
-    ShowNoFace(kFaceAge, true);
-    showFinished[0]->raw = nullptr;
-    co_return;
-  }
-  ShowNoFace(kFaceAge, false);
-  if (!crop.saveError.empty()) {
-    ShowSaveFailed(kFaceAge, crop.saveError);
-    co_return;
-  }
-  co_await WaitSeconds{1};
-  if (run != ageRun_) co_return;
-  co_await ShowAgedFace(run);
-  if (run == ageRun_) ShowReading(kFaceAge, false);
+  return ReadFace(kFaceAge, mask);
 }
 
 Picture FaceProcesses::AgedFace(const Picture& crop, const Picture& overlay, int mask) {
@@ -235,9 +257,9 @@ Picture FaceProcesses::AnimalFace(const Picture& crop, const Picture& mask) {
   return MatToPicture(face);
 }
 
-void FaceProcesses::AgeFaceMethod() { StartRoutine(ShowAgedFace(0), "AgeFaceMethod"); }
+void FaceProcesses::AgeFaceMethod() { StartRoutine(ShowAgedFace(LatestRun::Always()), "AgeFaceMethod"); }
 
-Routine FaceProcesses::ShowAgedFace(int run) {
+Routine FaceProcesses::ShowAgedFace(LatestRun::Ticket run) {
   if (!finishedFaceCrop || currentMask < 0 || currentMask >= static_cast<int>(overlayCopy.size())) co_return;
   const Picture& overlay = overlayCopy[currentMask];
   if (overlay.width != finishedFaceCrop->width || overlay.height != finishedFaceCrop->height) {
@@ -245,16 +267,9 @@ Routine FaceProcesses::ShowAgedFace(int run) {
     co_return;
   }
   const int mask = currentMask;
-  DataFolder* data = app().services().data;
-  auto work = [data, aged = AgedFace(*finishedFaceCrop, overlay, mask)] { return StoreAndReadBack(*data, kAgeFile, aged); };
-  Result<StoredPicture> stored = co_await app().services().workers->Run(work);
-  if (run && run != ageRun_) co_return;
-  if (!stored || !stored->picture) {
-    ShowSaveFailed(kFaceAge, stored ? stored->error : "the picture could not be made");
-    co_return;
-  }
-  const std::shared_ptr<Picture> shown = stored->picture;
-  showFinished[0]->raw = shown;
+  std::shared_ptr<Picture> shown;
+  co_await StoreFace(kFaceAge, kAgeFile, AgedFace(*finishedFaceCrop, overlay, mask), run, &shown);
+  if (!shown) co_return;
   showFinished[0]->alt = std::string("Your face as it may look at ") + (mask == 0 ? "50" : mask == 1 ? "70" : "90");
   static const char* const kCaptions[] = {"You at 50", "You at 70", "You at 90"};
   if (ageCaption) ageCaption->text = kCaptions[mask];
@@ -266,7 +281,7 @@ Routine FaceProcesses::ShowAgedFace(int run) {
 // ---------------------------------------------------------------------------------------------
 // Magic animal
 
-void FaceProcesses::OpenCameraMagicAnimal() { phoneCamera->InitCamera(3); }
+void FaceProcesses::OpenCameraMagicAnimal() { phoneCamera->InitCamera("magicAnimal"); }
 
 void FaceProcesses::InitMagicAnimal() {
   faceImage = phoneCamera->HandedOffPhoto();
@@ -283,38 +298,13 @@ void FaceProcesses::InitMagicAnimal() {
   currentAnimal = a;
   ShowNoFace(kMagicAnimal, false);
   // The last photo's animal goes until this one is painted.
-  showFinished[1]->raw = nullptr;
-  if (animalName) animalName->text = "";
-  if (animalMeaning) animalMeaning->text = "";
+  ClearResult(kMagicAnimal);
   StartRoutine(MagicAnimalMethodInit(), "MagicAnimalMethodInit");
 }
 
 int FaceProcesses::PickMask(Random& random, int count) { return count > 0 ? random.Range(0, count) : 0; }
 
-Routine FaceProcesses::MagicAnimalMethodInit() {
-  const int run = ++animalRun_;
-  ShowSaveFailed(kMagicAnimal, "");
-  ShowShare(kMagicAnimal, false);
-  ShowReading(kMagicAnimal, true);
-  CropOutcome crop;
-  co_await CropOffThread(0, 2, false, &crop);
-  if (run != animalRun_) co_return;
-  if (!crop.found) {
-    ShowReading(kMagicAnimal, false);
-    ShowNoFace(kMagicAnimal, true);
-    showFinished[1]->raw = nullptr;
-    co_return;
-  }
-  ShowNoFace(kMagicAnimal, false);
-  if (!crop.saveError.empty()) {
-    ShowSaveFailed(kMagicAnimal, crop.saveError);
-    co_return;
-  }
-  co_await WaitSeconds{1};
-  if (run != animalRun_) co_return;
-  co_await ShowAnimalFace(run);
-  if (run == animalRun_) ShowReading(kMagicAnimal, false);
-}
+Routine FaceProcesses::MagicAnimalMethodInit() { return ReadFace(kMagicAnimal, 0); }
 
 std::optional<FaceProcesses::AnimalText> FaceProcesses::AnimalTextOf(int index) {
   const nlohmann::json& table = content::Table("magic_animals");
@@ -326,24 +316,15 @@ std::optional<FaceProcesses::AnimalText> FaceProcesses::AnimalTextOf(int index) 
   return AnimalText{row["name"].get<std::string>(), row["meaning"].get<std::string>()};
 }
 
-void FaceProcesses::MagicAnimalMethod() { StartRoutine(ShowAnimalFace(0), "MagicAnimalMethod"); }
+void FaceProcesses::MagicAnimalMethod() { StartRoutine(ShowAnimalFace(LatestRun::Always()), "MagicAnimalMethod"); }
 
-Routine FaceProcesses::ShowAnimalFace(int run) {
+Routine FaceProcesses::ShowAnimalFace(LatestRun::Ticket run) {
   if (!finishedFaceCrop || animalMaskCopy.width != finishedFaceCrop->width ||
       animalMaskCopy.height != finishedFaceCrop->height)
     co_return;
-  DataFolder* data = app().services().data;
-  auto work = [data, painted = AnimalFace(*finishedFaceCrop, animalMaskCopy)] {
-    return StoreAndReadBack(*data, kAnimalFile, painted);
-  };
-  Result<StoredPicture> stored = co_await app().services().workers->Run(work);
-  if (run && run != animalRun_) co_return;
-  if (!stored || !stored->picture) {
-    ShowSaveFailed(kMagicAnimal, stored ? stored->error : "the picture could not be made");
-    co_return;
-  }
-  const std::shared_ptr<Picture> shown = stored->picture;
-  showFinished[1]->raw = shown;
+  std::shared_ptr<Picture> shown;
+  co_await StoreFace(kMagicAnimal, kAnimalFile, AnimalFace(*finishedFaceCrop, animalMaskCopy), run, &shown);
+  if (!shown) co_return;
   const std::optional<AnimalText> animal = AnimalTextOf(currentAnimal);
   if (!animal) log::Warning("Magic animal: no name for mask " + std::to_string(currentAnimal));
   const std::string title = animal ? "Your magic animal: " + animal->name : "Your magic animal";
@@ -359,7 +340,7 @@ Routine FaceProcesses::ShowAnimalFace(int run) {
 // ---------------------------------------------------------------------------------------------
 // Love test
 
-void FaceProcesses::OpenCameraLoveTest() { phoneCamera->InitCamera(4); }
+void FaceProcesses::OpenCameraLoveTest() { phoneCamera->InitCamera("loveTest"); }
 
 void FaceProcesses::InitLoveCompatTest() {
   if (faceIdentifier != 0 && faceIdentifier != 1) return;
@@ -370,14 +351,14 @@ void FaceProcesses::InitLoveCompatTest() {
 }
 
 Routine FaceProcesses::LoveCompatTest(int faceID) {
-  const int run = ++analysisRun_;
+  const LatestRun::Ticket run = loveRuns_.Start();
   ShowSaveFailed(kLoveTest, "");
   ShowReading(kLoveTest, true);
   co_await WaitSeconds{0.1};
-  if (run != analysisRun_) co_return;
+  if (!run.Current()) co_return;
   CropOutcome c;
   co_await CropOffThread(0, 0, true, &c);
-  if (run != analysisRun_) co_return;
+  if (!run.Current()) co_return;
   ShowReading(kLoveTest, false);
   nextButtonObj->SetActive(true);
   nextButton->node()->SetActive(true);
@@ -425,10 +406,10 @@ int FaceProcesses::VerdictBand(int matchPercentage) {
 }
 
 Routine FaceProcesses::Analyze() {
-  const int run = analysisRun_;
+  const LatestRun::Ticket run = loveRuns_.Join();
   loveHeart->SetActive(true);
   co_await WaitSeconds{0.5};
-  if (run != analysisRun_) co_return;
+  if (!run.Current()) co_return;
   float progress = 0;
   const int matchPercentage = app().services().random->Range(50, 101);
   for (int pass = 0; pass < 3000; ++pass) {
@@ -438,7 +419,7 @@ Routine FaceProcesses::Analyze() {
     if (last) lovePercentageText->text = std::to_string(matchPercentage) + "%";
     co_await EndOfFrame{};
     // A return to the menu ends the analysis: nothing changes on the hidden screen.
-    if (run != analysisRun_) co_return;
+    if (!run.Current()) co_return;
     if (last) break;
   }
   if (verdicts.empty()) {
@@ -457,7 +438,7 @@ Routine FaceProcesses::Analyze() {
 }
 
 void FaceProcesses::ReturnToMMFromLoveTest() {
-  ++analysisRun_;
+  loveRuns_.Cancel();
   result->node()->SetActive(false);
   loveMatchMaster->SetActive(false);
   lovePercentageText->text = "0%";

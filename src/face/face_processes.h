@@ -9,6 +9,7 @@
 #include "platform/services/picture.h"
 #include "face/face_detector.h"
 #include "platform/runtime/behaviour.h"
+#include "platform/runtime/latest_run.h"
 
 namespace augur {
 
@@ -52,8 +53,6 @@ class FaceProcesses : public Behaviour {
   // The reading's result as a card to send: its picture, headline and a short excerpt.
   void Share(int reading);
 
-  // The square around a detected face: grown by 30 pixels on every side, kept inside the photo.
-  static cv::Rect CropAround(const cv::Rect& face, int photoWidth, int photoHeight);
   // The aged face: crop and overlay (of the crop's size) blended, all four channels.
   static Picture AgedFace(const Picture& crop, const Picture& overlay, int mask);
   // The animal face: every mask pixel whose alpha is not 0 replaces the crop's pixel.
@@ -110,12 +109,16 @@ class FaceProcesses : public Behaviour {
   Node* loveTryAgain = nullptr;       // shown with the verdict
 
   static constexpr const char* kCascadeFile = "haarcascade_frontalface_alt.xml";
-  static constexpr const char* kCropFile = "/Cropped.jpg";
   static constexpr const char* kAgeFile = "/FaceAge.jpg";
   static constexpr const char* kAnimalFile = "/AnimalMask.jpg";
 
  private:
   Routine AgingProcessMethod(int mask);
+  Routine ReadFace(int reading, int mask);
+  // The painted picture saved and read back into the reading's result; `shown` stays empty
+  // when the run went stale or the save failed (its notice says why).
+  Routine StoreFace(int reading, const char* file, Picture painted, LatestRun::Ticket run, std::shared_ptr<Picture>* shown);
+  void ClearResult(int reading);
   Routine MagicAnimalMethodInit();
   Routine LoveCompatTest(int faceID);
   Routine Analyze();
@@ -128,9 +131,8 @@ class FaceProcesses : public Behaviour {
   Routine CropOffThread(int mask, int methodID, bool readBack, CropOutcome* out);
   FaceCropJob CropJob(int mask, int methodID) const;
   bool TakeCrop(FaceCrop& c, int mask, int methodID);
-  // `run` 0: shown whatever else started meanwhile.
-  Routine ShowAgedFace(int run);
-  Routine ShowAnimalFace(int run);
+  Routine ShowAgedFace(LatestRun::Ticket run);
+  Routine ShowAnimalFace(LatestRun::Ticket run);
   Routine ShareLoveTest();
   void SelectAge(int k);
   void ShowAgeSelection(int k);
@@ -141,9 +143,8 @@ class FaceProcesses : public Behaviour {
   void ShowReading(int reading, bool shown);
   std::string CascadePath() const;
   bool retakeLovePhoto_ = false;  // the last love-test photo had no face
-  int analysisRun_ = 0;           // bumped by a return, so a running count-up ends
-  int ageRun_ = 0;                // the latest age reading, the only one that shows its result
-  int animalRun_ = 0;             // the latest animal reading, likewise
+  LatestRun loveRuns_;             // a return ends a running count-up
+  LatestRun faceRuns_[2];          // face age, magic animal: the latest reading shows its result
   int loveFace_ = 0;              // the love-test photo being read (0 yours, 1 your partner's)
 };
 

@@ -106,7 +106,7 @@ void JournalScreen::OpenJournal() {
 }
 
 void JournalScreen::CloseJournal() {
-  ++generation_;
+  shown_.Cancel();
   StopAllRoutines();
   CloseEntry();
   confirmPanel->SetActive(false);
@@ -120,13 +120,13 @@ int JournalScreen::Pages() const {
 }
 
 Routine JournalScreen::Reload() {
-  const int generation = ++generation_;
+  const LatestRun::Ticket run = shown_.Start();
   Journal* journal = app().services().journal;
   if (journal == nullptr) co_return;
   // Both may wait on the disk, so neither is asked on this thread.
   auto list = [journal] { return std::make_pair(journal->Entries(), journal->ResetNote()); };
   Result<std::pair<std::vector<JournalEntry>, std::string>> read = co_await app().services().workers->Run(list);
-  if (generation != generation_) co_return;
+  if (!run.Current()) co_return;
   std::string reset;
   if (!read) {
     log::Error("Journal: the entries could not be read: " + read.detail());
@@ -151,7 +151,7 @@ SpriteRef JournalScreen::SpriteFor(const JournalEntry& e) {
 }
 
 void JournalScreen::ShowPage() {
-  const int generation = ++generation_;
+  const LatestRun::Ticket run = shown_.Start();
   const int first = page * kRows;
   std::vector<std::string> thumbs(kRows);
   for (int i = 0; i < kRows; ++i) {
@@ -177,10 +177,10 @@ void JournalScreen::ShowPage() {
 
   // The pictures follow, decoded on a worker; a newer page or reload drops them.
   if (std::all_of(thumbs.begin(), thumbs.end(), [](const std::string& t) { return t.empty(); })) return;
-  StartRoutine(LoadThumbnails(generation, std::move(thumbs)), "LoadThumbnails");
+  StartRoutine(LoadThumbnails(run, std::move(thumbs)), "LoadThumbnails");
 }
 
-Routine JournalScreen::LoadThumbnails(int generation, std::vector<std::string> names) {
+Routine JournalScreen::LoadThumbnails(LatestRun::Ticket run, std::vector<std::string> names) {
   const DataFolder* data = app().services().data;
   auto load = [data, names] {
     Pictures out;
@@ -188,7 +188,7 @@ Routine JournalScreen::LoadThumbnails(int generation, std::vector<std::string> n
     return out;
   };
   Result<Pictures> loaded = co_await app().services().workers->Run(load);
-  if (generation != generation_ || !loaded) co_return;
+  if (!run.Current() || !loaded) co_return;
   for (int i = 0; i < kRows && i < static_cast<int>(loaded->size()); ++i)
     if ((*loaded)[i]) rowThumbs[i]->raw = (*loaded)[i];
 }
@@ -226,11 +226,11 @@ void JournalScreen::OpenEntry(int row) {
 }
 
 Routine JournalScreen::ShowPicture(std::string file) {
-  const int generation = generation_;
+  const LatestRun::Ticket run = shown_.Join();
   const DataFolder* data = app().services().data;
   auto load = [data, file] { return Load(*data, file); };
   Result<std::shared_ptr<Picture>> loaded = co_await app().services().workers->Run(load);
-  if (generation != generation_ || openRow < 0 || !loaded || !*loaded) co_return;
+  if (!run.Current() || openRow < 0 || !loaded || !*loaded) co_return;
   entryPicture->raw = *loaded;
 }
 

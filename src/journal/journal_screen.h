@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/behaviour.h"
+#include "platform/runtime/latest_run.h"
 #include "platform/services/journal.h"
 
 namespace augur {
@@ -64,7 +65,7 @@ class JournalScreen : public Behaviour {
  private:
   Routine Reload();
   Routine ShowPicture(std::string file);
-  Routine LoadThumbnails(int generation, std::vector<std::string> names);
+  Routine LoadThumbnails(LatestRun::Ticket run, std::vector<std::string> names);
   Routine Delete(std::int64_t id);
   void ShowPage();
   SpriteRef SpriteFor(const JournalEntry& e);
@@ -73,7 +74,7 @@ class JournalScreen : public Behaviour {
   std::vector<JournalEntry> entries_;
   std::int64_t pendingDelete_ = 0;  // 0: none
   bool deleteAll_ = false;
-  int generation_ = 0;  // a reload, page change or close makes late pictures stale
+  LatestRun shown_;  // a reload, page change or close makes late pictures stale
 };
 
 }  // namespace augur

@@ -196,7 +196,7 @@ void PalmProcessing::OpenCamera() {
   SettingsStore& settings = *app().services().settings;
   if (settings.GetInt(kDoneKey) != 0 && !ReadingIsToday()) StartNewDay();
   if (settings.GetInt(kDoneKey) == 0) {
-    phoneCamera->InitCamera(1);
+    phoneCamera->InitCamera("palm");
     return;
   }
   palmReadingMaster->SetActive(true);
@@ -336,7 +336,7 @@ void PalmProcessing::Reject() {
   analysing_ = false;
   palmImg->raw = shownBefore_;
   ShowShare();
-  phoneCamera->isReturnError = true;
+  phoneCamera->ShowErrorOnReopen();
   OpenCamera();
 }
 

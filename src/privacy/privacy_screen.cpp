@@ -104,17 +104,17 @@ void PrivacyScreen::OpenPrivacy() {
 }
 
 void PrivacyScreen::ClosePrivacy() {
-  ++generation_;
+  survey_.Cancel();
   confirmPanel->SetActive(false);
   privacyMaster->SetActive(false);
 }
 
 Routine PrivacyScreen::Survey() {
-  const int generation = ++generation_;
+  const LatestRun::Ticket run = survey_.Start();
   const fs::path root = app().services().data->Root();
   auto look = [root] { return Look(root); };
   Result<Found> seen = co_await app().services().workers->Run(look);
-  if (generation != generation_) co_return;
+  if (!run.Current()) co_return;
   if (!seen) {
     log::Error("Privacy: the data folder could not be read: " + seen.detail());
     co_return;

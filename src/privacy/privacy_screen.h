@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/runtime/behaviour.h"
+#include "platform/runtime/latest_run.h"
 
 namespace augur {
 
@@ -39,7 +40,7 @@ class PrivacyScreen : public Behaviour {
  private:
   Routine Survey();
   Routine Delete();
-  int generation_ = 0;
+  LatestRun survey_;  // a close or a new look makes a late survey stale
 };
 
 }  // namespace augur

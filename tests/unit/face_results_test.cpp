@@ -333,7 +333,7 @@ TEST(LoveTryAgainTest, StartsTheTestOverFromTheFirstPhoto) {
   FaceProcesses& f = *t.app().Controller<FaceProcesses>();
   ASSERT_EQ(t.Run({"expect FaceProcesses.loveTryAgain shown", "press /Canvas/ResultScreens/LoveTestResult/TryAgain", "wait 0.3"}), "");
   // Both photos again: the camera opens for the first, with nothing of the last test left.
-  EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.currentCamMode == 4",
+  EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.currentCamMode == \"loveTest\"",
                    "expect /Canvas/ResultScreens/LoveTestResult hidden", "expect FaceProcesses.faceIdentifier == 0",
                    "expect FaceProcesses.lovePercentageText == \"0%\"", "expect FaceProcesses.result hidden",
                    "expect FaceProcesses.loveHeart hidden", "expect FaceProcesses.loveTryAgain hidden",

@@ -39,7 +39,7 @@ TEST(FaceCropTest, GrowsTheFaceByThirtyPixelsAndStaysInsideThePhoto) {
       {{800, 1700, 300, 300}, 1080, 1920, {770, 1670, 310, 250}},  // past the right and bottom edges
       {{0, 0, 0, 0}, 1080, 1920, {0, 0, 30, 30}},              // no face: the caller rejects it
   };
-  for (const Case& c : cases) EXPECT_EQ(FaceProcesses::CropAround(c.face, c.w, c.h), c.crop) << c.face;
+  for (const Case& c : cases) EXPECT_EQ(CropAround(c.face, c.w, c.h), c.crop) << c.face;
 }
 
 TEST(FaceBlendTest, AgesWeighEveryChannelOfFaceAndOverlay) {

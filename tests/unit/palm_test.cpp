@@ -340,7 +340,7 @@ TEST(PalmReadingTest, APhotoOfManyLinesIsRejectedAndNothingIsStored) {
                    "expect event PalmReadSuccess PalmReadSuccess 1 times 0", "expect file /Ienumerator.jpg absent",
                    "expect setting DailyPalm absent", "expect setting PalmDate absent", "expect setting ExpertTimer absent",
                    "expect PalmProcessing.palmReadingMaster hidden", "expect PalmProcessing.scanningUI hidden",
-                   "expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.currentCamMode == 1",
+                   "expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.currentCamMode == \"palm\"",
                    "expect PhoneCamera.errorPrompt shown", "expect PhoneCamera.isReturnError == false",
                    "expect PalmProcessing.triggerExpertTimer == false", "wait 3.1", "expect PhoneCamera.errorPrompt hidden"}),
             "");

@@ -1,5 +1,6 @@
 // The camera screen: the quarter turn, the palm square, the preview geometry and zoom.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <memory>
@@ -128,12 +129,14 @@ class FixedStream : public CameraStream {
 
 TEST(PhoneCameraTest, PreviewTurnsAndMirrorsByModeAndSensor) {
   struct Case {
-    int mode, angle;
+    const char* mode;
+    int angle;
     bool mirrored;
     float ySign;
   };
   const Case cases[] = {
-      {1, 90, false, 1}, {1, 90, true, -1}, {2, 90, false, -1}, {2, 270, true, 1}, {4, 0, false, -1},
+      {"palm", 90, false, 1}, {"palm", 90, true, -1}, {"faceAge", 90, false, -1}, {"faceAge", 270, true, 1},
+      {"loveTest", 0, false, -1},
   };
   for (const Case& c : cases) {
     TestApp t;
@@ -208,16 +211,16 @@ TEST(PhoneCameraTest, OpeningPicksTheLastDeviceFacingTheRightWay) {
     const char* what;
     std::vector<std::pair<std::string, bool>> added;  // extra devices: name, front-facing
     bool hideFront;
-    std::vector<int> modes;  // opened one after the other, each closed again
+    std::vector<std::string> modes;  // opened one after the other, each closed again
     const char* stream;      // the device streaming after the last opening, "" for none
     const char* log;
   };
   const Case cases[] = {
-      {"two front cameras: the later one", {{"Second front camera", true}}, false, {3}, "Second front camera", ""},
-      {"palm: the last rear camera", {{"Second rear camera", false}, {"Third front camera", true}}, false, {1},
+      {"two front cameras: the later one", {{"Second front camera", true}}, false, {"magicAnimal"}, "Second front camera", ""},
+      {"palm: the last rear camera", {{"Second rear camera", false}, {"Third front camera", true}}, false, {"palm"},
        "Second rear camera", ""},
-      {"no front camera, face first", {}, true, {2}, "", "UNABLE TO FIND BACK CAMERA"},
-      {"no front camera after a palm photo: the rear stream again", {}, true, {1, 2}, "Sample rear camera", ""},
+      {"no front camera, face first", {}, true, {"faceAge"}, "", "UNABLE TO FIND BACK CAMERA"},
+      {"no front camera after a palm photo: the rear stream again", {}, true, {"palm", "faceAge"}, "Sample rear camera", ""},
   };
   for (const Case& c : cases) {
     testing::QuietLog quiet;
@@ -227,7 +230,8 @@ TEST(PhoneCameraTest, OpeningPicksTheLastDeviceFacingTheRightWay) {
     cameras.added = c.added;
     cameras.hideFront = c.hideFront;
     t.app().services().camera = &cameras;
-    for (int mode : c.modes) ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera " + std::to_string(mode), "frames 1", "call PhoneCamera.Return"}), "");
+    for (const std::string& mode : c.modes)
+      ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera " + mode, "frames 1", "call PhoneCamera.Return"}), "");
     const PhoneCamera& cam = *t.app().Controller<PhoneCamera>();
     EXPECT_EQ(cam.backCam ? cam.backCam->DeviceName() : std::string(), c.stream) << c.what;
     EXPECT_TRUE(!*c.log || testing::AnyLineContains(c.log)) << c.what;
@@ -235,10 +239,79 @@ TEST(PhoneCameraTest, OpeningPicksTheLastDeviceFacingTheRightWay) {
   }
 }
 
+TEST(HandOffTest, ModesAreNamedOnceWithTheirWholeRow) {
+  const auto row = [](nlohmann::json mode) {
+    return nlohmann::json{{"mode", std::move(mode)}, {"facing", "front"}, {"outline", "face"}, {"result", 0},
+                          {"operation", "FaceProcesses.InitFaceAge"}};
+  };
+  struct Case {
+    const char* what;
+    nlohmann::json table;
+    const char* error;  // "" when the table is taken
+  };
+  const std::vector<Case> cases = {
+      {"two named modes", nlohmann::json::array({row("faceAge"), row("selfie")}), ""},
+      {"a number instead of a name", nlohmann::json::array({row(2)}), "each camera mode needs"},
+      {"an empty name", nlohmann::json::array({row("")}), "needs a name"},
+      {"a name used twice", nlohmann::json::array({row("faceAge"), row("faceAge")}), "faceAge is named twice"},
+      {"not a list", nlohmann::json::object(), "expected a list"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CameraModeEntry> table{{"kept", false, "palm", 2, "PalmProcessing.InitProcess"}};
+    const std::string error = ParseHandOff(c.table, table);
+    if (!*c.error) {
+      EXPECT_EQ(error, "");
+      ASSERT_EQ(table.size(), c.table.size());
+      EXPECT_EQ(HandOffJson(table), c.table) << "the table reads back as written";
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      ASSERT_EQ(table.size(), 1u) << "a refused table leaves the old one";
+      EXPECT_EQ(table[0].mode, "kept");
+    }
+  }
+}
+
+TEST(PhoneCameraTest, EachReadingOpensTheCameraInItsNamedMode) {
+  struct Case {
+    const char* open;  // the reading's own operation
+    const char* mode;
+    const char* outline;  // the outline shown with the preview
+    bool front;
+  };
+  const Case cases[] = {
+      {"PalmProcessing.OpenCamera", "palm", "PhoneCamera.palmMask", false},
+      {"FaceProcesses.OpenCameraFaceAge", "faceAge", "PhoneCamera.faceMask[0]", true},
+      {"FaceProcesses.OpenCameraMagicAnimal", "magicAnimal", "PhoneCamera.faceMask[0]", true},
+      {"FaceProcesses.OpenCameraLoveTest", "loveTest", "PhoneCamera.faceMask[0]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open);
+    TestApp t;
+    ASSERT_EQ(t.Run({"start", std::string("call ") + c.open, "frames 1"}), "");
+    EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj shown", std::string("expect ") + c.outline + " shown",
+                     std::string("expect PhoneCamera.currentCamMode == \"") + c.mode + "\""}),
+              "");
+    const PhoneCamera& cam = *t.app().Controller<PhoneCamera>();
+    ASSERT_TRUE(cam.backCam);
+    EXPECT_EQ(cam.backCam->DeviceName(), c.front ? kSampleFrontCamera : kSampleRearCamera);
+  }
+}
+
+TEST(PhoneCameraTest, AModeTheTableDoesNotNameKeepsTheCameraClosed) {
+  testing::QuietLog quiet;
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera selfie", "frames 1"}), "");
+  EXPECT_TRUE(testing::AnyLineContains("no mode named 'selfie'"));
+  EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj hidden", "expect PhoneCamera.camAvailable == false",
+                   "expect PhoneCamera.currentCamMode == \"\""}),
+            "");
+}
+
 TEST(PhoneCameraTest, NoCameraAtAllLeavesTheScreenWithItsMessage) {
   testing::QuietLog quiet;
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "camera none", "call PhoneCamera.InitCamera 2", "frames 1"}), "");
+  ASSERT_EQ(t.Run({"start", "camera none", "call PhoneCamera.InitCamera faceAge", "frames 1"}), "");
   EXPECT_TRUE(testing::AnyLineContains("NO CAMERA DETECTED"));
   EXPECT_EQ(t.Run({"expect PhoneCamera.camAvailable == false", "expect PhoneCamera.webcamUIobj shown",
                    "expect PhoneCamera.noCameraNotice shown", "press /Canvas/CameraScreen/BottomBar/Shutter", "frames 2",
@@ -248,18 +321,18 @@ TEST(PhoneCameraTest, NoCameraAtAllLeavesTheScreenWithItsMessage) {
 
 TEST(PhoneCameraTest, CapturesUprightPicturesAndHandsThemOn) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera 4", "frames 1", "press PhoneCamera.InitPhoto", "frames 1"}), "");
+  ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera loveTest", "frames 1", "press PhoneCamera.InitPhoto", "frames 1"}), "");
   const PhoneCamera& cam = *t.app().Controller<PhoneCamera>();
   ASSERT_TRUE(cam.camPhoto);
   EXPECT_EQ(cam.camPhoto->width, 720);  // the 1280 x 720 front sensor, turned
   EXPECT_EQ(cam.camPhoto->height, 1280);
   EXPECT_EQ(t.Run({"expect file /Photo.png size 720x1280", "expect PhoneCamera.webcamUIobj hidden",
                    "expect PhoneCamera.faceMask[0] hidden", "expect PhoneCamera.finishedUIArray[3] shown",
-                   "expect PhoneCamera.mainMenuUI hidden", "expect PhoneCamera.currentCamMode == 4"}),
+                   "expect PhoneCamera.mainMenuUI hidden", "expect PhoneCamera.currentCamMode == \"loveTest\""}),
             "");
   EXPECT_FALSE(cam.backCam->IsPlaying());
 
-  ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera 1", "frames 1", "press PhoneCamera.InitPhoto", "frames 1"}), "");
+  ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera palm", "frames 1", "press PhoneCamera.InitPhoto", "frames 1"}), "");
   EXPECT_EQ(cam.camPhoto->width, 1080);  // the 1920 x 1080 rear sensor, turned
   EXPECT_EQ(t.Run({"expect file /Photo.png size 1024x1024", "expect PhoneCamera.palmMask hidden",
                    "expect PhoneCamera.swapHandButton.active == true", "expect PhoneCamera.finishedUIArray[2] shown"}),
@@ -283,7 +356,7 @@ TEST(PhoneCameraTest, ASecondShutterTapDuringACaptureTakesNothingMore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestApp t;
-    ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera 3", "frames 1"}), "");
+    ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera magicAnimal", "frames 1"}), "");
     if (c.zoomed) {
       ASSERT_EQ(t.Run({"press PhoneCamera.ChangeScalePlus"}), "");
     }
@@ -293,7 +366,7 @@ TEST(PhoneCameraTest, ASecondShutterTapDuringACaptureTakesNothingMore) {
     EXPECT_EQ(t.Run({"expect event FaceProcess MagicAnimal 1 times 1"}), "");
     EXPECT_FALSE(t.app().Controller<PhoneCamera>()->Capturing());
     // Once the capture is over, the next visit takes its photo as usual.
-    ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera 3", "frames 1", "press PhoneCamera.InitPhoto", "wait 2.5"}), "");
+    ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera magicAnimal", "frames 1", "press PhoneCamera.InitPhoto", "wait 2.5"}), "");
     EXPECT_EQ(testing::LinesContaining("Capture 1280 x 720"), 2);
   }
 }
@@ -318,7 +391,7 @@ TEST(PhoneCameraTest, AFaceFillingTheOutlineIsLargeEnoughToBeFound) {
   for (const ScreenMetrics& screen : testing::ScreenShapes()) {
     SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
     TestApp t({}, screen);
-    ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera 2", "frames 2"}), "");
+    ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera faceAge", "frames 2"}), "");
     const PhoneCamera& cam = *t.app().Controller<PhoneCamera>();
     ASSERT_TRUE(cam.faceArea);
     ASSERT_TRUE(cam.backCam);
@@ -342,7 +415,7 @@ TEST(PhoneCameraTest, AFaceFillingTheOutlineIsLargeEnoughToBeFound) {
 
 TEST(PhoneCameraTest, AReturnedPalmFlashesTheErrorForThreeSeconds) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "set PhoneCamera.isReturnError true", "call PhoneCamera.InitCamera 1", "frames 1"}), "");
+  ASSERT_EQ(t.Run({"start", "set PhoneCamera.isReturnError true", "call PhoneCamera.InitCamera palm", "frames 1"}), "");
   EXPECT_EQ(t.Run({"expect PhoneCamera.errorPrompt shown", "expect PhoneCamera.isReturnError == false", "wait 2.9",
                    "expect PhoneCamera.errorPrompt shown", "wait 0.2", "expect PhoneCamera.errorPrompt hidden"}),
             "");
@@ -350,7 +423,7 @@ TEST(PhoneCameraTest, AReturnedPalmFlashesTheErrorForThreeSeconds) {
 
 TEST(PhoneCameraTest, AskedPermissionOpensTheCameraOnceGranted) {
   TestApp t;
-  ASSERT_EQ(t.Run({"permission camera denied", "start", "call PhoneCamera.InitCamera 2", "frames 10"}), "");
+  ASSERT_EQ(t.Run({"permission camera denied", "start", "call PhoneCamera.InitCamera faceAge", "frames 10"}), "");
   // While refused, the camera screen is open with its message and no preview.
   EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.permissionNotice shown",
                    "expect PhoneCamera.camAvailable == false", "permission camera granted", "frames 2",
