@@ -28,6 +28,8 @@ class Driver {
   std::ostream& out() { return out_; }
   void Frames(int n);  // n frames of the fixed frame time
   const std::filesystem::path& scriptFolder() const { return scriptFolder_; }
+  // The scripts `include` is running, innermost last.
+  std::vector<std::filesystem::path>& includeChain() { return includeChain_; }
 
   // The commands every driver knows; command sets in files of their own add one line here.
   static void AddBuiltinCommands(DriverCommands& commands);
@@ -61,6 +63,7 @@ class Driver {
   std::ostream& err_;
   int lineNo_ = 0;
   std::filesystem::path scriptFolder_;  // empty: the working folder
+  std::vector<std::filesystem::path> includeChain_;
 };
 
 // Splits a script line into words; double-quoted strings keep spaces and take \" and \\ escapes.

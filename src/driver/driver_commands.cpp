@@ -8,6 +8,7 @@
 #include "driver/http_commands.h"
 #include "driver/input_commands.h"
 #include "driver/drop_commands.h"
+#include "driver/include_commands.h"
 #include "driver/share_commands.h"
 #include "driver/phase_commands.h"
 #include "platform/render/renderer.h"
@@ -85,6 +86,7 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
   AddInputCommands(commands);
   AddShareCommands(commands);
   AddDropCommands(commands);
+  AddIncludeCommands(commands);
 }
 
 // ---------------------------------------------------------------- lifecycle and time
