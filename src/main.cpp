@@ -22,7 +22,7 @@ struct Options {
   bool dpiGiven = false;
   std::string script;
   std::string photo;
-  std::string horoscopeBase;
+  std::optional<std::string> horoscopeBase;  // given, even empty
   std::string frameLog;
   HostOptions host;
 };

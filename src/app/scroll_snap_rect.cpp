@@ -19,7 +19,11 @@ void ScrollSnapRect::Reflect(Reflector& r) {
   r.Sprite("selectedPage", selectedPage, true);
   r.Ref("pageSelectionIcons", pageSelectionIcons, true);
   r.Field("_horizontal", _horizontal);
-  r.Field("_pageCount", _pageCount);
+  // The pages are the container's children; another count would lay out pages that are not there.
+  r.Field("_pageCount", _pageCount, [this](int count) {
+    const int pages = _container ? static_cast<int>(_container->children().size()) : 0;
+    return count == pages ? "" : "the container's page count, " + std::to_string(pages);
+  });
   r.Field("_currentPage", _currentPage);
   r.Field("_lerp", _lerp);
   r.Field("_lerpTo", _lerpTo);

@@ -35,15 +35,16 @@ bool RunConsentCommand(Host& host, const std::vector<std::string>& t) {
   } else if (what == "ready" && value == "never") {
     host.ads().SetReadiness(AdReadiness::Never());
   } else if (what == "ready" && value == "after") {
+    if (t.size() != 4) Usage("usage: ads ready after S", t.size() > 4 ? t[4] : "no number of seconds");
     double seconds = -1;
     try {
       size_t used = 0;
-      seconds = t.size() > 3 ? std::stod(t[3], &used) : -1;
+      seconds = std::stod(t[3], &used);
       if (used != t[3].size()) seconds = -1;
     } catch (const std::exception&) {
       seconds = -1;
     }
-    if (!(seconds >= 0 && seconds <= 3600)) Usage("ads ready after: expected 0 to 3600 seconds", t.size() > 3 ? t[3] : "");
+    if (!(seconds >= 0 && seconds <= 3600)) Usage("ads ready after: expected 0 to 3600 seconds", t[3]);
     host.ads().SetReadiness(AdReadiness::After(seconds));
   } else {
     Usage("usage: ads ready now|never|after S", what + (value.empty() ? "" : " " + value));

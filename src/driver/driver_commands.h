@@ -56,6 +56,8 @@ ScriptTarget ResolveReference(App& app, const std::string& ref);
 
 bool IsQuoted(const std::string& word);
 std::string Unquote(const std::string& word);
+// How deep a script value may nest lists.
+inline constexpr size_t kMaxScriptValueDepth = 64;
 // A script value from words[from] on: a quoted string, or JSON (numbers, true/false, arrays).
 nlohmann::json ParseScriptValue(const ScriptWords& words, size_t from);
 double ScriptNumber(const std::string& word, const char* what);

@@ -26,10 +26,16 @@ bool UsePhotoFile(Host& host, const std::string& file) {
   return false;
 }
 
-bool UseHoroscopeBase(Host& host, const std::string& base, bool echo) {
-  if (base.empty()) return true;
-  if (const Result<void> allowed = IsAllowedUrl(base + "/"); !allowed) {
-    const std::string line = "--horoscope-base " + base + " refused: " + allowed.message();
+bool UseHoroscopeBase(Host& host, const std::optional<std::string>& given, bool echo) {
+  if (!given) return true;
+  const std::string& base = *given;
+  std::string why = "an empty address";
+  if (!base.empty()) {
+    const Result<void> allowed = IsAllowedUrl(base + "/");
+    why = allowed ? "" : allowed.message();
+  }
+  if (!why.empty()) {
+    const std::string line = "--horoscope-base \"" + base + "\" refused: " + why;
     log::Error(line);
     if (echo) std::cerr << line << "\n";
     return false;
@@ -60,6 +66,19 @@ void SweepEndedRunFolders() {
   }
 }
 
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
+
+std::string WhyNotScriptFile(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return "no such file";
+  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return ec.message();
+  if (size > kMaxScriptBytes) return "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+  return "";
+}
+
 }  // namespace
 
 int RunHeadless(HeadlessRun run, const ControllerFactory& factory) {
@@ -84,6 +103,10 @@ int RunHeadless(HeadlessRun run, const ControllerFactory& factory) {
   std::ifstream file;
   std::istream* in = &std::cin;
   if (run.script != "-") {
+    if (const std::string why = WhyNotScriptFile(run.script); !why.empty()) {
+      std::cerr << "cannot read script " << run.script << ": " << why << "\n";
+      return 2;
+    }
     file.open(run.script);
     if (!file) {
       std::cerr << "cannot read script " << run.script << "\n";

@@ -1,4 +1,5 @@
 // References, values and checks shared by the driver's commands.
+#include <algorithm>
 #include <cmath>
 
 #include "driver/driver_commands.h"
@@ -97,6 +98,26 @@ ScriptTarget ResolveReference(App& app, const std::string& ref) {
   return t;
 }
 
+// The deepest nesting of [ ] and { } in JSON text, outside strings.
+size_t NestingDepth(const std::string& text) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 bool IsQuoted(const std::string& word) { return !word.empty() && word[0] == '"'; }
 std::string Unquote(const std::string& word) { return IsQuoted(word) ? word.substr(1) : word; }
 
@@ -105,6 +126,9 @@ json ParseScriptValue(const ScriptWords& t, size_t from) {
   if (from + 1 == t.size() && IsQuoted(t[from])) return Unquote(t[from]);
   std::string text;
   for (size_t i = from; i < t.size(); ++i) text += (i > from ? " " : "") + (IsQuoted(t[i]) ? json(Unquote(t[i])).dump() : t[i]);
+  // Refused before parsing: printing or freeing a value nests as deep as the value does.
+  if (NestingDepth(text) > kMaxScriptValueDepth)
+    throw std::runtime_error("a value nested more than " + std::to_string(kMaxScriptValueDepth) + " deep");
   try {
     return json::parse(text);
   } catch (const json::parse_error&) {

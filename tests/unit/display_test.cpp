@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -322,6 +323,17 @@ TEST(DisplayScreenTest, ChoicesApplyAtOnceAndAreKeptAcrossARestart) {
   ASSERT_EQ(t.Run({"restart", "frames 1"}), "");
   EXPECT_FLOAT_EQ(t.app().appearance().textScale, 1.5f);
   ASSERT_EQ(t.Run({"expect Display.textSize == 150"}), "");
+}
+
+TEST(DisplayTextSizeTest, AnyStoredNumberMapsToTheNearestOfferedSize) {
+  struct Case {
+    int stored, size;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<int>::min(), 100}, {std::numeric_limits<int>::min() + 1, 100}, {-100, 100}, {0, 100},
+      {112, 100}, {113, 125}, {137, 125}, {138, 150}, {9000, 150}, {std::numeric_limits<int>::max(), 150},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Appearance::NearestTextSize(c.stored), c.size) << c.stored;
 }
 
 }  // namespace

@@ -130,6 +130,28 @@ TEST(DriverTest, HostileLinesFailWithTheirReason) {
       {"drag /Canvas/MainMenu by 1e30 0", "drag: expected offsets within 1000000"},
       {"seed -1", "seed must be a whole number from 0 to 4294967295, found -1"},
       {"expect event A B 1e30", "VALUE must be a whole number"},
+      // Fields that index something take only what they may index.
+      {"set MainMenuManager.lastButtonClicked 9", "set MainMenuManager.lastButtonClicked: a tab from 0 to 4"},
+      {"set MainMenuManager.lastButtonClicked -1", "set MainMenuManager.lastButtonClicked: a tab from 0 to 4"},
+      {"set MainMenuManager.lastButtonClicked 1.5", "set MainMenuManager.lastButtonClicked: expected a whole number"},
+      {"set ScrollSnapRect._pageCount 7", "set ScrollSnapRect._pageCount: the container's page count, 5"},
+      {"set ScrollSnapRect._pageCount -2147483648", "set ScrollSnapRect._pageCount: the container's page count, 5"},
+      {"set ScrollSnapRect._pageCount 2147483648", "set ScrollSnapRect._pageCount: out of range"},
+      {"set ScrollSnapRect._pageCount 4294967301", "set ScrollSnapRect._pageCount: out of range"},
+      // Values nested past the bound are refused before anything prints or frees them.
+      {"expect MainMenuManager.lastButtonClicked == " + std::string(100'000, '[') + std::string(100'000, ']'),
+       "a value nested more than 64 deep"},
+      {"set MainMenuManager.activeButton " + std::string(65, '[') + std::string(65, ']'),
+       "a value nested more than 64 deep"},
+      {"expect setting TextSize == " + std::string(1000, '{') , "a value nested more than 64 deep"},
+      // At the bound it is an ordinary value; brackets inside a string do not nest.
+      {"expect MainMenuManager.lastButtonClicked == " + std::string(64, '[') + std::string(64, ']'),
+       "MainMenuManager.lastButtonClicked: expected [[["},
+      {"expect /Canvas/MainMenu/TabBar/FaceTab/Caption == \"" + std::string(200, '[') + "\"",
+       "expected \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["},
+      {"ads ready after", "usage: ads ready after S, found no number of seconds"},
+      {"ads ready after 5 more", "usage: ads ready after S, found more"},
+      {"ads ready after soon", "ads ready after: expected 0 to 3600 seconds, found soon"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line.substr(0, 80));

@@ -1,10 +1,13 @@
 #include "platform/render/appearance.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace augur {
 
 int Appearance::NearestTextSize(int percent) {
+  // A stored value may be anything; far outside the sizes, the difference would overflow.
+  percent = std::clamp(percent, -1000, 1000);
   int best = kTextSizes[0];
   for (int s : kTextSizes)
     if (std::abs(s - percent) < std::abs(best - percent)) best = s;

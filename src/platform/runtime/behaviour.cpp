@@ -1,5 +1,7 @@
 #include "platform/runtime/behaviour.h"
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/app.h"
@@ -38,6 +40,20 @@ FieldInfo PlainField(const std::string& name, T& v, const char* type) {
 }  // namespace
 
 void Reflector::Field(const std::string& name, int& v) { fields.push_back(PlainField(name, v, "int")); }
+void Reflector::Field(const std::string& name, int& v, std::function<std::string(int)> check) {
+  FieldInfo f = PlainField(name, v, "int");
+  f.set = [&v, check = std::move(check)](const nlohmann::json& j) {
+    if (!j.is_number()) return std::string("expected a number");
+    // Checked as a double: a number past int's range would otherwise wrap into it.
+    const double d = j.get<double>();
+    if (d != std::floor(d)) return std::string("expected a whole number");
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) return std::string("out of range");
+    if (std::string error = check(static_cast<int>(d)); !error.empty()) return error;
+    v = static_cast<int>(d);
+    return std::string();
+  };
+  fields.push_back(std::move(f));
+}
 void Reflector::Field(const std::string& name, float& v) { fields.push_back(PlainField(name, v, "float")); }
 void Reflector::Field(const std::string& name, bool& v) { fields.push_back(PlainField(name, v, "bool")); }
 void Reflector::Field(const std::string& name, std::string& v) { fields.push_back(PlainField(name, v, "string")); }

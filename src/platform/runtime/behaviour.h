@@ -61,6 +61,9 @@ class Reflector {
   std::vector<OperationInfo> operations;
 
   void Field(const std::string& name, int& v);
+  // An int that indexes something: `set` refuses a value `check` says is out of range (its
+  // reason, "" when the value may be used).
+  void Field(const std::string& name, int& v, std::function<std::string(int)> check);
   void Field(const std::string& name, float& v);
   void Field(const std::string& name, bool& v);
   void Field(const std::string& name, std::string& v);
