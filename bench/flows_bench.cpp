@@ -34,13 +34,14 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-// Runs tests/e2e/SCRIPT.augur; the frame times of its frames, or an error.
-std::string RunFlow(const std::string& script, std::vector<double>& ms) {
+// Runs a driver script; the frame times of its frames (only those of phase `onlyPhase` when
+// given), or an error. `script` names the flow in kept logs.
+std::string RunFlow(const fs::path& file, const std::string& script, std::vector<double>& ms,
+                    const std::string& onlyPhase = "") {
   log::SetEcho(false);
   std::string pattern = (fs::temp_directory_path() / "augur-flow-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return "mkdtemp failed";
   const fs::path dir = pattern;
-  const fs::path file = fs::path(AUGUR_E2E_DIR) / (script + ".augur");
   std::ifstream in(file);
   if (!in) return "cannot read " + file.string();
   const fs::path was = fs::current_path();
@@ -63,8 +64,8 @@ std::string RunFlow(const std::string& script, std::vector<double>& ms) {
     std::ofstream frames;
     if (const char* keep = getenv("AUGUR_FLOWS_LOG")) frames.open(fs::path(keep) / (script + ".log"));
     double drawMs = 0;  // of the frame being logged
-    frame_log::SetSink([&ms, &frames, &drawMs](const frame_log::Record& r) {
-      ms.push_back(r.workMs);
+    frame_log::SetSink([&ms, &frames, &drawMs, &onlyPhase](const frame_log::Record& r) {
+      if (onlyPhase.empty() || r.phase == onlyPhase) ms.push_back(r.workMs);
       if (frames) frames << r.frame << ' ' << r.workMs << ' ' << (r.phase.empty() ? "-" : r.phase) << " draw " << drawMs << '\n';
       drawMs = 0;
     });
@@ -106,7 +107,7 @@ void BM_Flow(benchmark::State& state, const std::string& script) {
   std::vector<double> ms;
   for (auto _ : state) {
     ms.clear();
-    const std::string error = RunFlow(script, ms);
+    const std::string error = RunFlow(fs::path(AUGUR_E2E_DIR) / (script + ".augur"), script, ms);
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
       return;
@@ -124,9 +125,45 @@ const char* const kFlows[] = {"menu_navigation", "face_age",          "magic_ani
                               "tarot_full_draw", "palm_reading",      "psychology_love", "love_horoscope_pairing",
                               "horoscope_daily", "camera_permission_denied"};
 
+// A picture of the fuzz corpus dropped on the open camera screen: the longest frame from the
+// drop on, whether the picture is used or refused (no input may hold the event loop over 100 ms).
+void BM_DropPicture(benchmark::State& state, const fs::path& picture) {
+  std::string pattern = (fs::temp_directory_path() / "augur-drop-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
+  const fs::path folder = pattern;
+  {
+    std::ofstream script(folder / "drop.augur");
+    script << "start\npress MainMenuManager.OnFaceClicked\nwait 1\n"
+              "press /Canvas/MainMenu/Pager/Pages/FacePage/List/FaceAgeEntry\nframes 2\n"
+              "phase drop\ndrop \"" << picture.string() << "\"\nframes 5\n";
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    ms.clear();
+    const std::string error = RunFlow(folder / "drop.augur", "drop-" + picture.filename().string(), ms, "drop");
+    if (!error.empty()) state.SkipWithError(error.c_str());
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  state.counters["bytes"] = static_cast<double>(fs::file_size(picture, ec));
+  state.counters["max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+}
+
 const bool kRegistered = [] {
   for (const char* flow : kFlows)
     benchmark::RegisterBenchmark((std::string("BM_Flow/") + flow).c_str(), BM_Flow, std::string(flow))
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  std::vector<fs::path> pictures;
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(fs::path(AUGUR_FUZZ_CORPUS_DIR) / "dropped_picture", ec))
+    pictures.push_back(f.path());
+  std::sort(pictures.begin(), pictures.end());
+  for (const fs::path& p : pictures)
+    benchmark::RegisterBenchmark(("BM_DropPicture/" + p.filename().string()).c_str(), BM_DropPicture, p)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
   return true;

@@ -50,6 +50,47 @@ Bytes JpegClaiming(std::uint32_t w, std::uint32_t h) {
   return jpeg;
 }
 
+// A progressive JPEG of a white picture with its last scan repeated `repeats` more times: each
+// repeat is a few bytes and another pass over the whole picture.
+Bytes ScanBomb(int side, int repeats) {
+  const Bytes jpeg = Encode(cv::Mat(side, side, CV_8UC3, cv::Scalar(255, 255, 255)), ".jpg",
+                            {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+  size_t lastScan = 0;
+  for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;  // a start-of-scan marker
+  const size_t end = jpeg.size() - 2;                           // the end-of-image marker
+  Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+  for (int i = 0; i < repeats; ++i)
+    out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(lastScan),
+               jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+  out.insert(out.end(), {0xFF, 0xD9});
+  return out;
+}
+
+TEST(DecodePictureTest, AJpegOfTooManyScansIsRefusedWithItsReason) {
+  QuietLog quiet;
+  struct Case {
+    int side, repeats;
+    bool refused;
+  };
+  // The encoder writes about ten scans; the decoder reads at most kMaxJpegScans.
+  const Case cases[] = {{64, 0, false}, {64, 40, false}, {64, 5000, true}, {1024, 3000, true}, {8, 200, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.side) + " px, " + std::to_string(c.repeats) + " repeats");
+    const Bytes bomb = ScanBomb(c.side, c.repeats);
+    ASSERT_GT(bomb.size(), 100u);
+    const auto picture = DecodePicture(bomb);
+    if (c.refused) {
+      ASSERT_FALSE(picture.ok());
+      EXPECT_EQ(picture.message(), "unreadable: it has too many parts to read");
+    } else {
+      ASSERT_TRUE(picture.ok()) << picture.message();
+      EXPECT_EQ(picture->width, c.side);
+      EXPECT_GE(picture->rgba[0], 250) << "white";
+    }
+  }
+}
+
 TEST(DecodePictureTest, RefusesWhatIsNotAWholePngOrJpegWithinTheCapAndSaysWhy) {
   const Bytes smallPng = Encode(cv::Mat(3, 5, CV_8UC3, cv::Scalar(10, 20, 30)), ".png");
   Bytes damagedPng = smallPng;

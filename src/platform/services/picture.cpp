@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +194,7 @@ Result<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
 struct JpegFailure {
   jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to this
   std::jmp_buf jump;
+  const char* why = nullptr;  // set when the decode was stopped on purpose
 };
 
 [[noreturn]] void JpegFail(j_common_ptr common) {
@@ -237,10 +239,32 @@ int ExifOrientation(const std::uint8_t* d, std::size_t n) {
   return 1;
 }
 
-bool JpegHeaderStep(jpeg_decompress_struct* jpeg, JpegFailure* failure, const std::uint8_t* data, std::size_t size,
-                    int* orientation) {
+// A progressive JPEG may repeat a scan thousands of times, each a pass over the whole picture:
+// a few hundred kilobytes that decode for minutes. As libjpeg-turbo's documentation advises, a
+// progress monitor stops a decode past a number of scans, and past a time for any other cause.
+struct JpegWatch {
+  jpeg_progress_mgr manager;  // first, so libjpeg's pointer to it is a pointer to this
+  JpegFailure* failure = nullptr;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+void JpegProgress(j_common_ptr common) {
+  auto* watch = reinterpret_cast<JpegWatch*>(common->progress);
+  const auto* jpeg = reinterpret_cast<j_decompress_ptr>(common);
+  if (jpeg->input_scan_number > kMaxJpegScans) watch->failure->why = "unreadable: it has too many parts to read";
+  else if (std::chrono::steady_clock::now() - watch->start > kMaxJpegDecodeTime)
+    watch->failure->why = "unreadable: it takes too long to read";
+  else return;
+  std::longjmp(watch->failure->jump, 1);
+}
+
+bool JpegHeaderStep(jpeg_decompress_struct* jpeg, JpegFailure* failure, JpegWatch* watch, const std::uint8_t* data,
+                    std::size_t size, int* orientation) {
   if (setjmp(failure->jump)) return false;
   jpeg_create_decompress(jpeg);
+  watch->manager.progress_monitor = JpegProgress;
+  watch->failure = failure;
+  jpeg->progress = &watch->manager;  // after the create, which clears the struct
   jpeg_mem_src(jpeg, data, static_cast<unsigned long>(size));
   jpeg_save_markers(jpeg, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(jpeg, TRUE);
@@ -281,6 +305,7 @@ bool JpegRowsStep(jpeg_decompress_struct* jpeg, JpegFailure* failure, std::uint8
 struct JpegDecompress {
   jpeg_decompress_struct jpeg{};
   JpegFailure failure{};
+  JpegWatch watch{};
   // Created inside the first step, where a failure has somewhere to go; destroying a struct
   // that was never created does nothing.
   JpegDecompress() { jpeg.err = &JpegErrors(failure)->manager; }
@@ -309,15 +334,15 @@ void Orient(Picture& picture, int orientation) {
 Result<Picture> DecodeJpeg(std::span<const std::uint8_t> bytes) {
   JpegDecompress d;
   int orientation = 1;
-  if (!JpegHeaderStep(&d.jpeg, &d.failure, bytes.data(), bytes.size(), &orientation) || d.jpeg.output_width == 0 ||
+  if (!JpegHeaderStep(&d.jpeg, &d.failure, &d.watch, bytes.data(), bytes.size(), &orientation) || d.jpeg.output_width == 0 ||
       d.jpeg.output_height == 0 || d.jpeg.output_components != 4 || d.jpeg.output_width > kMaxPictureSide ||
       d.jpeg.output_height > kMaxPictureSide ||
-      std::uint64_t{d.jpeg.output_width} * d.jpeg.output_height > static_cast<std::uint64_t>(kMaxPicturePixels)) return Fail("unreadable");
+     std::uint64_t{d.jpeg.output_width} * d.jpeg.output_height > static_cast<std::uint64_t>(kMaxPicturePixels)) return Fail(d.failure.why ? d.failure.why : "unreadable");
   Picture picture(static_cast<int>(d.jpeg.output_width), static_cast<int>(d.jpeg.output_height));
   std::vector<std::uint8_t> cmykRow(d.jpeg.out_color_space == JCS_CMYK ? std::size_t{d.jpeg.output_width} * 4 : 0);
   bool complete = false;
   if (!JpegRowsStep(&d.jpeg, &d.failure, picture.rgba.data(), cmykRow.empty() ? nullptr : cmykRow.data(),
-                    &complete)) return Fail("unreadable");
+                   &complete)) return Fail(d.failure.why ? d.failure.why : "unreadable");
   if (orientation != 1) Orient(picture, orientation);
   return picture;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <compare>
 #include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -59,6 +60,10 @@ void StoreMat(const cv::Mat& rgbOrRgba, Picture& picture);
 constexpr size_t kMaxEncodedPictureBytes = 32u << 20;
 constexpr int kMaxPictureSide = 16384;
 constexpr std::int64_t kMaxPicturePixels = 50'000'000;
+// A JPEG of more scans, or one that takes longer, is refused ("unreadable: it has too many parts
+// to read", "... takes too long to read"): real progressive files have a dozen scans or so.
+constexpr int kMaxJpegScans = 100;
+constexpr std::chrono::milliseconds kMaxJpegDecodeTime{5000};
 Result<Picture> DecodePicture(std::span<const std::uint8_t> bytes);
 Result<Picture> LoadPictureFile(const std::filesystem::path& file);
 
