@@ -1,6 +1,8 @@
 // Scene documents: what a broken one reports, and what templates and bindings build.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,6 +70,7 @@ class Scene {
     return loaded ? "" : loaded.message();
   }
   App& app() { return *app_; }
+  std::filesystem::path Folder() const { return assets_.path() / "scene"; }
   Node* Find(const std::string& path) { return app_->root()->FindPath(path); }
   Probe& probe() { return *app_->Controller<Probe>(); }
 
@@ -369,6 +372,59 @@ TEST(SceneLoaderTest, DeepButBoundedScenesLoadAndExplodingTemplatesStop) {
   // 2^10 nodes load; 2^30 would take all memory and stop at the node limit instead.
   EXPECT_EQ(scene.Load(DoublingTemplates(10)), "");
   EXPECT_NE(scene.Load(DoublingTemplates(30)).find("more than 200000 nodes"), std::string::npos);
+}
+
+// Templates that each repeat the argument of the one before ten times: 10^levels bytes of label.
+json TenfoldTemplates(int levels) {
+  json doc = ValidScene();
+  doc["templates"]["G0"] = json::parse(R"({"name": "Tenfold", "components": [{"type": "Label", "text": "$x"}]})");
+  for (int i = 1; i <= levels; ++i)
+    doc["templates"]["G" + std::to_string(i)] = {{"use", "G" + std::to_string(i - 1)},
+                                                 {"with", {{"x", "$x$x$x$x$x$x$x$x$x$x"}}}};
+  doc["root"]["children"].push_back({{"use", "G" + std::to_string(levels)}, {"with", {{"x", "y"}}}});
+  return doc;
+}
+
+// What would hold or exhaust the loader: an include that never ends, a label too long to wrap
+// in time, templates that multiply text.
+TEST(SceneLoaderTest, IncludesLabelsAndTemplatesStayWithinBounds) {
+  Scene scene;
+  ASSERT_EQ(mkfifo((scene.Folder() / "pipe.json").c_str(), 0600), 0);
+  std::filesystem::create_directory(scene.Folder() / "folder.json");
+  const auto withLabel = [](size_t bytes) {
+    json doc = ValidScene();
+    Child(doc, 0)["components"] = {{{"type", "Label"}, {"text", std::string(bytes, 'm')}}};
+    return doc;
+  };
+  struct Case {
+    const char* what;
+    json doc;
+    std::string error;  // the start of the message; empty: it loads
+  } cases[] = {
+      {"an include of a FIFO", [] {
+         json d = ValidScene();
+         d["root"]["children"].push_back({{"include", "pipe.json"}});
+         return d;
+       }(), "scene pipe.json: not a regular file"},
+      {"an include of a folder", [] {
+         json d = ValidScene();
+         d["root"]["children"].push_back({{"include", "folder.json"}});
+         return d;
+       }(), "scene folder.json: not a regular file"},
+      {"a 2 MB label", withLabel(2 << 20), "scene test.json, node /Canvas/Target: text longer than 65536 bytes"},
+      {"a label at the bound", withLabel(kMaxSceneLabelBytes), ""},
+      {"templates growing tenfold nine times", TenfoldTemplates(9), "scene test.json, node /Canvas: templates expand to more than 64 MB"},
+      {"templates growing tenfold four times", TenfoldTemplates(4), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string error = scene.Load(c.doc);
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error.substr(0, 300);
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "");
+    }
+  }
+  EXPECT_EQ(scene.Find("Tenfold")->Get<Label>()->text, std::string(10'000, 'y'));
 }
 
 TEST(SceneLoaderTest, TemplatesSubstituteTheirArgumentsIntoEveryNode) {

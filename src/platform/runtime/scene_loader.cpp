@@ -73,11 +73,21 @@ void ApplyRect(Node& n, const json& r) {
   if (r.contains("scale")) n.scale = scenevalue::Triple(r["scale"], "scale", 1);
 }
 
-// Replaces "$key" in every string with the template argument.
-json Substitute(const json& j, const json& with) {
+// Replaces "$key" in every string with the template argument. Every string written counts
+// against `budget`: templates that each repeat an argument of the one before grow tenfold a step.
+json Substitute(const json& j, const json& with, std::size_t& budget) {
+  const auto spend = [&budget](std::size_t bytes) {
+    if (bytes > budget)
+      throw LoadError{"templates expand to more than " + std::to_string(SceneLoader::kMaxExpandedBytes >> 20) + " MB"};
+    budget -= bytes;
+  };
   if (j.is_string()) {
     std::string s = j.get<std::string>();
-    if (s.size() > 1 && s[0] == '$' && with.contains(s.substr(1))) return with[s.substr(1)];
+    if (s.size() > 1 && s[0] == '$' && with.contains(s.substr(1))) {
+      const json& value = with[s.substr(1)];
+      spend(value.is_string() ? value.get_ref<const std::string&>().size() : 8);
+      return value;
+    }
     for (auto& [k, v] : with.items()) {
       const std::string key = "$" + k;
       if (!v.is_string() && !v.is_number()) continue;
@@ -89,22 +99,28 @@ json Substitute(const json& j, const json& with) {
           pos = s.find(key, end);
           continue;
         }
+        spend(val.size());
         s.replace(pos, key.size(), val);
         pos = s.find(key, pos + val.size());
       }
     }
+    spend(s.size());
     return s;
   }
   if (j.is_array()) {
     json out = json::array();
-    for (auto& e : j) out.push_back(Substitute(e, with));
+    for (auto& e : j) out.push_back(Substitute(e, with, budget));
     return out;
   }
   if (j.is_object()) {
     json out = json::object();
-    for (auto& [k, v] : j.items()) out[k] = Substitute(v, with);
+    for (auto& [k, v] : j.items()) {
+      spend(k.size());
+      out[k] = Substitute(v, with, budget);
+    }
     return out;
   }
+  spend(8);
   return j;
 }
 
@@ -246,6 +262,14 @@ Result<std::function<void()>> ResolveOperation(App& app, const OperationCall& ca
 
 json SceneLoader::ReadDocument(const std::string& file) {
   const auto path = app_.assetDir() / "scene" / file;
+  // Only a regular file: opening a FIFO or a device would wait, or read, for ever.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  Require(!ec && std::filesystem::exists(status), "cannot read the scene document");
+  Require(std::filesystem::is_regular_file(status), "not a regular file");
+  const auto bytes = std::filesystem::file_size(path, ec);
+  Require(!ec && bytes <= kMaxDocumentBytes,
+          "larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB");
   std::ifstream in(path);
   Require(in.good(), "cannot read the scene document");
   // Refused while parsing, so a hostile document never builds (or later walks) a deep tree.
@@ -290,7 +314,12 @@ json SceneLoader::Expand(const json& desc, const std::string& file, const Node* 
     if (uses(used) || uses(templateStack_)) Fail(file, parent, "template \"" + name + "\" uses itself");
     const json with = current.contains("with") ? current["with"] : json::object();
     if (!with.is_object()) Fail(file, parent, "with must be an object of template arguments");
-    json out = Substitute(it->second, with);
+    json out;
+    try {
+      out = Substitute(it->second, with, expandBudget_);
+    } catch (const LoadError& e) {
+      Fail(file, parent, e.message);
+    }
     for (auto& [k, v] : current.items())
       if (k != "use" && k != "with") out[k] = v;
     used.push_back(name);

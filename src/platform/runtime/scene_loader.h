@@ -47,6 +47,7 @@ Result<std::function<void()>> ResolveOperation(App& app, const OperationCall& ca
 class SceneLoader {
  public:
   explicit SceneLoader(App& app) : app_(app) {}
+  static constexpr std::size_t kMaxExpandedBytes = 64u << 20;  // all template copies of a load
   // A failure names the document and node of the first mistake.
   Result<void> Load(const std::string& file);
 
@@ -60,6 +61,8 @@ class SceneLoader {
   static constexpr int kMaxJsonDepth = 1000;
   static constexpr int kMaxNodeDepth = 200;
   static constexpr int kMaxNodes = 200000;
+  static constexpr std::size_t kMaxDocumentBytes = 16u << 20;
+  std::size_t expandBudget_ = kMaxExpandedBytes;  // what template copies may still write
 
   std::unique_ptr<Node> Build(const nlohmann::json& desc, Node* parent, const std::string& file, int depth);
   class Context;

@@ -504,6 +504,9 @@ void ImageSprite(const Image& img, json& out) {
 
 void LoadLabel(Label& l, ComponentContext&, const json& c) {
   if (c.contains("text")) l.text = String(c["text"], "text");
+  // Wrapping measures the text piece by piece; a scene's label is never this long.
+  if (l.text.size() > kMaxSceneLabelBytes)
+    throw SceneError{"text longer than " + std::to_string(kMaxSceneLabelBytes) + " bytes"};
   if (c.contains("fontSize")) {
     l.fontSize = Number(c["fontSize"], "fontSize");
     if (!(l.fontSize > 0 && l.fontSize <= 1000)) throw SceneError{"fontSize must be above 0 and at most 1000"};

@@ -18,6 +18,9 @@
 
 namespace augur {
 
+// The longest text a scene document may give a label.
+inline constexpr std::size_t kMaxSceneLabelBytes = 64 * 1024;
+
 // Components report their state for the driver's dump.
 class Inspectable {
  public:
