@@ -136,6 +136,11 @@ HoroscopeSource::HoroscopeSource(Options options) : impl_(std::make_unique<Impl>
       res.set_content(Wrap(SignName(sign), "<p><strong>" + DateLabel(day) +
                                                "</strong> - Ça va très bien — l&#39;été ☀ &amp; les étoiles ✨ brillent…</p>"),
                       html);
+    } else if (fault == "notutf") {
+      // A page that is not the UTF-8 it claims: a byte-order mark of UTF-16 and a cut sequence.
+      res.set_content(Wrap(SignName(sign), "<p><strong>" + DateLabel(day) +
+                                               "</strong> - Good news \xFF\xFE arrives \xE2\x98 today</p>"),
+                      html);
     } else if (fault == "hugelength") {
       res.set_content(ok + std::string(2 * 1024 * 1024, ' '), html);
     } else if (fault == "huge") {

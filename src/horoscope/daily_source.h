@@ -22,7 +22,7 @@ class HoroscopeSource {
  public:
   struct Options {
     // Also serve "/fault/MODE/..." (notfound, servererror, nomarker, short, tiny, slowtoday, huge,
-    // hugelength, loop, redirect, offsite, nonascii, empty), for tests.
+    // hugelength, loop, redirect, offsite, nonascii, notutf, empty), for tests.
     bool faults = false;
     double slowSeconds = 1.5;
   };

@@ -147,6 +147,38 @@ std::string DecodeEntities(std::string_view text) {
   return out;
 }
 
+std::string RepairUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+      out += s[i++];
+      continue;
+    }
+    // Continuation bytes after the lead, and the range of the first (which rules out overlong
+    // forms, surrogates and code points past U+10FFFF).
+    std::size_t more = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) more = 1;
+    else if (lead == 0xE0) more = 2, lo = 0xA0;
+    else if (lead == 0xED) more = 2, hi = 0x9F;
+    else if (lead >= 0xE1 && lead <= 0xEF) more = 2;
+    else if (lead == 0xF0) more = 3, lo = 0x90;
+    else if (lead == 0xF4) more = 3, hi = 0x8F;
+    else if (lead >= 0xF1 && lead <= 0xF3) more = 3;
+    std::size_t length = 1;
+    for (; more > 0 && length <= more && i + length < s.size(); ++length) {
+      const auto c = static_cast<unsigned char>(s[i + length]);
+      if (c < (length == 1 ? lo : 0x80) || c > (length == 1 ? hi : 0xBF)) break;
+    }
+    if (more > 0 && length == more + 1) out.append(s.substr(i, length));
+    else out += "\xEF\xBF\xBD";
+    i += length;
+  }
+  return out;
+}
+
 CutResult CutHoroscopeText(std::string_view body, int year) {
   const std::string marker = std::to_string(year) + "</strong>";
   const std::size_t start = body.find(marker);
@@ -162,7 +194,7 @@ CutResult CutHoroscopeText(std::string_view body, int year) {
   if (length < static_cast<std::size_t>(kCutPrefix))
     return {std::nullopt, "the piece after the date is " + std::to_string(length) + " characters, under " +
                               std::to_string(kCutPrefix)};
-  std::string text = DecodeEntities(piece.substr(Utf8Prefix(piece, kCutPrefix)));
+  std::string text = RepairUtf8(DecodeEntities(piece.substr(Utf8Prefix(piece, kCutPrefix))));
   if (IsBlank(text)) return {std::nullopt, "no text after the date"};
   return {std::move(text), ""};
 }

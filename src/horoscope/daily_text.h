@@ -46,4 +46,8 @@ std::string DecodeEntities(std::string_view text);
 std::size_t Utf8Prefix(std::string_view s, std::size_t count);
 std::size_t Utf8Length(std::string_view s);
 
+// `s` as valid UTF-8: each byte sequence that is not (a stray byte, a cut or overlong sequence,
+// a surrogate) becomes one U+FFFD. Pages are not always what they say they are.
+std::string RepairUtf8(std::string_view s);
+
 }  // namespace augur::horoscope

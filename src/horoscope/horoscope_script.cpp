@@ -249,7 +249,11 @@ Routine HoroscopeScript::GetText() {
   // A reading that threw was logged by the worker; the screen then shows nothing new.
   Work<DailyReading> fetch = app().services().http->Get<DailyReading>(websiteWithTextUrl, read);
   Result<DailyReading> fetched = co_await std::move(fetch);
-  const DailyReading reading = std::move(fetched).ValueOr(DailyReading{});
+  // Never a blank reading: whatever failed on the worker, the page is said to be unreadable.
+  DailyReading unread;
+  unread.kind = DailyReading::Kind::Unreadable;
+  unread.text = unreadable;
+  const DailyReading reading = std::move(fetched).ValueOr(std::move(unread));
 
   if (request != latestRequest_) {
     log::Info("HoroscopeScript: the reply from " + url + " came after a later request and is dropped");

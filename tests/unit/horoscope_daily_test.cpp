@@ -19,6 +19,7 @@ namespace {
 
 using horoscope::CutHoroscopeText;
 using horoscope::HoroscopeSource;
+using horoscope::RepairUtf8;
 using testing::TestApp;
 
 const std::string kOffline = "You must be connected to the internet!";
@@ -133,6 +134,31 @@ TEST(HoroscopeCutTest, CountsCodePointsAndNeverSplitsOne) {
   const auto p = CutHoroscopeText("2026</strong>\u2014\u2014\u2014Star \u2728 text.", 2026);
   ASSERT_TRUE(p.text);
   EXPECT_EQ(*p.text, "Star \u2728 text.");
+}
+
+TEST(HoroscopeCutTest, RepairsWhatIsNotUtf8) {
+  const std::string r = "\uFFFD";
+  struct Case {
+    const char* what;
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain text", "a plain day", "a plain day"},
+      {"valid sequences of every length", "\xC3\xA9t\xC3\xA9 \xE2\x98\x80 \xF0\x9F\x98\x80", "\u00E9t\u00E9 \u2600 \U0001F600"},
+      {"a UTF-16 byte-order mark", "\xFF\xFE" "hi", r + r + "hi"},
+      {"a sequence cut at the end", "sun \xE2\x98", "sun " + r},
+      {"a sequence cut by a letter", "\xE2\x98" "x", r + "x"},
+      {"an overlong slash", "\xC0\xAF", r + r},
+      {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
+      {"a surrogate", "\xED\xA0\x80", r + r + r},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+      {"a stray continuation byte", "a\x80" "b", "a" + r + "b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RepairUtf8(c.in), c.out) << c.what;
+  // The cut repairs the page's text before anything keeps or shows it.
+  const auto cut = CutHoroscopeText("<strong>2026</strong> - Good news \xFF\xFE" " for you<", 2026);
+  ASSERT_TRUE(cut.text);
+  EXPECT_EQ(*cut.text, "Good news " + r + r + " for you");
 }
 
 TEST(HoroscopeCutTest, DecodesCommonEntitiesOnly) {
@@ -301,6 +327,7 @@ TEST_F(DailyHoroscopeTest, EveryFaultEndsOnTheResultScreenWithAMessage) {
       // Read pages last: their text is kept and would stand in for the failures above.
       {"short", Expected("Today", 4), ""},
       {"nonascii", "\u00C7a va tr\u00E8s bien \u2014 l'\u00E9t\u00E9 \u2600 & les \u00E9toiles \u2728 brillent\u2026", ""},
+      {"notutf", "Good news \uFFFD\uFFFD arrives \uFFFD today", ""},
   };
   // Nothing kept for today yet: the first fetch fails.
   ASSERT_EQ(t.Run({"network off", "call HoroscopeScript.SelectConstellation \"Leo\""}), "");
@@ -361,6 +388,18 @@ TEST_F(DailyHoroscopeTest, TodaysTextSurvivesADroppedConnectionThatDay) {
   ASSERT_EQ(t.Run({"clock 2026-12-24 08:00", "press HoroscopeScript.Today"}), "");
   ASSERT_EQ(Fetched(), "");
   EXPECT_EQ(Text("HoroscopeScript.webUrlText"), kOffline);
+}
+
+TEST_F(DailyHoroscopeTest, APageThatIsNotUtf8IsShownRepairedAndKept) {
+  ASSERT_EQ(t.Run({"http base \"" + Base("notutf") + "\"", "call HoroscopeScript.SelectConstellation \"Leo\""}), "");
+  ASSERT_EQ(Fetched(), "");
+  const std::string repaired = "Good news \uFFFD\uFFFD arrives \uFFFD today";
+  EXPECT_EQ(Text("HoroscopeScript.webUrlText"), repaired);
+  EXPECT_TRUE(t.host().data().Exists("/DailyHoroscope-5-Today.json"));
+  // Kept as shown: the same text stands in when the connection drops later that day.
+  ASSERT_EQ(t.Run({"network off", "press HoroscopeScript.Today"}), "");
+  ASSERT_EQ(Fetched(), "");
+  EXPECT_EQ(Text("HoroscopeScript.webUrlText"), repaired);
 }
 
 TEST_F(DailyHoroscopeTest, IconsAreLitByTheDrawBeforeEachIcon) {
