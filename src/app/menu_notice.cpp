@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/app.h"
+#include "platform/services/journal.h"
 #include "platform/services/log.h"
 #include "platform/services/settings_store.h"
 
@@ -19,6 +20,7 @@ void MenuNotice::Reflect(Reflector& r) {
 void MenuNotice::Check() {
   const SettingsStore& store = *app().services().settings;
   Offer(store.ResetNote());
+  if (const Journal* journal = app().services().journal) Offer(journal->ResetNote());
   const std::string problem = store.SaveProblem();
   if (problem != lastProblem_) {
     // The old condition is over: no longer true on screen, and sayable again should it return.

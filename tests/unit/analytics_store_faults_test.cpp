@@ -1,5 +1,6 @@
 // A damaged analytics store is moved aside and a new one records events; a healthy one is kept.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,53 @@ TEST(AnalyticsStoreFaultTest, ADamagedStoreIsMovedAsideAndANewOneRecords) {
     SqliteAnalyticsClient reopened(file, clock);
     EXPECT_EQ(reopened.CountOf("DailyTarot", "DailyTarot", 1), 1);
     EXPECT_TRUE(reopened.MovedAside().empty());
+  }
+}
+
+// A store another program (or another version) left under our name: the schema check of the
+// settings store applies, so it is moved aside and events are counted again.
+TEST(AnalyticsStoreFaultTest, AForeignStoreIsMovedAsideAndANewOneRecords) {
+  const VirtualClock clock(LocalTime{2026, 12, 23, 9, 0, 0});
+  const std::string ours =
+      "CREATE TABLE events(id INTEGER PRIMARY KEY, at TEXT, action TEXT, param TEXT, value INTEGER);";
+  struct Case {
+    const char* what;
+    std::string sql;
+    bool foreign;
+  };
+  const Case cases[] = {
+      {"other columns", "CREATE TABLE events(id INTEGER PRIMARY KEY, name TEXT NOT NULL, at TEXT);", true},
+      {"a view", ours + "CREATE VIEW recent AS SELECT * FROM events;", true},
+      {"a trigger", ours + "CREATE TRIGGER stamp AFTER INSERT ON events BEGIN UPDATE events SET at = 'x' WHERE id = new.id; END;", true},
+      {"another table", ours + "CREATE TABLE notes(text TEXT);", true},
+      {"an empty database", "PRAGMA user_version = 3;", false},
+      {"our own table", ours, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::QuietLog quiet;
+    const fs::path file = dir.path() / "analytics.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string original = ReadText(file);
+    {
+      SqliteAnalyticsClient client(file, clock);
+      client.LogEvent("DailyTarot", "DailyTarot", 1);
+      EXPECT_EQ(client.CountOf("DailyTarot", "DailyTarot", 1), 1);
+      const fs::path moved = client.MovedAside();
+      EXPECT_EQ(moved.empty(), !c.foreign);
+      if (c.foreign) {
+        EXPECT_TRUE(moved.filename().string().starts_with("analytics.db.corrupt-")) << moved;
+        EXPECT_EQ(ReadText(moved), original) << "the foreign store is kept byte for byte";
+        EXPECT_TRUE(testing::AnyLineContains("has a foreign schema"));
+      }
+    }
+    SqliteAnalyticsClient reopened(file, clock);
+    EXPECT_EQ(reopened.CountOf("DailyTarot", "DailyTarot", 1), 1);
+    EXPECT_TRUE(reopened.MovedAside().empty()) << "the new store is our own";
   }
 }
 

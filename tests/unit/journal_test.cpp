@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/services/worker_pool.h"
 #include "platform/services/clock.h"
 #include "platform/services/disk_data_folder.h"
 #include "platform/services/journal.h"
+#include "platform/services/log.h"
 #include "test_support.h"
 
 namespace augur {
@@ -155,6 +159,65 @@ TEST_F(JournalTest, RecordsMadeOnWorkersKeepTheirOrder) {
   for (const auto& e : entries) EXPECT_GT(e.id, 0) << e.title << " was not stored";
 }
 
+// A data folder that notes, at each picture write, whether an entry already points at it.
+class WatchedFolder : public DiskDataFolder {
+ public:
+  using DiskDataFolder::DiskDataFolder;
+  Result<void> WriteAll(std::string_view name, std::span<const std::uint8_t> bytes) const override {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((Root() / SqliteJournal::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT count(*) FROM entries", -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW)
+        rowsAtWrites.push_back({std::string(name), sqlite3_column_int(st, 0)});
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return DiskDataFolder::WriteAll(name, bytes);
+  }
+  mutable std::vector<std::pair<std::string, int>> rowsAtWrites;
+};
+
+TEST_F(JournalTest, APictureIsOnDiskBeforeTheEntryThatShowsIt) {
+  WatchedFolder watched(dir.path());
+  SqliteJournal journal(watched, clock, nullptr);
+  journal.Record({"tarot", "Daily tarot", "", "Card0", nullptr});
+  journal.Record({"face", "Face age", "", "", Gradient(64, 64)});
+  journal.Record({"palm", "Palm reading", "", "", Gradient(64, 64)});
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"/journal-2.jpg", 1}, {"/journal-2-thumb.jpg", 1}, {"/journal-3.jpg", 2}, {"/journal-3-thumb.jpg", 2}};
+  EXPECT_EQ(watched.rowsAtWrites, expected) << "each picture is written while its entry is not yet there";
+  const auto entries = journal.Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].picture, "/journal-3.jpg");
+  EXPECT_EQ(entries[1].picture, "/journal-2.jpg");
+  EXPECT_TRUE(entries[2].picture.empty());
+}
+
+TEST_F(JournalTest, AnEntryWhosePictureIsMissingShowsItsKindsPictureFromTheStart) {
+  {
+    SqliteJournal journal(data, clock, nullptr);
+    journal.Record({"face", "Face age", "", "EntryFaceAge", Gradient(32, 32)});
+    journal.Record({"palm", "Palm reading", "", "EntryPalm", Gradient(32, 32)});
+  }
+  fs::remove(dir.path() / "journal-1.jpg");
+  QuietLog quiet;
+  SqliteJournal journal(data, clock, nullptr);
+  const auto entries = journal.Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].picture, "/journal-2.jpg");
+  EXPECT_TRUE(entries[1].picture.empty() && entries[1].thumbnail.empty());
+  EXPECT_EQ(entries[1].sprite, "EntryFaceAge");
+  EXPECT_TRUE(AnyLineContains("the picture of entry 1 is missing"));
+  EXPECT_EQ(JournalFiles(dir.path()), (std::vector<std::string>{"journal-2-thumb.jpg", "journal-2.jpg"}))
+      << "the orphaned thumbnail goes too";
+  // Repaired in the file: the next start finds nothing to say.
+  log::ClearLines();
+  SqliteJournal again(data, clock, nullptr);
+  EXPECT_TRUE(again.Entries()[1].picture.empty());
+  EXPECT_FALSE(AnyLineContains("is missing"));
+}
+
 TEST_F(JournalTest, AStrayPictureWithoutItsEntryIsRemovedAtTheStart) {
   { SqliteJournal(data, clock, nullptr).Record({"face", "Face age", "", "", Gradient(32, 32)}); }
   ASSERT_TRUE(data.WriteAll("/journal-77.jpg", EncodeJpeg(*Gradient(8, 8))));
@@ -202,7 +265,7 @@ TEST_F(JournalTest, ADamagedOrForeignFileIsMovedAsideAndAFreshJournalStarts) {
     SqliteJournal journal(data, clock, nullptr);
     journal.Record({"tarot", "Daily tarot", "", "", nullptr});
     EXPECT_EQ(Titles(journal.Entries()), (std::vector<std::string>{"Daily tarot"}));
-    EXPECT_FALSE(journal.ResetNote().empty());
+    EXPECT_EQ(journal.ResetNote(), "Your journal was damaged and has been set aside; a new one has started");
     EXPECT_TRUE(AnyLineContains("moved aside"));
     std::vector<fs::path> copies;
     for (const auto& f : fs::directory_iterator(dir.path()))

@@ -53,6 +53,12 @@ TEST(MenuNoticeTest, EachConditionIsSaidOnceAndATapPutsItAway) {
          std::ofstream(file, std::ios::binary) << std::string(4096, '\x5a');
        },
        nullptr, "Your settings were damaged and have been reset."},
+      {"a damaged journal at start",
+       [](const fs::path& file) {
+         fs::create_directories(file.parent_path());
+         std::ofstream(file.parent_path() / "journal.db", std::ios::binary) << std::string(4096, '\x5a');
+       },
+       nullptr, "Your journal was damaged and has been set aside; a new one has started"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -36,6 +36,7 @@ void OpenInstanceServices(ServiceSet& s, const HostOptions& o) {
   s.analytics = std::make_unique<SqliteAnalyticsClient>(o.dataDir / "analytics.db", *s.clock);
   s.cameraPermission->UseStore(s.settings.get());
   s.journal = std::make_unique<SqliteJournal>(*s.data, *s.clock, s.workers.get());
+  s.journal->OpenSoon();
 }
 
 void AttachInstanceServices(ServiceSet& s, App& app) {

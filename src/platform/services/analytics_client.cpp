@@ -31,6 +31,9 @@ bool ProbeWrite(sqlite3* db) {
 // SQLite's verdict on an existing store, on a read-only connection (a writable one would
 // delete a -wal that belongs with the damaged copy). Only corruption counts: a locked or
 // unreadable store is left alone.
+constexpr const char* kEventsSql =
+    "CREATE TABLE events(id INTEGER PRIMARY KEY, at TEXT, action TEXT, param TEXT, value INTEGER)";
+
 bool IsDamaged(const fs::path& file, std::string& why) {
   sqlite3* db = nullptr;
   bool damaged = false;
@@ -42,6 +45,12 @@ bool IsDamaged(const fs::path& file, std::string& why) {
       const std::string first = ColumnText(st.get(), 0);
       damaged = first != "ok";
       why = "failed quick_check: " + first;
+      if (!damaged) {
+        // A file of another program (or another version) under our name: every event would fail.
+        const sqlite::SchemaCheck schema = sqlite::CheckSchema(db, "events", kEventsSql);
+        damaged = !schema.foreign.empty() || sqlite::IsCorruptCode(schema.rc);
+        why = "has a foreign schema: " + schema.foreign;
+      }
     } else {
       damaged = sqlite::IsCorruptCode(sqlite3_extended_errcode(db));
       why = std::string("failed quick_check: ") + sqlite3_errmsg(db);
@@ -93,8 +102,7 @@ bool SqliteAnalyticsClient::OpenLocked() {
   }
   sqlite3_busy_timeout(db, 5000);
   if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=NORMAL") ||
-      !Exec(db, "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, at TEXT, action TEXT, "
-                "param TEXT, value INTEGER)")) {
+      !Exec(db, ("CREATE TABLE IF NOT EXISTS" + std::string(kEventsSql + 12)).c_str())) {
     log::Error("analytics: cannot prepare " + file_.string() + ": " + sqlite3_errmsg(db));
     sqlite3_close(db);
     return false;

@@ -30,6 +30,7 @@ constexpr std::string_view kTableSql =
     "CREATE TABLE entries(id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, kind TEXT NOT NULL, "
     "title TEXT NOT NULL, body TEXT NOT NULL, sprite TEXT NOT NULL, picture INTEGER NOT NULL, once TEXT NOT NULL)";
 constexpr int kThumbnailSide = 240;
+constexpr const char* kResetNote = "Your journal was damaged and has been set aside; a new one has started";
 constexpr int kPictureQuality = 88;
 
 // Picture files are named from the entry's id only, never from stored text, so nothing in the
@@ -54,20 +55,11 @@ bool IsForeignOrDamaged(const fs::path& file, std::string& why) {
     sqlite3_busy_timeout(db, 5000);
     why = sqlite::QuickCheck(db, damaged);
     if (why.empty()) {
-      Statement st(db, "SELECT type, name, sql FROM sqlite_master");
-      int rc = st ? SQLITE_ROW : SQLITE_ERROR;
-      while (st && (rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        const std::string type = ColumnText(st.get(), 0), name = ColumnText(st.get(), 1);
-        const std::string sql = ColumnText(st.get(), 2);
-        const bool ours = (type == "table" && name == "entries" && sql == kTableSql) ||
-                          (type == "table" && name == "sqlite_sequence");
-        if (!ours) {
-          damaged = true;
-          why = "has a foreign schema: " + type + " '" + name.substr(0, 100) + "'";
-          break;
-        }
-      }
-      if (!damaged && rc != SQLITE_DONE) {
+      const sqlite::SchemaCheck schema = sqlite::CheckSchema(db, "entries", kTableSql);
+      if (!schema.foreign.empty()) {
+        damaged = true;
+        why = "has a foreign schema: " + schema.foreign;
+      } else if (schema.rc != SQLITE_DONE) {
         damaged = sqlite::IsCorruptCode(sqlite3_extended_errcode(db));
         why = Why("cannot read the schema", db);
       }
@@ -114,7 +106,7 @@ struct SqliteJournal::Core {
   bool opened = false;  // the start-of-session check has run
   bool closed = false;
   std::string problem;  // the failure last logged, so retries that fail alike stay quiet
-  std::string resetNote;
+  std::string resetNote;  // under queueMutex: the menu asks every frame and must never wait on the disk
 
   void NoteFailure(const std::string& why) {
     if (why == problem) return;
@@ -136,7 +128,8 @@ struct SqliteJournal::Core {
           NoteFailure("is damaged and cannot be moved aside");
           return false;
         }
-        resetNote = "Your journal was damaged and has been started afresh.";
+        std::lock_guard q(queueMutex);
+        resetNote = kResetNote;
       }
     }
     sqlite3* h = nullptr;
@@ -153,7 +146,10 @@ struct SqliteJournal::Core {
       return false;
     }
     db = h;
-    if (!opened) SweepStrayPictures();
+    if (!opened) {
+      SweepStrayPictures();
+      RepairMissingPictures();
+    }
     opened = true;
     if (!problem.empty()) log::Info("journal: " + file.string() + " can be written again");
     problem.clear();
@@ -179,6 +175,47 @@ struct SqliteJournal::Core {
     return removed;
   }
 
+  // Entries whose picture went missing (deleted by hand, or a kill of an older version between the
+  // row and its files) show their kind's picture from now on.
+  void RepairMissingPictures() {
+    std::vector<std::int64_t> missing;
+    Statement st(db, "SELECT id FROM entries WHERE picture = 1");
+    while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
+      const std::int64_t id = sqlite3_column_int64(st.get(), 0);
+      if (!data.Exists(PictureName(id)) || !data.Exists(ThumbnailName(id))) missing.push_back(id);
+    }
+    for (const std::int64_t id : missing) {
+      Statement up(db, "UPDATE entries SET picture = 0 WHERE id = ?1");
+      if (up) sqlite3_bind_int64(up.get(), 1, id);
+      if (!up || sqlite3_step(up.get()) != SQLITE_DONE) continue;
+      RemovePictures(id);
+      log::Warning("journal: the picture of entry " + std::to_string(id) + " is missing; it shows its kind's picture");
+    }
+  }
+
+  // The id the next entry gets: AUTOINCREMENT's, known before the row is written so that its
+  // pictures can be in place before it is.
+  std::int64_t NextId() {
+    std::int64_t last = 0;
+    Statement st(db, "SELECT max(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'entries'), 0), "
+                     "COALESCE((SELECT max(id) FROM entries), 0))");
+    if (st && sqlite3_step(st.get()) == SQLITE_ROW) last = sqlite3_column_int64(st.get(), 0);
+    return last + 1;
+  }
+
+  // Both pictures of entry `id`, each whole on disk (temporary file, fsync, rename) or neither.
+  bool WritePictures(std::int64_t id, const Picture& picture) {
+    bool written = false;
+    try {
+      written = data.WriteAll(PictureName(id), EncodeJpeg(picture, kPictureQuality)) &&
+                data.WriteAll(ThumbnailName(id), Thumbnail(picture));
+    } catch (const cv::Exception& e) {
+      log::Error(std::string("journal: cannot encode the picture: ") + e.what());
+    }
+    if (!written) RemovePictures(id);
+    return written;
+  }
+
   void RemovePictures(std::int64_t id) {
     for (const std::string& name : {PictureName(id), ThumbnailName(id)}) {
       std::error_code ec;
@@ -200,38 +237,31 @@ struct SqliteJournal::Core {
         if (sqlite3_step(seen.get()) == SQLITE_ROW) return true;
       }
     }
-    Statement st(db, "INSERT INTO entries(at, kind, title, body, sprite, picture, once) VALUES(?1, ?2, ?3, ?4, ?5, 0, ?6)");
+    // The pictures first, then the row that points at them: a kill in between leaves pictures
+    // without an entry, which the next start removes, never an entry without its pictures.
+    const bool hasPicture = r.picture && !r.picture->Empty();
+    const std::int64_t id = hasPicture ? NextId() : 0;
+    const bool pictured = hasPicture && WritePictures(id, *r.picture);
+    if (hasPicture && !pictured) log::Warning("journal: entry " + std::to_string(id) + " is kept without its picture");
+    Statement st(db, "INSERT INTO entries(id, at, kind, title, body, sprite, picture, once) "
+                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     if (!st) {
       NoteFailure(Why("cannot record", db));
+      if (pictured) RemovePictures(id);
       return false;
     }
-    BindText(st.get(), 1, w.at);
-    BindText(st.get(), 2, r.kind);
-    BindText(st.get(), 3, r.title);
-    BindText(st.get(), 4, r.text);
-    BindText(st.get(), 5, r.sprite);
-    BindText(st.get(), 6, r.once);
+    if (hasPicture) sqlite3_bind_int64(st.get(), 1, id);  // else NULL: the next id
+    BindText(st.get(), 2, w.at);
+    BindText(st.get(), 3, r.kind);
+    BindText(st.get(), 4, r.title);
+    BindText(st.get(), 5, r.text);
+    BindText(st.get(), 6, r.sprite);
+    sqlite3_bind_int(st.get(), 7, pictured ? 1 : 0);
+    BindText(st.get(), 8, r.once);
     if (sqlite3_step(st.get()) != SQLITE_DONE) {
       NoteFailure(Why("cannot record", db));
+      if (pictured) RemovePictures(id);
       return false;
-    }
-    const std::int64_t id = sqlite3_last_insert_rowid(db);
-    if (!r.picture || r.picture->Empty()) return true;
-    bool written = false;
-    try {
-      written = data.WriteAll(PictureName(id), EncodeJpeg(*r.picture, kPictureQuality)) &&
-                data.WriteAll(ThumbnailName(id), Thumbnail(*r.picture));
-    } catch (const cv::Exception& e) {
-      log::Error(std::string("journal: cannot encode the picture: ") + e.what());
-    }
-    if (written) {
-      Statement up(db, "UPDATE entries SET picture = 1 WHERE id = ?1");
-      if (up) sqlite3_bind_int64(up.get(), 1, id);
-      written = up && sqlite3_step(up.get()) == SQLITE_DONE;
-    }
-    if (!written) {
-      log::Warning("journal: entry " + std::to_string(id) + " is kept without its picture");
-      RemovePictures(id);
     }
     return true;
   }
@@ -387,8 +417,17 @@ int SqliteJournal::RemovePictures() {
 void SqliteJournal::Flush() { core_->Drain(); }
 
 std::string SqliteJournal::ResetNote() const {
-  std::lock_guard lock(core_->mutex);
+  std::lock_guard q(core_->queueMutex);
   return core_->resetNote;
+}
+
+void SqliteJournal::OpenSoon() {
+  auto open = [core = core_] {
+    std::lock_guard lock(core->mutex);
+    core->OpenLocked();
+  };
+  if (workers_ == nullptr) open();
+  else workers_->Submit(open);
 }
 
 }  // namespace augur

@@ -57,8 +57,11 @@ class Journal {
   virtual int RemovePictures() = 0;
   // Blocks until every record so far has been tried.
   virtual void Flush() = 0;
-  // Set when a damaged journal was moved aside at the start.
+  // Set when a damaged journal was moved aside at the start; never waits on the disk.
   virtual std::string ResetNote() const = 0;
+  // Opens the file (and checks, sweeps and repairs it) off the calling thread, so that a reset is
+  // known before the first record.
+  virtual void OpenSoon() {}
 };
 
 // The journal as journal.db (WAL) in the data folder, pictures as journal-<id>.jpg beside it.
@@ -80,6 +83,7 @@ class SqliteJournal : public Journal {
   int RemovePictures() override;
   void Flush() override;
   std::string ResetNote() const override;
+  void OpenSoon() override;
 
   static constexpr const char* kFileName = "journal.db";
   struct Core;

@@ -95,27 +95,13 @@ Outcome QuickCheck(sqlite3* db) {
   return {};
 }
 
-// Only the settings table (and the index of its primary key) may be in the file: other columns
-// make every write fail, a missing key makes writes append while reads return the oldest row,
-// and triggers or views change what a write does.
+// Only the settings table (and the index of its primary key) may be in the file: a missing key
+// also makes writes append while reads return the oldest row.
 Outcome CheckSchema(sqlite3* db, bool& hasTable) {
-  hasTable = false;
-  Statement st(db, "SELECT type, name, tbl_name, sql FROM sqlite_master");
-  if (!st) return Failed("cannot read the schema", db, SQLITE_ERROR);
-  std::string foreign;
-  int rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    const std::string type = ColumnText(st.get(), 0), name = ColumnText(st.get(), 1);
-    const std::string table = ColumnText(st.get(), 2), sql = ColumnText(st.get(), 3);
-    if (type == "table" && name == "settings") {
-      hasTable = true;
-      if (sql != kTableSql) foreign += (foreign.empty() ? "" : ", ") + ("table " + sql.substr(0, 200));
-    } else if (!(type == "index" && table == "settings" && name.rfind("sqlite_autoindex_settings_", 0) == 0)) {
-      foreign += (foreign.empty() ? "" : ", ") + type + " '" + name.substr(0, 100) + "'";
-    }
-  }
-  if (rc != SQLITE_DONE) return Failed("cannot read the schema", db, rc);
-  if (!foreign.empty()) return Corrupt("has a foreign schema: " + foreign);
+  const sqlite::SchemaCheck check = sqlite::CheckSchema(db, "settings", kTableSql);
+  hasTable = check.hasTable;
+  if (check.rc != SQLITE_DONE) return Failed("cannot read the schema", db, check.rc);
+  if (!check.foreign.empty()) return Corrupt("has a foreign schema: " + check.foreign);
   return {};
 }
 

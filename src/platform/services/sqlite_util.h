@@ -78,6 +78,37 @@ inline std::string QuickCheck(sqlite3* db, bool& damaged) {
   return "failed quick_check: " + first;
 }
 
+// What a store's file holds besides its one table (`tableSql` as SQLite keeps it, without "IF NOT
+// EXISTS") and what SQLite adds for it (the table's automatic indexes, sqlite_sequence). Other
+// columns make every write fail; triggers and views change what a write does.
+struct SchemaCheck {
+  bool hasTable = false;
+  std::string foreign;  // empty: nothing foreign
+  int rc = SQLITE_DONE;  // else reading the schema failed with this code
+};
+inline SchemaCheck CheckSchema(sqlite3* db, std::string_view table, std::string_view tableSql) {
+  SchemaCheck out;
+  Statement st(db, "SELECT type, name, tbl_name, sql FROM sqlite_master");
+  if (!st) {
+    out.rc = SQLITE_ERROR;
+    return out;
+  }
+  const std::string autoIndex = "sqlite_autoindex_" + std::string(table) + "_";
+  const auto add = [&out](const std::string& what) { out.foreign += (out.foreign.empty() ? "" : ", ") + what; };
+  while ((out.rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    const std::string type = ColumnText(st.get(), 0), name = ColumnText(st.get(), 1);
+    const std::string owner = ColumnText(st.get(), 2), sql = ColumnText(st.get(), 3);
+    if (type == "table" && name == table) {
+      out.hasTable = true;
+      if (sql != tableSql) add("table " + sql.substr(0, 200));
+    } else if (!(type == "index" && owner == table && name.starts_with(autoIndex)) &&
+               !(type == "table" && name == "sqlite_sequence")) {
+      add(type + " '" + name.substr(0, 100) + "'");
+    }
+  }
+  return out;
+}
+
 // Renames a database and its journal companions to "<name>.corrupt-<timestamp>" beside it;
 // returns the new name of the main file (empty if it could not be moved). `who` starts log lines.
 inline std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_view who) {
