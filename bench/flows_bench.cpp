@@ -35,7 +35,8 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 // Runs a driver script; the frame times of its frames (only those of phase `onlyPhase` when
-// given), or an error. `script` names the flow in kept logs.
+// given, and then also the time of each `drop` line, which the driver runs between frames as the
+// window's event loop does inside one), or an error. `script` names the flow in kept logs.
 std::string RunFlow(const fs::path& file, const std::string& script, std::vector<double>& ms,
                     const std::string& onlyPhase = "") {
   log::SetEcho(false);
@@ -91,7 +92,10 @@ std::string RunFlow(const fs::path& file, const std::string& script, std::vector
       // With a kept log, each frame names the script line that ran it (a script's own phase
       // command still wins for its lines).
       if (frames && line.rfind("phase ", 0) != 0) frame_log::SetPhase("line" + std::to_string(n) + ":" + line.substr(0, line.find(' ')));
+      const auto t0 = std::chrono::steady_clock::now();
       const std::string e = driver.Execute(line);
+      if (!onlyPhase.empty() && line.rfind("drop ", 0) == 0)
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       if (!e.empty()) error = "line " + std::to_string(n) + ": " + e;
     }
     frame_log::SetSink({});
@@ -125,8 +129,9 @@ const char* const kFlows[] = {"menu_navigation", "face_age",          "magic_ani
                               "tarot_full_draw", "palm_reading",      "psychology_love", "love_horoscope_pairing",
                               "horoscope_daily", "camera_permission_denied"};
 
-// A picture of the fuzz corpus dropped on the open camera screen: the longest frame from the
-// drop on, whether the picture is used or refused (no input may hold the event loop over 100 ms).
+// A picture of the fuzz corpus dropped on the open camera screen: the longest hold of the event
+// loop from the drop on (the drop itself, then each frame), whether the picture is used or
+// refused; none may be over 100 ms.
 void BM_DropPicture(benchmark::State& state, const fs::path& picture) {
   std::string pattern = (fs::temp_directory_path() / "augur-drop-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
