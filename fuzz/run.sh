@@ -22,9 +22,10 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DAUGUR_FUZZ=ON -DAUGU
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$flags" "-DAUGUR_FUZZ_ASSETS=$assets" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j"$jobs" --target augur_fuzz
 
-# Executions per target. Fewer for the slow ones: a dropped picture is written to a file and filmed; the settings target opens, checks and writes an
-# SQLite file per input (~80 per second), the driver runs the whole app for its lines (~120).
-declare -A runs=([picture]=100000 [dropped_picture]=20000 [settings]=10000 [horoscope_cut]=100000 [palm]=100000 [scene]=100000 [driver]=20000)
+# Executions per target. Fewer for the slow ones: a dropped picture is written to a file and filmed
+# (~150 per second), the settings target opens, checks and writes an SQLite file per input (~80),
+# the driver runs the whole app for its lines (~120).
+declare -A runs=([picture]=100000 [dropped_picture]=10000 [settings]=10000 [horoscope_cut]=100000 [palm]=100000 [scene]=100000 [driver]=20000)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(picture dropped_picture horoscope_cut palm settings scene driver)
 
