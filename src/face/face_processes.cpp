@@ -593,7 +593,7 @@ Routine FaceProcesses::ShareLoveTest() {
   // The verdict's first sentence: the card is a glance, the screen has the rest.
   std::string excerpt = result->text;
   if (const size_t end = excerpt.find_first_of(".!?"); end != std::string::npos) excerpt.resize(end + 1);
-  const SpriteRef heart = app().sprites().Find("LoveHeart");
+  const SpriteRef heart = app().sprites().Find("LoveMatchHeart");
   auto work = [you = *loveFace1Dest->raw, partner = *loveFace2Dest->raw, heart = heart ? heart->picture() : Picture(),
                score] { return LovePair(you, partner, heart, score); };
   note->text = "Making your card…";

@@ -1303,7 +1303,7 @@ void addFaces(Jobs& jobs) {
   jobs.push_back({"AgeOverlay70", [] { return ageOverlay(1); }});
   jobs.push_back({"AgeOverlay90", [] { return ageOverlay(2); }});
   for (int i = 0; i < 6; ++i) jobs.push_back({"AnimalMask" + std::to_string(i), [i] { return animal(i); }});
-  jobs.push_back({"LoveHeart", loveHeart});
+  jobs.push_back({"LoveMatchHeart", loveHeart});
   jobs.push_back({"FaceSlot", faceSlot});
   jobs.push_back({"SamplePalm", samplePalm});
   jobs.push_back({"NoFacePhoto", noFacePhoto});

@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,16 @@ int main(int argc, char** argv) {
   art::addPalm(jobs);
   art::addJournal(jobs);
   art::addDisplay(jobs);
+
+  // Two jobs of one name would race for one file, and the scene would get whichever wrote last.
+  {
+    std::set<std::string> names;
+    for (const art::Job& j : jobs)
+      if (!names.insert(j.name).second) {
+        std::fprintf(stderr, "augur_assets: two pictures are named %s\n", j.name.c_str());
+        return 1;
+      }
+  }
 
   // Our own threads do the parallel work; OpenCV's pool would only compete.
   cv::setNumThreads(1);
