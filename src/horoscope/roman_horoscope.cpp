@@ -1,5 +1,6 @@
 #include "horoscope/roman_horoscope.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -62,6 +63,22 @@ void RomanHoroscope::Start() {
   if (!mainMenuScreen) mainMenuScreen = app().navigator().menu();
 }
 
+void RomanHoroscope::SignTapped(Node& icon) {
+  if (!markedSign) {
+    markedSign = &icon;
+    RomanHoroscopeIcons::ShowLit(markedSign, true);
+    return;
+  }
+  Node* first = markedSign;
+  Unmark();
+  if (first != &icon) ProcessSelection(first->name(), icon.name());
+}
+
+void RomanHoroscope::Unmark() {
+  RomanHoroscopeIcons::ShowLit(markedSign, false);
+  markedSign = nullptr;
+}
+
 void RomanHoroscope::OpenRomanceHoroscope() {
   if (mainMenuScreen) mainMenuScreen->SetActive(false);
   masterScreen->SetActive(true);
@@ -72,6 +89,7 @@ void RomanHoroscope::ReturnToMM() {
   // A running animation would go on moving and showing things on the hidden screen and then
   // spoil the reset the next pairing starts from.
   StopAllRoutines();
+  Unmark();
   selectionScreen->SetActive(false);
   resultScreen->SetActive(false);
   masterScreen->SetActive(false);
@@ -219,6 +237,7 @@ void RomanHoroscopeIcons::Reflect(Reflector& r) {
   r.Operation("OnStopDragged", [this] { OnStopDragged(); });
   r.Operation("EnableMove", [this] { EnableMove(); });
   r.Operation("DisableMove", [this] { DisableMove(); });
+  r.Operation("Tap", [this] { Tap(); });
 }
 
 void RomanHoroscopeIcons::Awake() {
@@ -226,11 +245,15 @@ void RomanHoroscopeIcons::Awake() {
   if (auto* d = node()->Get<Draggable>()) {
     d->onBegin = [this](const PointerEvent& e) {
       pointer_ = e.position;
+      dragged_ = true;
+      // Dragging is the other way to pair: a sign tapped before waits no longer.
+      if (romanMainScript) romanMainScript->Unmark();
       BringToFront();
     };
     d->onMove = [this](const PointerEvent& e) {
       pointer_ = e.position;
       Drag();
+      Light(DropTarget());
     };
     d->onEnd = [this](const PointerEvent&) { OnStopDragged(); };
   } else {
@@ -238,7 +261,7 @@ void RomanHoroscopeIcons::Awake() {
   }
   if (auto* t = node()->Get<TriggerArea>()) {
     t->onEnter = [this](TriggerArea& other) { OverlapBegan(*other.node()); };
-    t->onExit = [this](TriggerArea&) { OverlapEnded(); };
+    t->onExit = [this](TriggerArea& other) { OverlapEnded(*other.node()); };
   }
 }
 
@@ -272,16 +295,72 @@ void RomanHoroscopeIcons::Drag() {
 }
 
 void RomanHoroscopeIcons::OnStopDragged() {
+  dragged_ = false;
+  Light(nullptr);
+  // Passing over a neighbour on the way leaves its overlap ending while the icon already lies
+  // over the one it is dropped on: the drop goes by what lies under it now, not by the order
+  // of the reports.
+  if (const Node* target = DropTarget()) selection2 = target->name();
   if (hasIconBeenTouched && romanMainScript) romanMainScript->ProcessSelection(node()->name(), selection2);
   node()->SetWorldPosition(originalPos);
 }
 
-void RomanHoroscopeIcons::OverlapBegan(const Node& other) {
-  selection2 = other.name();
-  hasIconBeenTouched = true;
+namespace {
+float OverlapArea(const Rect& a, const Rect& b) {
+  const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+  const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+}  // namespace
+
+Node* RomanHoroscopeIcons::DropTarget() const {
+  const auto* own = node()->Get<TriggerArea>();
+  if (!own) return nullptr;
+  const Rect self = own->WorldArea();
+  Node* best = nullptr;
+  float bestArea = 0;
+  for (Node* other : over_) {
+    const auto* area = other->Get<TriggerArea>();
+    if (!area || !other->ActiveInHierarchy()) continue;
+    const Rect r = area->WorldArea();
+    if (r.Contains(pointer_)) return other;
+    if (const float a = OverlapArea(self, r); a > bestArea) {
+      best = other;
+      bestArea = a;
+    }
+  }
+  return best;
 }
 
-// No count of overlaps: leaving any one area clears the flag.
-void RomanHoroscopeIcons::OverlapEnded() { hasIconBeenTouched = false; }
+void RomanHoroscopeIcons::ShowLit(Node* icon, bool lit) {
+  static constexpr Color kLit{1.0f, 0.82f, 0.35f, 1.0f};
+  if (auto* img = icon ? icon->Get<Image>() : nullptr) img->color = lit ? kLit : Color{};
+}
+
+void RomanHoroscopeIcons::Light(Node* target) {
+  if (target == lit_) return;
+  ShowLit(lit_, false);
+  lit_ = target;
+  ShowLit(lit_, true);
+}
+
+void RomanHoroscopeIcons::Tap() {
+  if (romanMainScript) romanMainScript->SignTapped(*node());
+}
+
+void RomanHoroscopeIcons::OverlapBegan(Node& other) {
+  selection2 = other.name();
+  hasIconBeenTouched = true;
+  if (std::find(over_.begin(), over_.end(), &other) == over_.end()) over_.push_back(&other);
+  if (dragged_) Light(DropTarget());
+}
+
+// Set while any overlap goes on, so leaving one neighbour keeps the one still under the icon.
+void RomanHoroscopeIcons::OverlapEnded(Node& other) {
+  std::erase(over_, &other);
+  hasIconBeenTouched = !over_.empty();
+  if (const Node* target = DropTarget()) selection2 = target->name();
+  if (dragged_) Light(DropTarget());
+}
 
 }  // namespace augur

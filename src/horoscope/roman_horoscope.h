@@ -20,6 +20,10 @@ class RomanHoroscope : public Behaviour {
   void ProcessSelection(const std::string& const1, const std::string& const2);
   void ResetEverything();
   void Share();  // the pairing shown as a picture to send
+  // A tap on a sign icon: the first marks it (a second tap on it takes the mark away), a tap on
+  // another then pairs the two.
+  void SignTapped(Node& icon);
+  void Unmark();  // the first tapped sign waits no longer
 
   static constexpr float kSpeed = 450;      // units per second of every move
   static constexpr float kCounterStep = 0.45f;  // percent per frame
@@ -57,6 +61,7 @@ class RomanHoroscope : public Behaviour {
   std::vector<Vec2> destinationForIcons;
   // Written by the pairing.
   float matchPercentage = 0;
+  Node* markedSign = nullptr;  // the icon tapped first, waiting for a second
 
   // "60" for 60, "72.5" for 72.5: the shortest decimal form that reads back as the value.
   static std::string ShortestNumber(float v);
@@ -71,7 +76,8 @@ class RomanHoroscope : public Behaviour {
 };
 
 // One on each sign icon of the selection screen: the icon follows the pointer while dragged,
-// remembers what it lies over, pairs on release and springs back home.
+// keeps every icon it lies over, lights the one a release would pair it with (the one under
+// the pointer, else the one it covers most), pairs on release and springs back home.
 class RomanHoroscopeIcons : public Behaviour {
  public:
   std::string_view TypeName() const override { return "RomanHoroscopeIcons"; }
@@ -81,11 +87,16 @@ class RomanHoroscopeIcons : public Behaviour {
 
   void Drag();
   void OnStopDragged();
+  void Tap();
   void EnableMove() { hasIconBeenTouched = true; }
   void DisableMove() { hasIconBeenTouched = false; }
   // Overlap reports of the icon's trigger area.
-  void OverlapBegan(const Node& other);
-  void OverlapEnded();
+  void OverlapBegan(Node& other);
+  void OverlapEnded(Node& other);
+  // The icon a release now would pair this one with; nullptr when it lies over none.
+  Node* DropTarget() const;
+  // Drawn warmer than the rest: the icon a drop would pair with, or the one tapped first.
+  static void ShowLit(Node* icon, bool lit);
 
   RomanHoroscope* romanMainScript = nullptr;
   TriggerArea* colliderSelf = nullptr;
@@ -95,7 +106,11 @@ class RomanHoroscopeIcons : public Behaviour {
 
  private:
   void BringToFront();
+  void Light(Node* target);
   Vec2 pointer_;  // the latest pointer position of the drag, in screen pixels
+  std::vector<Node*> over_;  // the icons whose areas overlap this one's now
+  Node* lit_ = nullptr;      // the icon shown as the one a release would pair with
+  bool dragged_ = false;
 };
 
 }  // namespace augur

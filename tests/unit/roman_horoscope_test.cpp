@@ -321,8 +321,9 @@ TEST_F(LoveHoroscopeTest, APairWithoutARowLeavesTheSelectionAndThePreviousResult
 class LoveDragTest : public LoveHoroscopeTest, public ::testing::WithParamInterface<ScreenMetrics> {
  protected:
   LoveDragTest() : LoveHoroscopeTest(GetParam()) {}
-  // A press on `from`, moves in steps of at most `step` pixels through `via`, and a release.
-  void DragThrough(std::vector<Vec2> points, float step = 4) {
+  // A press on `from`, moves in steps of at most `step` pixels through `via`, and a release;
+  // `beforeRelease` looks at the screen while the pointer is still down at the end.
+  void DragThrough(std::vector<Vec2> points, float step = 4, const std::function<void()>& beforeRelease = {}) {
     Frame([&](EventSystem& e) { e.QueuePointerDown(points[0]); });
     for (size_t k = 1; k < points.size(); ++k) {
       const Vec2 a = points[k - 1], b = points[k];
@@ -333,6 +334,7 @@ class LoveDragTest : public LoveHoroscopeTest, public ::testing::WithParamInterf
         if ((p - points[0]).Length() > 12) ExpectUnderPointer(dragged_, p);
       }
     }
+    if (beforeRelease) beforeRelease();
     Frame([&](EventSystem& e) { e.QueuePointerUp(points.back()); });
   }
   void ExpectAt(const std::string& sign, Vec3 w) {
@@ -402,11 +404,14 @@ TEST_P(LoveDragTest, ADropOnAnotherIconPairsThemAndSpringsBack) {
 }
 
 TEST_P(LoveDragTest, PassingOverOneIconOntoASecond) {
-  // Sideways the icons lie close: the dragged one reaches Gemini before it leaves Taurus, and
-  // leaving Taurus clears the flag.
+  // Sideways the icons lie close: the dragged one reaches Gemini before it leaves Taurus;
+  // leaving Taurus keeps Gemini, which it still lies over.
   DragThrough({Centre("Aries"), Centre("Gemini")});
   EXPECT_EQ(IconController("Aries")->selection2, "Gemini");
-  EXPECT_TRUE(Selecting()) << "left Taurus while over Gemini: nothing to pair";
+  EXPECT_TRUE(ShowingResult()) << "left Taurus while over Gemini";
+  EXPECT_EQ(love_->matchPercentage, 100);
+  EXPECT_EQ(Text("RomanHoroscope.signText[0]"), "Gemini");
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ReturnToMM", "call RomanHoroscope.OpenRomanceHoroscope", "frames 1"}), "");
   // Downwards the rows lie further apart: it leaves Leo before it reaches Sagittarius.
   DragThrough({Centre("Aries"), Centre("Sagittarius")});
   EXPECT_TRUE(ShowingResult());
@@ -427,6 +432,55 @@ TEST_P(LoveDragTest, DroppedTheOtherWayRoundGivesTheSameScreen) {
             texts);
 }
 
+TEST_P(LoveDragTest, TapOneSignThenAnotherToPairThem) {
+  auto tap = [&](const std::string& sign) {
+    const Vec2 at = Centre(sign);
+    Frame([&](EventSystem& e) { e.QueuePointerDown(at); });
+    Frame([&](EventSystem& e) { e.QueuePointerUp(at); });
+  };
+  auto lit = [&](const std::string& sign) { return !(Icon(sign)->Get<Image>()->color == Color{}); };
+  struct Case {
+    const char *first, *second;
+    int percentage;
+  };
+  for (const Case c : {Case{"Aries", "Gemini", 100}, Case{"Pisces", "Leo", 89}, Case{"Capricorn", "Taurus", 100},
+                       Case{"Virgo", "Aries", 35}}) {
+    const std::string where = std::string(c.first) + " then " + c.second;
+    tap(c.first);
+    EXPECT_TRUE(lit(c.first)) << where << ": the first tap marks it";
+    EXPECT_FALSE(lit(c.second)) << where;
+    EXPECT_TRUE(Selecting()) << where;
+    tap(c.second);
+    ASSERT_TRUE(ShowingResult()) << where;
+    EXPECT_EQ(love_->matchPercentage, c.percentage) << where;
+    EXPECT_FALSE(lit(c.first)) << where << ": still marked after the pairing";
+    ASSERT_EQ(t.Run({"call RomanHoroscope.ReturnToMM", "call RomanHoroscope.OpenRomanceHoroscope", "frames 1"}), "");
+  }
+  // A second tap on the same sign takes the mark away; the next tap starts afresh.
+  tap("Leo");
+  tap("Leo");
+  EXPECT_FALSE(lit("Leo"));
+  EXPECT_TRUE(Selecting());
+  tap("Libra");
+  EXPECT_TRUE(lit("Libra"));
+  EXPECT_TRUE(Selecting()) << "Leo was no longer marked";
+  // Leaving the love horoscope forgets the mark.
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ReturnToMM", "call RomanHoroscope.OpenRomanceHoroscope", "frames 1"}), "");
+  EXPECT_FALSE(lit("Libra"));
+  tap("Scorpio");
+  EXPECT_TRUE(Selecting()) << "Libra was still marked";
+  // A drag pairs what it drops on, and the sign tapped before is marked no more.
+  dragged_ = "Aries";
+  DragThrough({Centre("Aries"), Centre("Taurus")});
+  EXPECT_TRUE(ShowingResult());
+  EXPECT_EQ(love_->matchPercentage, 60);
+  EXPECT_FALSE(lit("Scorpio"));
+}
+
+std::string ScreenName(const ::testing::TestParamInfo<ScreenMetrics>& p) {
+  return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+}
+
 ScreenMetrics Screen(int w, int h) {
   ScreenMetrics s;
   s.width = w;
@@ -437,9 +491,47 @@ ScreenMetrics Screen(int w, int h) {
 INSTANTIATE_TEST_SUITE_P(Screens, LoveDragTest,
                          ::testing::Values(Screen(540, 960), Screen(1080, 1920), Screen(1536, 2048), Screen(1125, 2436),
                                            Screen(1280, 720)),
-                         [](const ::testing::TestParamInfo<ScreenMetrics>& p) {
-                           return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
-                         });
+                         ScreenName);
+
+// Every sign dragged straight onto every other, on a phone, a tablet and a landscape window:
+// the drop pairs the two, whatever icons the path crosses, and while the pointer is down the
+// target alone is lit.
+class LoveEveryDragTest : public LoveDragTest {
+ protected:
+  // The signs whose icons are drawn lit (any colour but their own white).
+  std::vector<std::string> Lit() {
+    std::vector<std::string> lit;
+    for (const char* n : kNames)
+      if (!(Icon(n)->Get<Image>()->color == Color{})) lit.push_back(n);
+    return lit;
+  }
+};
+
+TEST_P(LoveEveryDragTest, EveryStraightDropPairsTheTwoSigns) {
+  // A quarter of an icon per move: a crossed neighbour is entered and left in frames of its own.
+  const float step = Icon("Aries")->WorldRect().w / 4;
+  for (int a = 0; a < kSigns; ++a)
+    for (int b = 0; b < kSigns; ++b) {
+      if (a == b) continue;
+      const std::string where = std::string(kNames[a]) + " dropped on " + kNames[b];
+      dragged_ = kNames[a];
+      const Vec3 home = Icon(kNames[a])->WorldPosition();
+      DragThrough({Centre(kNames[a]), Centre(kNames[b])}, step,
+                  [&] { EXPECT_EQ(Lit(), std::vector<std::string>{kNames[b]}) << where; });
+      ASSERT_TRUE(ShowingResult()) << where;
+      const int lo = std::min(a, b), hi = std::max(a, b);
+      EXPECT_EQ(love_->matchPercentage, kMatrix[a][b]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.signText[0]"), kNames[hi]) << where;
+      EXPECT_EQ(Text("RomanHoroscope.signText[1]"), kNames[lo]) << where;
+      EXPECT_EQ(Lit(), std::vector<std::string>{}) << where;
+      ExpectAt(kNames[a], home);
+      ASSERT_EQ(t.Run({"call RomanHoroscope.ReturnToMM", "call RomanHoroscope.OpenRomanceHoroscope", "frames 1"}), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LoveEveryDragTest,
+                         ::testing::Values(Screen(540, 960), Screen(1024, 1366), Screen(1280, 720)),
+                         ScreenName);
 
 // ---------------------------------------------------------------------------------------------
 // The pairing animation, frame by frame
