@@ -93,10 +93,10 @@ std::string RunFlow(const fs::path& file, const std::string& script, std::vector
       // command still wins for its lines).
       if (frames && line.rfind("phase ", 0) != 0) frame_log::SetPhase("line" + std::to_string(n) + ":" + line.substr(0, line.find(' ')));
       const auto t0 = std::chrono::steady_clock::now();
-      const std::string e = driver.Execute(line);
+      const Result<void> ran = driver.Execute(line);
       if (!onlyPhase.empty() && line.rfind("drop ", 0) == 0)
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      if (!e.empty()) error = "line " + std::to_string(n) + ": " + e;
+      if (!ran) error = "line " + std::to_string(n) + ": " + ran.message();
     }
     frame_log::SetSink({});
     if (wired && host.app() == wired) wired->drawHook = {};

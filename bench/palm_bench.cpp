@@ -148,7 +148,7 @@ void BM_PalmReadingFrameTimes(benchmark::State& state) {
     // The capture itself (the camera's frame) is not the reading's: start after it.
     for (const char* line : {"start", "press MainMenuManager.OnPalmClicked", "wait 1", "press PalmProcessing.OpenCamera",
                              "frames 2", "press /Canvas/CameraScreen/BottomBar/Shutter", "frames 2"})
-      if (!driver.Execute(line).empty()) state.SkipWithError(line);
+      if (!driver.Execute(line)) state.SkipWithError(line);
     App& app = *host.app();
     frameMs.clear();
     // Frames paced as a display does, so the workers run alongside as they would.

@@ -40,14 +40,13 @@ struct Session {
     o.clockStart = LocalTime{2026, 12, 23, 9, 0, 0};
     host = std::make_unique<Host>(o, factory);
     driver = std::make_unique<Driver>(*host, out, err);
-    if (!driver->Execute("start").empty()) __builtin_trap();
+    if (!driver->Execute("start")) __builtin_trap();
   }
 };
 
 bool Skipped(const std::string& line) {
   static const std::set<std::string> away{"screenshot", "camera", "drop", "restart", "quit", "http", "network", "wait"};
-  std::string error;
-  const auto words = TokenizeScriptLine(line, error);
+  const std::vector<std::string> words = TokenizeScriptLine(line).ValueOr({});
   if (words.empty()) return false;
   if (away.count(words[0])) return true;
   // A few frames are enough to reach every state; more only spend the run's time.

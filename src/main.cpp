@@ -90,7 +90,8 @@ const std::map<std::string, Setter>& ValueOptions() {
   return options;
 }
 
-bool Parse(int argc, char** argv, Options& o, std::string& error) {
+Result<Options> Parse(int argc, char** argv) {
+  Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--headless") {
@@ -103,13 +104,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       std::cout << kUsage;
       std::exit(0);
     } else if (auto it = ValueOptions().find(a); it != ValueOptions().end()) {
-      if (i + 1 >= argc) return error = a + " needs a value", false;
-      if (const char* complaint = it->second(o, argv[++i])) return error = complaint, false;
+      if (i + 1 >= argc) return Fail(a + " needs a value");
+      if (const char* complaint = it->second(o, argv[++i])) return Fail(complaint);
     } else {
-      return error = "unknown option " + a, false;
+      return Fail("unknown option " + a);
     }
   }
-  return true;
+  return o;
 }
 
 int RunAnalyticsReport(const Options& o) {
@@ -134,12 +135,12 @@ int RunWindowed(const Options& o, const ControllerFactory& factory) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options o;
-  std::string error;
-  if (!Parse(argc, argv, o, error)) {
-    std::cerr << error << "\n" << kUsage;
+  Result<Options> parsed = Parse(argc, argv);
+  if (!parsed) {
+    std::cerr << parsed.message() << "\n" << kUsage;
     return 2;
   }
+  const Options o = *std::move(parsed);
   if (!o.frameLog.empty() && !frame_log::Open(o.frameLog)) {
     std::cerr << "cannot write the frame log " << o.frameLog << "\n";
     return 2;

@@ -11,7 +11,7 @@ namespace {
 constexpr double kFrameTime = 1.0 / 60.0;
 }  // namespace
 
-std::vector<std::string> TokenizeScriptLine(const std::string& line, std::string& error) {
+Result<std::vector<std::string>> TokenizeScriptLine(const std::string& line) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < line.size()) {
@@ -36,10 +36,7 @@ std::vector<std::string> TokenizeScriptLine(const std::string& line, std::string
           s += line[i++];
         }
       }
-      if (!closed) {
-        error = "unterminated string";
-        return {};
-      }
+      if (!closed) return Fail("unterminated string");
       out.push_back(s);
     } else {
       size_t j = i;
@@ -91,20 +88,19 @@ void Driver::Frames(int n) {
   for (int i = 0; i < n; ++i) a.Frame(kFrameTime);
 }
 
-std::string Driver::Execute(const std::string& line) {
-  std::string tokError;
-  auto tokens = TokenizeScriptLine(line, tokError);
-  if (!tokError.empty()) return tokError;
-  if (tokens.empty()) return "";
+Result<void> Driver::Execute(const std::string& line) {
+  TRY_ASSIGN(const std::vector<std::string> tokens, TokenizeScriptLine(line));
+  if (tokens.empty()) return {};
+  // Commands fail by throwing from deep inside their checks; this is where that stops.
   try {
     const DriverCommand* command = ScriptCommands().Find(tokens[0]);
     if (!command) throw ScriptFailure("unknown command " + tokens[0]);
     if (tokens.size() < command->minWords) throw ScriptFailure("usage: " + command->usage);
     command->handler(*this, tokens);
   } catch (const std::exception& e) {
-    return e.what();
+    return Fail(e.what());
   }
-  return "";
+  return {};
 }
 
 int Driver::Run(std::istream& script) {
@@ -112,9 +108,8 @@ int Driver::Run(std::istream& script) {
   lineNo_ = 0;
   while (std::getline(script, line)) {
     ++lineNo_;
-    const std::string err = Execute(line);
-    if (!err.empty()) {
-      err_ << "FAIL line " << lineNo_ << ": " << err << "\n";
+    if (const Result<void> ran = Execute(line); !ran) {
+      err_ << "FAIL line " << lineNo_ << ": " << ran.message() << "\n";
       return 1;
     }
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/services/result.h"
 
 namespace augur {
 
@@ -17,8 +18,8 @@ class Driver {
   Driver(Host& host, std::ostream& out, std::ostream& err) : host_(host), out_(out), err_(err) {}
   // 0 when every line succeeded, 1 when one failed (the run stops there).
   int Run(std::istream& script);
-  // Runs one line; returns an error text, or "" on success.
-  std::string Execute(const std::string& line);
+  // Runs one line; a failure's message says what went wrong.
+  Result<void> Execute(const std::string& line);
   // Files named in the script (camera photos) are found relative to this folder.
   void SetScriptFolder(std::filesystem::path folder) { scriptFolder_ = std::move(folder); }
 
@@ -69,6 +70,6 @@ class Driver {
 // Splits a script line into words; double-quoted strings keep spaces and take \" and \\ escapes.
 // A '#' outside quotes starts a comment. Quoted words keep a leading '"' marker so callers can tell
 // strings from bare words.
-std::vector<std::string> TokenizeScriptLine(const std::string& line, std::string& error);
+Result<std::vector<std::string>> TokenizeScriptLine(const std::string& line);
 
 }  // namespace augur

@@ -86,7 +86,8 @@ void Include(Driver& d, const ScriptWords& t) {
     ++lineNo;
     std::string error;
     const std::string expanded = SubstituteIncludeArgs(line, args, error);
-    if (error.empty()) error = d.Execute(expanded);
+    if (error.empty())
+      if (const Result<void> ran = d.Execute(expanded); !ran) error = ran.message();
     if (!error.empty()) throw ScriptFailure(named + " line " + std::to_string(lineNo) + ": " + error);
   }
 }

@@ -38,14 +38,17 @@ std::string Shortest(float v) {
   return std::string(buf, r.ptr);
 }
 
-// An OpenCV stage for a worker: an OpenCV error becomes a log line and an empty result.
-std::function<cv::Mat()> GuardedStage(int stage, std::function<cv::Mat()> work) {
-  return [stage, work = std::move(work)]() -> cv::Mat {
+// An OpenCV stage for a worker: an OpenCV error (logged) and an empty picture are failures.
+std::function<Result<cv::Mat>()> GuardedStage(int stage, std::function<cv::Mat()> work) {
+  return [stage, work = std::move(work)]() -> Result<cv::Mat> {
+    const std::string name = "stage " + std::to_string(stage);
     try {
-      return work();
+      cv::Mat out = work();
+      if (out.empty()) return Fail(name + " gave no picture");
+      return out;
     } catch (const cv::Exception& e) {
-      log::Error("Palm analysis stage " + std::to_string(stage) + " failed: " + e.what());
-      return {};
+      log::Error("Palm analysis " + name + " failed: " + e.what());
+      return Fail(name + " gave no picture", e.what());
     }
   };
 }
@@ -228,13 +231,13 @@ Routine PalmProcessing::Process() {
   scanningUI->SetActive(true);
   scanningHandAnim = true;
   const std::shared_ptr<Picture> photo = palmImage;
-  std::function<cv::Mat()> grey = GuardedStage(1, [photo] { return palm::GreyEqualised(*photo); });
+  std::function<Result<cv::Mat>()> grey = GuardedStage(1, [photo] { return palm::GreyEqualised(*photo); });
   Result<cv::Mat> greyed = co_await app().services().workers->Run(grey);
-  cv::Mat image = greyed.ValueOr(cv::Mat{});
-  if (image.empty()) {
+  if (!greyed) {
     FailAnalysis("the photo could not be greyed");
     co_return;
   }
+  cv::Mat image = *greyed;
   co_await WaitSeconds{0.2};
 
   using StageFn = cv::Mat (*)(const cv::Mat&);
@@ -243,27 +246,26 @@ Routine PalmProcessing::Process() {
   for (int i = 0; i < 7; ++i) {
     const StageFn stage = kStages[i];
     const cv::Mat input = image;
-    std::function<cv::Mat()> work = GuardedStage(i + 2, [stage, input] { return stage(input); });
+    std::function<Result<cv::Mat>()> work = GuardedStage(i + 2, [stage, input] { return stage(input); });
     Result<cv::Mat> staged = co_await app().services().workers->Run(work);
-    image = staged.ValueOr(cv::Mat{});
-    if (image.empty()) {
+    if (!staged) {
       FailAnalysis("stage " + std::to_string(i + 2) + " gave no picture");
       co_return;
     }
+    image = *staged;
     co_await WaitSeconds{0.2};
   }
 
   const cv::Mat binary = image;
-  std::function<std::optional<palm::Lines>()> find = [binary]() -> std::optional<palm::Lines> {
+  std::function<Result<palm::Lines>()> find = [binary]() -> Result<palm::Lines> {
     try {
       return palm::FindLines(binary);
     } catch (const cv::Exception& e) {
       log::Error(std::string("Palm analysis: finding the lines failed: ") + e.what());
-      return std::nullopt;
+      return Fail("no contours", e.what());
     }
   };
-  Result<std::optional<palm::Lines>> searched = co_await app().services().workers->Run(find);
-  std::optional<palm::Lines> found = std::move(searched).ValueOr(std::nullopt);
+  Result<palm::Lines> found = co_await app().services().workers->Run(find);
   if (!found) {
     FailAnalysis("no contours");
     co_return;
@@ -283,13 +285,13 @@ Routine PalmProcessing::Process() {
   const auto lines = std::make_shared<const palm::Lines>(std::move(*found));
   const std::shared_ptr<Picture> original = originalPalm;
   DataFolder* data = app().services().data;
-  std::function<StoredReading()> store = [lines, original, colours, data]() -> StoredReading {
+  std::function<Result<StoredReading>()> store = [lines, original, colours, data]() -> Result<StoredReading> {
     StoredReading out;
     try {
       out.drawn = std::make_shared<Picture>(palm::DrawLines(*original, *lines, colours));
     } catch (const cv::Exception& e) {
       log::Error(std::string("Palm analysis: drawing the lines failed: ") + e.what());
-      return out;
+      return Fail("the lines could not be drawn", e.what());
     }
     if (!data->WriteAll(kResultFile, EncodeJpeg(*out.drawn, 75))) return out;
     if (auto bytes = data->ReadAll(kResultFile))
@@ -298,11 +300,11 @@ Routine PalmProcessing::Process() {
     return out;
   };
   Result<StoredReading> saved = co_await app().services().workers->Run(store);
-  const StoredReading stored = std::move(saved).ValueOr(StoredReading{});
-  if (!stored.drawn) {
+  if (!saved) {
     FailAnalysis("the lines could not be drawn");
     co_return;
   }
+  const StoredReading stored = *std::move(saved);
   analysed_ = stored.drawn;
   // A picture that could not be stored is still this reading's result on screen.
   palmImg->raw = stored.shown ? stored.shown : stored.drawn;

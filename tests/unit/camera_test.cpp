@@ -410,7 +410,7 @@ TEST(CameraDriverTest, CameraAndPermissionCommands) {
     t.driver().SetScriptFolder(scripts.path());
     std::string error;
     for (const std::string& line : c.lines)
-      if (error.empty()) error = t.driver().Execute(line);
+      if (const Result<void> ran = error.empty() ? t.driver().Execute(line) : Result<void>(); !ran) error = ran.message();
     const std::string what = c.lines.front();
     if (c.error.empty()) {
       EXPECT_EQ(error, "") << what;

@@ -437,8 +437,10 @@ TEST(AdControllerTest, NoAdsOptionShowsNothing) {
   std::ostringstream out, err;
   Driver driver(host, out, err);
   for (const char* line : {"ads ready now", "start", "restart", "wait 7", "expect /Canvas/Overlays/Interstitial hidden",
-                           "expect AdManager.firstRun == 1", "expect AdManager.bootAdRunning == false"})
-    ASSERT_EQ(driver.Execute(line), "") << line;
+                           "expect AdManager.firstRun == 1", "expect AdManager.bootAdRunning == false"}) {
+    const Result<void> ran = driver.Execute(line);
+    ASSERT_TRUE(ran) << line << ": " << ran.message();
+  }
   EXPECT_FALSE(host.ads().IsRuntimeInitialised());
   EXPECT_TRUE(AnyLineContains("Adverts are switched off"));
 }

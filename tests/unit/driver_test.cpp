@@ -28,13 +28,13 @@ TEST(DriverTest, SplitsLinesIntoWordsAndQuotedStrings) {
       {"# only a comment", {}},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(TokenizeScriptLine(c.line, error), c.words) << c.line;
-    EXPECT_EQ(error, "") << c.line;
+    const Result<std::vector<std::string>> words = TokenizeScriptLine(c.line);
+    ASSERT_TRUE(words) << c.line << ": " << words.message();
+    EXPECT_EQ(*words, c.words) << c.line;
   }
-  std::string error;
-  TokenizeScriptLine(R"(expect A.text == "unterminated)", error);
-  EXPECT_NE(error, "");
+  const Result<std::vector<std::string>> open = TokenizeScriptLine(R"(expect A.text == "unterminated)");
+  ASSERT_FALSE(open);
+  EXPECT_NE(open.message(), "");
 }
 
 TEST(DriverTest, FailuresNameWhatWasExpectedAndFound) {

@@ -20,10 +20,10 @@ using testing::TestApp;
 using testing::WriteText;
 
 TEST(IncludeTest, ParametersAreReplacedByTheirArguments) {
-  std::string error;
-  const IncludeArgs args = ParseIncludeArgs(
-      TokenizeScriptLine(R"(include f.augur LoveStrip "two words" title="Love \"Reliance\"" id=0 A3 a\b)", error), 2);
-  ASSERT_EQ(error, "");
+  const Result<std::vector<std::string>> words =
+      TokenizeScriptLine(R"(include f.augur LoveStrip "two words" title="Love \"Reliance\"" id=0 A3 a\b)");
+  ASSERT_TRUE(words) << words.message();
+  const IncludeArgs args = ParseIncludeArgs(*words, 2);
   EXPECT_EQ(args.positional, (std::vector<std::string>{"LoveStrip", "two words", "A3", "a\\b"}));
   EXPECT_EQ(args.named, (std::map<std::string, std::string>{{"title", "Love \"Reliance\""}, {"id", "0"}}));
   struct Case {

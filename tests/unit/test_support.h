@@ -144,16 +144,16 @@ class TestApp {
   // Runs script lines; returns the first failure, or "" when all succeeded.
   std::string Run(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) {
-      std::string e = driver_->Execute(line);
-      if (!e.empty()) return line + ": " + e;
+      const Result<void> ran = driver_->Execute(line);
+      if (!ran) return line + ": " + ran.message();
     }
     return "";
   }
   // The value `get REF` prints, without the "REF = " part.
   std::string Get(const std::string& ref) {
     out_.str("");
-    const std::string e = driver_->Execute("get " + ref);
-    if (!e.empty()) return "error: " + e;
+    const Result<void> ran = driver_->Execute("get " + ref);
+    if (!ran) return "error: " + ran.message();
     std::string s = out_.str();
     const size_t eq = s.find(" = ");
     s = eq == std::string::npos ? s : s.substr(eq + 3);

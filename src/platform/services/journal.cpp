@@ -53,8 +53,9 @@ bool IsForeignOrDamaged(const fs::path& file, std::string& why) {
     why = Why("cannot open", db);
   } else {
     sqlite3_busy_timeout(db, 5000);
-    why = sqlite::QuickCheck(db, damaged);
-    if (why.empty()) {
+    const Result<void> checked = sqlite::QuickCheck(db, damaged);
+    why = checked ? "" : checked.message();
+    if (checked) {
       const sqlite::SchemaCheck schema = sqlite::CheckSchema(db, "entries", kTableSql);
       if (!schema.foreign.empty()) {
         damaged = true;

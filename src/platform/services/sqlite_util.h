@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/services/log.h"
+#include "platform/services/result.h"
 
 namespace augur::sqlite {
 
@@ -56,14 +57,14 @@ inline bool IsCorruptCode(int code) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
-// SQLite's own check of a whole file: empty when healthy, else why not. `damaged` tells a file
-// SQLite calls damaged from one it could not check right now (locked, unreadable).
-inline std::string QuickCheck(sqlite3* db, bool& damaged) {
+// SQLite's own check of a whole file; a failure says why. `damaged` tells a file SQLite calls
+// damaged from one it could not check right now (locked, unreadable).
+inline Result<void> QuickCheck(sqlite3* db, bool& damaged) {
   damaged = false;
   Statement st(db, "PRAGMA quick_check");
   if (!st) {
     damaged = IsCorruptCode(sqlite3_extended_errcode(db));
-    return std::string("failed quick_check: ") + sqlite3_errmsg(db);
+    return Fail(std::string("failed quick_check: ") + sqlite3_errmsg(db));
   }
   std::string first;
   int rows = 0, rc;
@@ -71,11 +72,11 @@ inline std::string QuickCheck(sqlite3* db, bool& damaged) {
     if (rows++ == 0) first = ColumnText(st.get(), 0);
   if (rc != SQLITE_DONE) {
     damaged = IsCorruptCode(sqlite3_extended_errcode(db));
-    return std::string("failed quick_check: ") + sqlite3_errmsg(db);
+    return Fail(std::string("failed quick_check: ") + sqlite3_errmsg(db));
   }
   if (rows == 1 && first == "ok") return {};
   damaged = true;
-  return "failed quick_check: " + first;
+  return Fail("failed quick_check: " + first);
 }
 
 // What a store's file holds besides its one table (`tableSql` as SQLite keeps it, without "IF NOT
