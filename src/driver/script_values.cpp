@@ -28,6 +28,7 @@ json NodeProperty(Node* n, const std::string& prop) {
   if (prop == "position") return Vec(n->LocalPosition());
   if (prop == "anchoredPosition") return Vec(n->anchoredPosition);
   if (prop == "worldPosition") return Vec(n->WorldPosition());
+  if (prop == "center") return Vec(n->WorldRect().Center());  // where `press` taps it
   if (prop == "scale") return Vec(n->scale);
   if (prop == "rotation") return Vec(n->rotation);
   if (prop == "size") return Vec(n->Size());

@@ -88,6 +88,18 @@ TEST(DriverTest, GetPrintsJsonValues) {
   EXPECT_EQ(t.Get("MainMenuManager.lastButtonClicked"), "3");
 }
 
+TEST(DriverTest, ANodesCenterIsWhereAPressTapsWhateverItsPivot) {
+  // The 1080 x 1920 canvas at half size on 540 x 960: the node's pivot, its top edge, sits 100
+  // pixels above the middle, its 150 pixel tall rect below that.
+  TestApp t(R"json({"root": {"name": "Canvas",
+    "components": [{"type": "CanvasScaler", "referenceResolution": [1080, 1920], "match": 0}],
+    "children": [{"name": "Entry", "rect": {"pos": [100, 200], "size": [400, 300], "pivot": [0.5, 1]},
+                  "components": [{"type": "Image"}]}]}})json");
+  ASSERT_EQ(t.Run({"start"}), "");
+  EXPECT_EQ(t.Get("/Canvas/Entry.worldPosition"), "[320.0,580.0,0.0]");
+  EXPECT_EQ(t.Get("/Canvas/Entry.center"), "[320.0,505.0]");
+}
+
 TEST(DriverTest, SettingASpriteListAfterStartUsesTheAppNotTheGoneSceneLoader) {
   TestApp t;
   ASSERT_EQ(t.Run({"start", "frames 2"}), "");

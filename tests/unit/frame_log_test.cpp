@@ -1,5 +1,5 @@
 // The frame log's records and phases, and the window's rule of drawing only frames in which
-// something may have changed.
+// something may have changed, and every frame in which what is shown did.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -154,6 +154,81 @@ TEST(FrameLogTest, TheWindowDrawsOnlyFramesInWhichSomethingMayHaveChanged) {
   app.drawOnlyChanges = false;
   EXPECT_TRUE(frame());
   EXPECT_EQ(draws, 11);
+}
+
+// Changes the tree the way controllers do outside routines: a per-frame step writing a label, a
+// waiting routine's condition showing a node while it waits.
+class Revealer : public Behaviour {
+ public:
+  std::string_view TypeName() const override { return "Revealer"; }
+  void Reflect(Reflector& r) override {
+    r.Field("countdown", countdown);
+    r.Operation("Ask", [this] { StartRoutine(Ask(), "Ask"); });
+  }
+  void Update() override {
+    if (Label* label = Find("Countdown")->Get<Label>()) label->text = countdown;
+  }
+  bool Animating() const override { return false; }  // it only copies what changed
+  Routine Ask() {
+    co_await Until{[this] {
+      Find("Prompt")->SetActive(asking);
+      return answered;
+    }};
+  }
+  Node* Find(const char* name) const { return node()->parent()->FindChild(name); }
+  std::string countdown = "60:00";
+  bool asking = false;
+  bool answered = false;
+};
+
+const char* kRevealScene = R"json({
+  "root": {"name": "Canvas", "components": [{"type": "CanvasScaler", "referenceResolution": [1080, 1920], "match": 0}],
+    "children": [{"name": "R", "components": [{"type": "Revealer"}]},
+                 {"name": "Countdown", "components": [{"type": "Label", "text": ""}]},
+                 {"name": "Prompt", "active": false, "components": [{"type": "Image"}]},
+                 {"name": "Hidden", "active": false, "children": [{"name": "Text", "components": [{"type": "Label"}]}]}]}
+})json";
+
+TEST(FrameLogTest, TheWindowDrawsEveryChangeToWhatIsShownWhoeverMadeIt) {
+  TestApp t(kRevealScene, {}, [](ControllerFactory& f) { f.Register("Revealer", [] { return std::make_unique<Revealer>(); }); });
+  ASSERT_EQ(t.Run({"start"}), "");
+  App& app = t.app();
+  app.drawOnlyChanges = true;
+  Revealer* r = app.Controller<Revealer>();
+  ASSERT_NE(r, nullptr);
+  auto frame = [&] { return app.Frame(1.0 / 60, [] {}); };
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(frame());
+
+  // A step that writes a new text, without animating or marking anything.
+  r->countdown = "59:59";
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(frame());
+  EXPECT_EQ(app.root()->FindPath("Countdown")->Get<Label>()->text, "59:59");
+
+  // A routine waiting on a condition that shows its prompt before it is met.
+  ASSERT_EQ(t.Run({"call Revealer.Ask"}), "");
+  frame();
+  EXPECT_FALSE(frame());
+  r->asking = true;
+  EXPECT_TRUE(frame()) << "the prompt the condition showed";
+  EXPECT_FALSE(frame());
+
+  // Changed between frames (an event handled, a completion): the loop does not sleep.
+  app.root()->FindPath("Prompt")->Get<Image>()->color = Color{1, 0, 0, 1};
+  EXPECT_EQ(app.IdleWait(), 0);
+  EXPECT_TRUE(frame());
+  app.root()->FindPath("Countdown")->anchoredPosition = Vec2{0, 40};
+  EXPECT_EQ(app.IdleWait(), 0);
+  EXPECT_TRUE(frame());
+
+  // What is not shown changes nothing on the screen.
+  r->answered = true;
+  frame();
+  EXPECT_FALSE(frame());
+  app.root()->FindPath("Hidden/Text")->Get<Label>()->text = "nobody sees this";
+  EXPECT_FALSE(frame());
+  EXPECT_LT(app.IdleWait(), 0);
 }
 
 }  // namespace

@@ -1,10 +1,20 @@
 # Shared by the window tests: a virtual X server, the app in a window on it, picture distances.
 # Source it after setting `augur` and `work`; the server and the app end with the script.
 
-# Starts Xvfb at 540x960 on a free display and exports DISPLAY.
+# A test's start: the program and a fresh work folder (with an empty data folder) from the
+# arguments AUGUR WORKDIR; the script goes on in the work folder.
+begin_window_test() {
+  augur=$1
+  work=$2
+  rm -rf "$work"
+  mkdir -p "$work/data"
+  cd "$work"
+}
+
+# Starts Xvfb at 540x960 on a free display and exports DISPLAY; arguments go to Xvfb.
 start_xvfb() {
   display=:$((90 + RANDOM % 100))
-  Xvfb "$display" -screen 0 540x960x24 -nolisten tcp >xvfb.log 2>&1 &
+  Xvfb "$display" -screen 0 540x960x24 -nolisten tcp "$@" >xvfb.log 2>&1 &
   xvfb=$!
   app=""
   trap 'stop_window_test' EXIT

@@ -1,5 +1,6 @@
 #include "platform/runtime/app.h"
 
+#include "platform/render/drawn_state.h"
 #include "platform/render/renderer.h"
 
 #include <algorithm>
@@ -212,10 +213,15 @@ bool App::Frame(double dt, const std::function<void()>& render) {
   if (moving) ++activity_;
   moving_ = moving;
   Layout();
+  // What is drawn may change without a mark or a resumption (a per-frame step, the condition of
+  // a waiting routine, a field the driver set): the tree itself says whether this frame draws.
+  const std::uint64_t state = drawOnlyChanges ? DrawnState(root_.get(), appearance_) : 0;
+  if (state != drawnState_) ++activity_;
   bool drawn = false;
   const std::function<void()>& draw = render ? render : drawHook;
   if (draw && (!drawOnlyChanges || Changes() != drawnChanges_)) {
     drawnChanges_ = Changes();
+    drawnState_ = state;
     draw();
     drawn = true;
     sprites_.Trim();  // after the draw: no picture of this frame is held any more
@@ -235,6 +241,9 @@ bool App::Frame(double dt, const std::function<void()>& render) {
 double App::IdleWait() const {
   if (!started_ || quit_) return -1;
   if (moving_ || Changes() != drawnChanges_ || scheduler_.HasCompletions()) return 0;
+  // Changed after the last draw (the end of the frame, a completion, an event handled outside
+  // the frame): the next frame is due at once.
+  if (drawOnlyChanges && DrawnState(root_.get(), appearance_) != drawnState_) return 0;
   return scheduler_.NextWake();
 }
 

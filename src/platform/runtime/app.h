@@ -187,6 +187,7 @@ class App {
   std::uint64_t Changes() const { return activity_ + scheduler_.resumes(); }
   std::uint64_t activity_ = 1;  // the first frame always draws
   std::uint64_t drawnChanges_ = 0;
+  std::uint64_t drawnState_ = 0;  // DrawnState of the last drawn frame
   bool moving_ = false;  // the last frame moved something: the next one is due at once
 };
 
