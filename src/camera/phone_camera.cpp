@@ -231,6 +231,7 @@ void PhoneCamera::OpenDevices(bool samplesOnly) {
     return;
   }
   if (noCameraNotice) noCameraNotice->SetActive(false);
+  backCam->SetOnNewFrame(app().scheduler().Waker());
   backCam->Play();
   backCam->Update();
   background->raw = backCam->Frame();

@@ -32,7 +32,9 @@ class PhoneCamera : public Behaviour {
   std::string_view TypeName() const override { return "PhoneCamera"; }
   void Reflect(Reflector& r) override;
   void Update() override;
-  bool Animating() const override { return camAvailable && backCam; }
+  // The preview changes when the camera delivers a frame, which wakes the window by itself; a
+  // still sample or a stopped camera asks for no frames.
+  bool Animating() const override { return false; }
 
   // Opens the camera screen in the hand-off table's mode of that name.
   void InitCamera(const std::string& mode);

@@ -462,6 +462,14 @@ void PalmProcessing::Update() {
   }
 }
 
+double PalmProcessing::SecondsToNextChange() const {
+  if (!triggerExpertTimer) return -1;
+  // The label shows whole seconds: it changes when the counter passes the next whole second
+  // down (a millisecond later, so the frame then is surely past it), or ends the countdown.
+  const float t = std::max(0.0f, expertTimeCounter);
+  return t <= 0 ? 0 : static_cast<double>(t - std::floor(t)) + 0.001;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The expert
 

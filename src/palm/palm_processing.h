@@ -18,7 +18,9 @@ class PalmProcessing : public Behaviour {
   void Reflect(Reflector& r) override;
   void Start() override;
   void Update() override;
-  bool Animating() const override { return triggerExpertTimer || scanningHandAnim; }
+  // The scanning bar moves every frame; the countdown only changes once a second.
+  bool Animating() const override { return scanningHandAnim; }
+  double SecondsToNextChange() const override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationQuit() override;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -241,6 +242,21 @@ TEST(CameraTest, CaptureStreamHandsOverTheNewestFrameTurnedLikeAFrontSensor) {
     const std::uint64_t version = frame->version;
     stream->Update();  // nothing new arrived
     EXPECT_EQ(frame->version, version);
+    stream->Stop();
+  }
+}
+
+TEST(CameraTest, CaptureStreamWakesItsOwnerOncePerFrameItDelivers) {
+  for (int recorded : {0, 1, 5}) {
+    QuietLog quiet;
+    std::vector<cv::Mat> frames(static_cast<size_t>(recorded), cv::Mat(45, 80, CV_8UC3, cv::Scalar(10, 20, 30)));
+    auto stream = MakeCaptureStream("Recorded", std::make_unique<RecordedSource>(frames, true));
+    std::atomic<int> wakes{0};
+    stream->SetOnNewFrame([&wakes] { ++wakes; });
+    stream->Play();
+    for (int i = 0; i < 2000 && stream->IsPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(stream->IsPlaying());
+    EXPECT_EQ(wakes.load(), recorded);
     stream->Stop();
   }
 }

@@ -521,6 +521,31 @@ TEST(PalmExpertTimerTest, TheCountdownEndsOneFrameAfterZeroWithTheReadyMessage) 
   EXPECT_EQ(Text(t, "PalmProcessing.expertInfo"), "Expert Mirela Vance is waiting online, start a conversation with her!");
 }
 
+TEST(PalmExpertTimerTest, TheCountdownLetsTheWindowSleepUntilItsNextSecond) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "set PalmProcessing.expertTimeCounter 100.25", "set PalmProcessing.triggerExpertTimer true",
+                   "frames 1"}),
+            "");
+  App& app = t.app();
+  app.drawOnlyChanges = true;
+  for (int i = 0; i < 3; ++i) app.Frame(1.0 / 60, [] {});
+  const std::string shown = Text(t, "PalmProcessing.timerExpert");
+  // Not every frame: until the counter passes its next whole second, a quarter second away.
+  const double sleep = app.IdleWait();
+  EXPECT_NEAR(sleep, 0.25 - 4.0 / 60 + 0.001, 1e-3);
+  app.Frame(1.0 / 60, [] {});
+  EXPECT_EQ(Text(t, "PalmProcessing.timerExpert"), shown) << "a frame before the next second";
+  app.Frame(app.IdleWait(), [] {});
+  EXPECT_EQ(shown, "00:01:40");
+  EXPECT_EQ(Text(t, "PalmProcessing.timerExpert"), "00:01:39") << "the frame after the sleep";
+  EXPECT_NEAR(app.IdleWait(), 1.0, 2e-3);
+
+  // Without the countdown nothing is due.
+  ASSERT_EQ(t.Run({"set PalmProcessing.triggerExpertTimer false"}), "");
+  app.Frame(1.0 / 60, [] {});
+  EXPECT_LT(app.IdleWait(), 0);
+}
+
 TEST(PalmExpertTimerTest, TheChatOpensOnlyWhenTheCountdownIsNotRunning) {
   TestApp t;
   ASSERT_EQ(t.Run({"start", "set PalmProcessing.triggerExpertTimer true", "set PalmProcessing.expertTimeCounter 100",

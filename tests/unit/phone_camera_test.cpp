@@ -433,6 +433,20 @@ TEST(PhoneCameraTest, AskedPermissionOpensTheCameraOnceGranted) {
             "");
 }
 
+// The sample films one still picture: neither its preview nor a camera left behind needs frames.
+TEST(PhoneCameraTest, AStillPreviewAndAStoppedCameraLetTheWindowSleep) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera faceAge", "frames 2", "expect PhoneCamera.camAvailable == true"}), "");
+  App& app = t.app();
+  app.drawOnlyChanges = true;
+  for (int i = 0; i < 3; ++i) app.Frame(1.0 / 60, [] {});
+  EXPECT_NE(app.IdleWait(), 0) << "the open camera screen";
+  ASSERT_EQ(t.Run({"call PhoneCamera.Return", "frames 2", "expect PhoneCamera.webcamUIobj hidden"}), "");
+  for (int i = 0; i < 3; ++i) app.Frame(1.0 / 60, [] {});
+  EXPECT_NE(app.IdleWait(), 0) << "the camera left for the menu";
+  EXPECT_FALSE(app.Frame(1.0 / 60, [] {}));
+}
+
 // Steps of exactly a tenth, shown without rounding rests, from 0.5 to 3 and no further.
 TEST(PhoneCameraTest, ZoomStepsByTenthsBetweenItsBoundsInBothLabels) {
   TestApp t;

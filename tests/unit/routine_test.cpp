@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -310,6 +311,22 @@ TEST(RoutineTest, AnExceptionIsLoggedAndEndsOnlyThatRoutine) {
     EXPECT_EQ(other.ticks, 4);
     EXPECT_EQ(loop.app.scheduler().CountOf(loop.a), 1);
   }
+}
+
+TEST(RoutineTest, TheWakerCallsTheLoopsCallbackFromAnyThreadAndOutlivesTheScheduler) {
+  std::function<void()> waker;
+  std::atomic<int> wakes{0};
+  {
+    Scheduler s;
+    s.SetCompletionCallback([&wakes] { ++wakes; });
+    waker = s.Waker();
+    std::thread([&waker] { waker(); }).join();
+    EXPECT_EQ(wakes.load(), 1);
+    EXPECT_FALSE(s.HasCompletions()) << "a wake is no routine's completion";
+    EXPECT_LT(s.NextWake(), 0);
+  }
+  waker();  // the scheduler is gone: still safe, and the callback it had still runs
+  EXPECT_EQ(wakes.load(), 2);
 }
 
 TEST(RoutineTest, TheRoutineNameDefaultsToItsController) {

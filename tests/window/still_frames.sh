@@ -27,9 +27,6 @@ frames 2
 get /Canvas/DailyHoroscope/Selection/Body/List/Row1/Leo.center
 SCRIPT
 "$augur" --headless --screen 540x960 --script places.augur > places.txt
-place() {
-  awk -v ref="$1.center" -F' = ' '$1 == ref { gsub(/[][]/, "", $2); split($2, p, ","); printf "%d %d\n", p[1], 960 - p[2] }' places.txt
-}
 palm_tab=$(place /Canvas/MainMenu/TabBar/PalmTab)
 horoscope_tab=$(place /Canvas/MainMenu/TabBar/HoroscopeTab)
 pager=$(place /Canvas/MainMenu/Pager)
@@ -37,24 +34,9 @@ face_age=$(place /Canvas/MainMenu/Pager/Pages/FacePage/List/FaceAgeEntry)
 palm_reading=$(place /Canvas/MainMenu/Pager/Pages/PalmPage/List/PalmReadingEntry)
 daily_horoscope=$(place /Canvas/MainMenu/Pager/Pages/HoroscopePage/List/DailyHoroscopeEntry)
 leo=$(place /Canvas/DailyHoroscope/Selection/Body/List/Row1/Leo)
-for p in "$palm_tab" "$horoscope_tab" "$pager" "$face_age" "$palm_reading" "$daily_horoscope" "$leo"; do
-  [[ $p =~ ^[0-9]+\ [0-9]+$ ]] || { echo "a control was not found: '$p'" >&2; cat places.txt >&2; exit 1; }
-done
+expect_places "$palm_tab" "$horoscope_tab" "$pager" "$face_age" "$palm_reading" "$daily_horoscope" "$leo"
 
-# A palm reading done at 10:00 in the data folder the countdown flow starts from.
-cat > palm.augur <<'SCRIPT'
-start
-press MainMenuManager.OnPalmClicked
-wait 1
-press PalmProcessing.OpenCamera
-frames 2
-press /Canvas/CameraScreen/BottomBar/Shutter
-wait 4
-expect setting ExpertTimer == 3600
-quit
-SCRIPT
-mkdir -p palm-data
-"$augur" --headless --clock "2026-03-05 10:00" --data-dir palm-data --script palm.augur
+palm_reading_done palm-data
 
 # The screen's pixels are read straight from the server's frame buffer file: instant, so a
 # countdown rarely ticks between the two pictures of a pair.
@@ -102,7 +84,6 @@ settled() {
   echo "$name: drawn without input"
 }
 
-click() { xdotool mousemove --window "$win" $1 click 1; }
 # Drags on the pager by dx pixels, with the button held through a few moves.
 swipe() {
   local x y
@@ -138,10 +119,7 @@ baseline; click "$leo"; settled horoscope-text
 stop_app
 
 # The expert's countdown, a minute into its hour, ticks on the palm reading without input.
-"$augur" --data-dir palm-data --clock "2026-03-05 10:01" --no-ads >>app.log 2>&1 &
-app=$!
-win=$(xdotool search --sync --onlyvisible --name '^Augur$' | head -1)
-xdotool windowmove "$win" 0 0
+launch_app_on palm-data --clock "2026-03-05 10:01" --no-ads
 sleep 2
 baseline; click "$palm_tab"; settled palm-page
 baseline; click "$palm_reading"; settled palm-reading 4

@@ -28,12 +28,7 @@ stop_window_test() {
 }
 
 # Launches the app on the data folder with extra options; sets `app` and `win`.
-launch_app() {
-  "$augur" --data-dir "$work/data" "$@" >>app.log 2>&1 &
-  app=$!
-  win=$(xdotool search --sync --onlyvisible --name '^Augur$' | head -1)
-  xdotool windowmove "$win" 0 0
-}
+launch_app() { launch_app_on "$work/data" "$@"; }
 
 stop_app() {
   kill "$app"
@@ -51,4 +46,46 @@ expect_closer() {
   other=$(rmse "$1" "$3")
   echo "$1: difference to $2: $want, to $3: $other"
   awk -v w="$want" -v o="$other" 'BEGIN { exit !(w * 3 < o) }' || { echo "$4" >&2; exit 1; }
+}
+
+# The window point "x y" of a control's centre, from the `get REF.center` lines a headless run
+# at the window's 540x960 printed into places.txt (world y runs up, the window's down).
+place() {
+  awk -v ref="$1.center" -F' = ' '$1 == ref { gsub(/[][]/, "", $2); split($2, p, ","); printf "%d %d\n", p[1], 960 - p[2] }' places.txt
+}
+
+# A left click at such a point of the window.
+click() { xdotool mousemove --window "$win" $1 click 1; }
+
+# Fails unless every argument is such a point.
+expect_places() {
+  for p in "$@"; do
+    [[ $p =~ ^[0-9]+\ [0-9]+$ ]] || { echo "a control was not found: '$p'" >&2; cat places.txt >&2; exit 1; }
+  done
+}
+
+# A palm reading done at 10:00 on 2026-03-05 in data folder $1: the expert's hour runs from then.
+palm_reading_done() {
+  mkdir -p "$1"
+  "$augur" --headless --clock "2026-03-05 10:00" --data-dir "$1" --script - <<'SCRIPT'
+start
+press MainMenuManager.OnPalmClicked
+wait 1
+press PalmProcessing.OpenCamera
+frames 2
+press /Canvas/CameraScreen/BottomBar/Shutter
+wait 4
+expect PalmProcessing.triggerExpertTimer == true
+quit
+SCRIPT
+}
+
+# Launches the app on data folder $1 with extra options; sets `app` and `win`.
+launch_app_on() {
+  local data=$1
+  shift
+  "$augur" --data-dir "$data" "$@" >>app.log 2>&1 &
+  app=$!
+  win=$(xdotool search --sync --onlyvisible --name '^Augur$' | head -1)
+  xdotool windowmove "$win" 0 0
 }

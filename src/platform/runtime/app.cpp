@@ -244,7 +244,11 @@ double App::IdleWait() const {
   // Changed after the last draw (the end of the frame, a completion, an event handled outside
   // the frame): the next frame is due at once.
   if (drawOnlyChanges && DrawnState(root_.get(), appearance_) != drawnState_) return 0;
-  return scheduler_.NextWake();
+  double wake = scheduler_.NextWake();
+  for (const auto& c : controllers_)
+    if (const Behaviour* b = c->behaviour; b->enabled && !b->HasNoStep() && b->node()->ActiveInHierarchy())
+      if (const double due = b->SecondsToNextChange(); due >= 0 && (wake < 0 || due < wake)) wake = due;
+  return wake;
 }
 
 void App::Focus(bool hasFocus) {

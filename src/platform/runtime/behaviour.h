@@ -175,6 +175,10 @@ class Behaviour : public Component, public Inspectable {
   virtual void Update() { hasNoStep_ = true; }
   // For a per-frame step that only reacts to changes: false when it has nothing to move.
   virtual bool Animating() const { return true; }
+  // For a per-frame step that changes what is shown at a known time while not animating (a
+  // countdown's next second): the seconds until then, so a sleeping window wakes for it;
+  // negative when nothing is due.
+  virtual double SecondsToNextChange() const { return -1; }
   bool HasNoStep() const { return hasNoStep_; }
   virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
   virtual void OnApplicationQuit() {}

@@ -197,14 +197,22 @@ void Scheduler::StartOffThread(const void* owner, std::function<void()> work, st
 void Scheduler::RunOffThread(std::uint64_t id, std::function<void()> job, WorkerPool* target) {
   (target ? *target : pool()).Submit([queue = completions_, id, job = std::move(job)]() mutable {
     job();
-    std::function<void()> wake;
-    {
-      std::lock_guard lock(queue->mutex);
-      queue->ids.push_back(id);
-      wake = queue->wake;
-    }
-    if (wake) wake();
+    Notify(*queue, id);
   });
+}
+
+void Scheduler::Notify(Completions& queue, std::optional<std::uint64_t> id) {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(queue.mutex);
+    if (id) queue.ids.push_back(*id);
+    wake = queue.wake;
+  }
+  if (wake) wake();
+}
+
+std::function<void()> Scheduler::Waker() const {
+  return [queue = completions_] { Notify(*queue, std::nullopt); };
 }
 
 double Scheduler::NextWake() const {

@@ -166,6 +166,9 @@ class Scheduler final : public UiThread {
     std::lock_guard lock(completions_->mutex);
     completions_->wake = std::move(callback);
   }
+  // Wakes the window loop from any thread, as finished work does, for news that is no routine's
+  // (a camera frame); safe to call after the scheduler is gone.
+  std::function<void()> Waker() const;
 
  protected:
   void StartOffThread(const void* owner, std::function<void()> work, std::function<void(Result<void>)> then,
@@ -195,6 +198,8 @@ class Scheduler final : public UiThread {
     std::function<void()> wake;  // set before any work is out
   };
   std::shared_ptr<Completions> completions_ = std::make_shared<Completions>();
+  // Queues `id` (when given) and calls the wake callback, from any thread.
+  static void Notify(Completions& queue, std::optional<std::uint64_t> id);
   WorkerPool* pool_ = nullptr;
   std::unique_ptr<WorkerPool> ownPool_;
 };

@@ -98,6 +98,10 @@ class SourceStream : public CameraStream {
   int Height() const override { return frame_->height; }
   int RotationAngle() const override { return kFrontAngle; }
   bool VerticallyMirrored() const override { return false; }
+  void SetOnNewFrame(std::function<void()> callback) override {
+    std::lock_guard lock(mutex_);
+    onNewFrame_ = std::move(callback);
+  }
 
  private:
   void Capture() {
@@ -134,9 +138,14 @@ class SourceStream : public CameraStream {
                    : turned.channels() == 4 ? cv::COLOR_BGRA2RGBA
                                             : cv::COLOR_BGR2RGBA);
       StoreMat(rgba, work);
-      std::lock_guard lock(mutex_);
-      SwapPixels(work, pending_);
-      fresh_ = true;
+      std::function<void()> wake;
+      {
+        std::lock_guard lock(mutex_);
+        SwapPixels(work, pending_);
+        fresh_ = true;
+        wake = onNewFrame_;
+      }
+      if (wake) wake();
     }
     source_->Stop();
     running_ = false;
@@ -148,9 +157,10 @@ class SourceStream : public CameraStream {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> running_{false};
-  std::mutex mutex_;  // guards pending_ and fresh_
+  std::mutex mutex_;  // guards pending_, fresh_ and onNewFrame_
   Picture pending_;
   bool fresh_ = false;
+  std::function<void()> onNewFrame_;
 };
 
 struct SampleCamera {

@@ -48,6 +48,9 @@ class CameraStream {
   virtual int Height() const = 0;
   virtual int RotationAngle() const = 0;        // degrees clockwise to turn the frame upright
   virtual bool VerticallyMirrored() const = 0;  // the frame's rows arrive upside down
+  // Called on the capture side whenever a new frame waits for Update(), so a sleeping window
+  // wakes for it; a stream whose frame never changes by itself never calls it.
+  virtual void SetOnNewFrame(std::function<void()> callback) { (void)callback; }
 };
 
 // Where a capture stream's frames come from: a real camera, or recorded frames. Used on the
