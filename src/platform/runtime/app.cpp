@@ -57,16 +57,6 @@ void App::SetRoot(std::unique_ptr<Node> root) {
   rootPtr_ = root_.get();
 }
 
-Node* Navigator::Open(const std::string& path, bool shown) {
-  Node* n = root_ ? root_->FindPath(path) : nullptr;
-  if (!n) {
-    log::Error("No screen at " + path);
-    return nullptr;
-  }
-  n->SetActive(shown);
-  return n;
-}
-
 ControllerEntry& App::Register(Behaviour* b, std::string name) {
   auto e = std::make_unique<ControllerEntry>();
   e->name = std::move(name);

@@ -65,8 +65,6 @@ class Navigator {
   void ShowMenu(bool shown = true) {
     if (menu_) menu_->SetActive(shown);
   }
-  // A node path below the root ("MainMenu/Pager"); returns the node shown, or nullptr.
-  Node* Open(const std::string& path, bool shown = true);
 
  private:
   Node*& root_;
