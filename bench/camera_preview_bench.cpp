@@ -118,7 +118,8 @@ struct CameraScreen {
 void BM_CameraScreenFirstFrame(benchmark::State& state) {
   double first = 0, five = 0;
   for (auto _ : state) {
-    CameraScreen s(static_cast<int>(state.range(0)));  // the start is timed too; the counters hold the camera screen's frames
+    CameraScreen s(
+        static_cast<int>(state.range(0)));  // the start is timed too; the counters hold the camera screen's frames
     if (!s.error.empty()) {
       state.SkipWithError(s.error.c_str());
       return;

@@ -108,7 +108,13 @@ void BM_FaceReadingFrames(benchmark::State& state) {
   std::error_code ec;
   fs::remove_all(pattern, ec);
 }
-BENCHMARK(BM_FaceReadingFrames)->ArgName("reading")->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceReadingFrames)
+    ->ArgName("reading")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace augur

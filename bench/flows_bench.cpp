@@ -67,7 +67,8 @@ std::string RunFlow(const fs::path& file, const std::string& script, std::vector
     double drawMs = 0;  // of the frame being logged
     frame_log::SetSink([&ms, &frames, &drawMs, &onlyPhase](const frame_log::Record& r) {
       if (onlyPhase.empty() || r.phase == onlyPhase) ms.push_back(r.workMs);
-      if (frames) frames << r.frame << ' ' << r.workMs << ' ' << (r.phase.empty() ? "-" : r.phase) << " draw " << drawMs << '\n';
+      if (frames)
+        frames << r.frame << ' ' << r.workMs << ' ' << (r.phase.empty() ? "-" : r.phase) << " draw " << drawMs << '\n';
       drawMs = 0;
     });
     std::unique_ptr<OffscreenTarget> target;
@@ -91,7 +92,8 @@ std::string RunFlow(const fs::path& file, const std::string& script, std::vector
       }
       // With a kept log, each frame names the script line that ran it (a script's own phase
       // command still wins for its lines).
-      if (frames && line.rfind("phase ", 0) != 0) frame_log::SetPhase("line" + std::to_string(n) + ":" + line.substr(0, line.find(' ')));
+      if (frames && line.rfind("phase ", 0) != 0)
+        frame_log::SetPhase("line" + std::to_string(n) + ":" + line.substr(0, line.find(' ')));
       const auto t0 = std::chrono::steady_clock::now();
       const Result<void> ran = driver.Execute(line);
       if (!onlyPhase.empty() && line.rfind("drop ", 0) == 0)
@@ -125,9 +127,9 @@ void BM_Flow(benchmark::State& state, const std::string& script) {
 
 // Menu idle and swipe, the face readings (each opening its camera mode and taking the shot),
 // tarot, palm, a psychology test, the love horoscope and the daily horoscope.
-const char* const kFlows[] = {"menu_navigation", "face_age",          "magic_animal",    "love_test",
-                              "tarot_full_draw", "palm_reading",      "psychology_love", "love_horoscope_pairing",
-                              "horoscope_daily", "camera_permission_denied"};
+const char* const kFlows[] = {
+    "menu_navigation", "face_age",        "magic_animal",           "love_test",       "tarot_full_draw",
+    "palm_reading",    "psychology_love", "love_horoscope_pairing", "horoscope_daily", "camera_permission_denied"};
 
 // A picture of the fuzz corpus dropped on the open camera screen: the longest hold of the event
 // loop from the drop on (the drop itself, then each frame), whether the picture is used or
@@ -143,7 +145,8 @@ void BM_DropPicture(benchmark::State& state, const fs::path& picture) {
     std::ofstream script(folder / "drop.augur");
     script << "start\npress MainMenuManager.OnFaceClicked\nwait 1\n"
               "press /Canvas/MainMenu/Pager/Pages/FacePage/List/FaceAgeEntry\nframes 2\n"
-              "phase drop\ndrop \"" << picture.string() << "\"\nframes 5\n";
+              "phase drop\ndrop \""
+           << picture.string() << "\"\nframes 5\n";
   }
   std::vector<double> ms;
   for (auto _ : state) {

@@ -8,7 +8,8 @@ namespace {
 
 void BM_SkyOfADay(benchmark::State& state) {
   long n = horoscope::DayNumber({2027, 1, 1});
-  for (auto _ : state) benchmark::DoNotOptimize(horoscope::SkyOn(horoscope::DeviceEphemeris(), horoscope::FromDayNumber(n++)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(horoscope::SkyOn(horoscope::DeviceEphemeris(), horoscope::FromDayNumber(n++)));
 }
 BENCHMARK(BM_SkyOfADay)->Unit(benchmark::kMillisecond);
 

@@ -115,7 +115,8 @@ void BM_PalmPipelineDirect(benchmark::State& state) {
     std::vector<int> picked;
     for (size_t i = 0; i < contours.size(); ++i) {
       const double a = cv::contourArea(contours[i]);
-      if (contours[i].size() > 50 && contours[i].size() < 500 && a > 100 && a < 1500) picked.push_back(static_cast<int>(i));
+      if (contours[i].size() > 50 && contours[i].size() < 500 && a > 100 && a < 1500)
+        picked.push_back(static_cast<int>(i));
     }
     cv::Mat clean = PictureToMat(photo, true), drawn = PictureToMat(photo, true);
     for (int i : picked) cv::drawContours(drawn, contours, i, cv::Scalar(0, 255, 0, 1), 6);
@@ -146,8 +147,9 @@ void BM_PalmReadingFrameTimes(benchmark::State& state) {
     std::ostringstream out, err;
     Driver driver(host, out, err);
     // The capture itself (the camera's frame) is not the reading's: start after it.
-    for (const char* line : {"start", "press MainMenuManager.OnPalmClicked", "wait 1", "press PalmProcessing.OpenCamera",
-                             "frames 2", "press /Canvas/CameraScreen/BottomBar/Shutter", "frames 2"})
+    for (const char* line :
+         {"start", "press MainMenuManager.OnPalmClicked", "wait 1", "press PalmProcessing.OpenCamera", "frames 2",
+          "press /Canvas/CameraScreen/BottomBar/Shutter", "frames 2"})
       if (!driver.Execute(line)) state.SkipWithError(line);
     App& app = *host.app();
     frameMs.clear();

@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   try {
     cv::Mat image = palm::GreyEqualised(*photo);
     using Stage = cv::Mat (*)(const cv::Mat&);
-    for (Stage stage : {palm::Bilateral, palm::Gaussian, palm::Median, palm::Negative, palm::TopHat,
-                        palm::Equalised, palm::Binary}) {
+    for (Stage stage :
+         {palm::Bilateral, palm::Gaussian, palm::Median, palm::Negative, palm::TopHat, palm::Equalised, palm::Binary}) {
       image = stage(image);
       Check(image.rows == photo->height && image.cols == photo->width && image.type() == CV_8UC1);
     }

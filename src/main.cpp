@@ -56,32 +56,43 @@ const std::map<std::string, Setter>& ValueOptions() {
       {"--assets", [](Options& o, const std::string& v) { return o.host.assetDir = v, nullptr; }},
       {"--horoscope-base", [](Options& o, const std::string& v) { return o.horoscopeBase = v, nullptr; }},
       {"--frame-log", [](Options& o, const std::string& v) { return o.frameLog = v, nullptr; }},
-      {"--photo", [](Options& o, const std::string& v) { return v.empty() ? "--photo needs a file" : (o.photo = v, nullptr); }},
-      {"--seed", [](Options& o, const std::string& v) -> const char* {
+      {"--photo",
+       [](Options& o, const std::string& v) { return v.empty() ? "--photo needs a file" : (o.photo = v, nullptr); }},
+      {"--seed",
+       [](Options& o, const std::string& v) -> const char* {
          try {
            return o.host.seed = static_cast<std::uint32_t>(std::stoul(v)), nullptr;
-         } catch (const std::exception&) { return "--seed needs a whole number"; }
+         } catch (const std::exception&) {
+           return "--seed needs a whole number";
+         }
        }},
-      {"--dpi", [](Options& o, const std::string& v) -> const char* {
+      {"--dpi",
+       [](Options& o, const std::string& v) -> const char* {
          try {
            return o.host.screen.dpi = std::stof(v), o.dpiGiven = true, nullptr;
-         } catch (const std::exception&) { return "--dpi needs a number"; }
+         } catch (const std::exception&) {
+           return "--dpi needs a number";
+         }
        }},
-      {"--clock", [](Options& o, const std::string& v) {
+      {"--clock",
+       [](Options& o, const std::string& v) {
          o.host.clockStart = ParseLocalTime(v);
          return o.host.clockStart ? nullptr : "--clock needs \"YYYY-MM-DD HH:MM\"";
        }},
-      {"--screen", [](Options& o, const std::string& v) {
+      {"--screen",
+       [](Options& o, const std::string& v) {
          const auto size = ParseScreenSize(v);
          if (size) std::tie(o.host.screen.width, o.host.screen.height) = *size;
          return size ? nullptr : "--screen needs WxH";
        }},
-      {"--platform", [](Options& o, const std::string& v) {
+      {"--platform",
+       [](Options& o, const std::string& v) {
          const auto kind = ParsePlatform(v);
          if (kind) o.host.screen.platform = *kind;
          return kind ? nullptr : "--platform needs android, ios or other";
        }},
-      {"--safe-area", [](Options& o, const std::string& v) {
+      {"--safe-area",
+       [](Options& o, const std::string& v) {
          const auto area = ParseSafeArea(v);
          if (area) o.host.screen.safeArea = *area;
          return area ? nullptr : "--safe-area needs T,B,L,R in pixels";

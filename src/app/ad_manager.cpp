@@ -28,8 +28,9 @@ void AdManager::Awake() {
 }
 
 void AdManager::OnEnable() {
-  handlerId_ = ads_->AddInterstitialCompletedHandler(
-      [this](const std::string& network, const std::string& location) { InterstitialAdCompletedHandler(network, location); });
+  handlerId_ = ads_->AddInterstitialCompletedHandler([this](const std::string& network, const std::string& location) {
+    InterstitialAdCompletedHandler(network, location);
+  });
   ads_->SetPresenter(this);
   service_ = ads_;
 }

@@ -42,8 +42,8 @@ class AdManager : public Behaviour, public InterstitialPresenter {
   Label* adAction = nullptr;
 
   int firstRun = 0;
-  std::string adArea;     // the menu entry of the advert on screen, "" when none
-  int loadRequests = 0;   // interstitial loads this launch asked for
+  std::string adArea;    // the menu entry of the advert on screen, "" when none
+  int loadRequests = 0;  // interstitial loads this launch asked for
   bool bootAdRunning = false;
 
  private:

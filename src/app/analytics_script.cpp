@@ -16,9 +16,8 @@ void AnalyticsScript::Awake() {
   client_ = client;
   mine_ = client;
   if (!client) return;
-  app().SetEventSink([](const std::string& action, const std::string& param, int value) {
-    LogEventCustom(action, param, value);
-  });
+  app().SetEventSink(
+      [](const std::string& action, const std::string& param, int value) { LogEventCustom(action, param, value); });
   // Completes on the client's worker thread: touch only the client and the log.
   client->CheckDependenciesAsync([client](DependencyStatus status) {
     if (status == DependencyStatus::Available)

@@ -11,8 +11,7 @@
 namespace augur {
 
 void RegisterApp(FeatureRegistry& registry) {
-  registry
-      .Controller<TabletPhoneChecker>()
+  registry.Controller<TabletPhoneChecker>()
       .Controller<MainMenuManager>()
       .Controller<AnalyticsScript>()
       .Controller<ScrollSnapRect>()

@@ -48,7 +48,8 @@ void GDPR::ViewPrivacyPolicy() {
       opener.Open(address);
       return;
     }
-    log::Error("The PrivacyPolicyHost setting \"" + host.substr(0, 100) + "\" is not a host name; opening the bundled policy");
+    log::Error("The PrivacyPolicyHost setting \"" + host.substr(0, 100) +
+               "\" is not a host name; opening the bundled policy");
   }
   opener.OpenBundled(kBundledPolicy);
 }

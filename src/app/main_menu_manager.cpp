@@ -54,7 +54,6 @@ void MainMenuManager::HighlightTab(int index) {
   Selectedarrow(index);
 }
 
-
 void MainMenuManager::Selectedarrow(int arrowno) {
   for (auto* a : arrows) a->SetActive(false);
   if (arrowno >= 0 && arrowno < static_cast<int>(arrows.size())) arrows[arrowno]->SetActive(true);

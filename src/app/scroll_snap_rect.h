@@ -63,7 +63,7 @@ class ScrollSnapRect : public Behaviour, public DragHandler {
   Vec2 _seenPosition;  // where the strip was at the end of the last frame
   Vec2 laidOutView_;
   float wheelPages_ = 0;  // a touchpad's fractions of a notch, until they make one
-  bool swiped_ = false;  // the glide under way follows a swipe   // the view size the pages were laid out for
+  bool swiped_ = false;   // the glide under way follows a swipe   // the view size the pages were laid out for
   Vec2 ContainerPosition() const { return _container->anchoredPosition; }
   float UnscaledTime() const;
 };

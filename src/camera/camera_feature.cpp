@@ -4,9 +4,6 @@
 
 namespace augur {
 
-void RegisterCamera(FeatureRegistry& registry) {
-  registry
-      .Controller<PhoneCamera>();
-}
+void RegisterCamera(FeatureRegistry& registry) { registry.Controller<PhoneCamera>(); }
 
 }  // namespace augur

@@ -19,8 +19,9 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Field("camAvailable", camAvailable);
   r.Ref("palmProcess", palmProcess, true);
   r.Ref("faceProcessor", faceProcessor, true);
-  r.Custom("handOff", [this] { return HandOffJson(handOff); },
-           [this](const nlohmann::json& j) { return ParseHandOff(j, handOff); });
+  r.Custom(
+      "handOff", [this] { return HandOffJson(handOff); },
+      [this](const nlohmann::json& j) { return ParseHandOff(j, handOff); });
   r.Ref("background", background);
   r.Ref("fit", fit);
   r.Ref("webcamUIobj", webcamUIobj);
@@ -49,7 +50,8 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Operation("UseChosenPhoto", [this] { UseChosenPhoto(); });
   r.Ref("photoNote", photoNote, true);
   r.Ref("photoNoteText", photoNoteText, true);
-  r.Operation("RefuseChosenPhoto", std::function<void(std::string)>([this](std::string why) { RefuseChosenPhoto(why); }));
+  r.Operation("RefuseChosenPhoto",
+              std::function<void(std::string)>([this](std::string why) { RefuseChosenPhoto(why); }));
   r.Operation("AllowCamera", [this] { AllowCamera(); });
   r.Operation("DontAllowCamera", [this] { DontAllowCamera(); });
 }
@@ -60,8 +62,11 @@ void PhoneCamera::Reflect(Reflector& r) {
 nlohmann::json HandOffJson(const std::vector<CameraModeEntry>& table) {
   nlohmann::json out = nlohmann::json::array();
   for (const CameraModeEntry& e : table)
-    out.push_back({{"mode", e.mode}, {"facing", e.frontFacing ? "front" : "rear"}, {"outline", e.outline},
-                   {"result", e.result}, {"operation", e.operation}});
+    out.push_back({{"mode", e.mode},
+                   {"facing", e.frontFacing ? "front" : "rear"},
+                   {"outline", e.outline},
+                   {"result", e.result},
+                   {"operation", e.operation}});
   return out;
 }
 
@@ -85,8 +90,7 @@ std::string ParseHandOff(const nlohmann::json& j, std::vector<CameraModeEntry>& 
     m.result = e["result"].get<int>();
     if (m.result < 0 || m.result > 3) return "mode " + m.mode + ": result is 0 to 3";
     m.operation = e["operation"].get<std::string>();
-    if (m.operation.find('.') == std::string::npos)
-      return "mode " + m.mode + ": operation is Controller.Operation";
+    if (m.operation.find('.') == std::string::npos) return "mode " + m.mode + ": operation is Controller.Operation";
     parsed.push_back(std::move(m));
   }
   table = std::move(parsed);
@@ -397,8 +401,10 @@ Routine PhoneCamera::TakePhoto() {
   if (std::fabs(scale - 1.0f) > 1e-4f) {
     auto zoom = [upright = camPhoto, z = scale] { return Zoomed(*upright, z); };
     Result<Picture> zoomed = co_await app().services().workers->Run(zoom);
-    if (zoomed) camPhoto = std::make_shared<Picture>(std::move(*zoomed));
-    else log::Error("The zoom could not be applied to the photo; it is kept unzoomed");
+    if (zoomed)
+      camPhoto = std::make_shared<Picture>(std::move(*zoomed));
+    else
+      log::Error("The zoom could not be applied to the photo; it is kept unzoomed");
     if (!backCam) co_return;
   }
   if (entry && entry->outline == "palm") {

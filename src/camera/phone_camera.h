@@ -83,7 +83,7 @@ class PhoneCamera : public Behaviour {
   // Set in the scene.
   bool camAvailable = false;
   std::unique_ptr<CameraStream> backCam;
-  Node* palmProcess = nullptr;    // the nodes of the readings the photo goes to
+  Node* palmProcess = nullptr;  // the nodes of the readings the photo goes to
   Node* faceProcessor = nullptr;
   std::vector<CameraModeEntry> handOff;
   Image* background = nullptr;
@@ -102,16 +102,16 @@ class PhoneCamera : public Behaviour {
   Node* errorPrompt = nullptr;
   float scale = 1;
   std::vector<Label*> scaletext;
-  Node* noCameraNotice = nullptr;  // "no camera" message on the camera screen
+  Node* noCameraNotice = nullptr;    // "no camera" message on the camera screen
   Node* permissionNotice = nullptr;  // the camera is not allowed: ask again, or use a photo
-  Node* photoNote = nullptr;       // says why the last dropped file was not used
+  Node* photoNote = nullptr;         // says why the last dropped file was not used
   Label* photoNoteText = nullptr;
   Node* permissionPrompt = nullptr;  // the question itself, while the platform waits for an answer
 
  private:
   Routine PermissionCamera(std::string modeRelay, LatestRun::Ticket run);
   void OpenDevices(bool samplesOnly);
-  LatestRun permissionWait_;   // cancelled when the screen closes, so a wait for the answer ends
+  LatestRun permissionWait_;  // cancelled when the screen closes, so a wait for the answer ends
   bool waitingForPermission_ = false;
   bool useChosenPhoto_ = false;  // the sample camera films the user's own photo
   bool capturing_ = false;       // a second shutter tap during a capture must not start another

@@ -4,9 +4,6 @@
 
 namespace augur {
 
-void RegisterDisplay(FeatureRegistry& registry) {
-  registry
-      .Controller<DisplayScreen>();
-}
+void RegisterDisplay(FeatureRegistry& registry) { registry.Controller<DisplayScreen>(); }
 
 }  // namespace augur

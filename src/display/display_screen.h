@@ -27,7 +27,7 @@ class DisplayScreen : public Behaviour {
 
   // Set in the scene.
   Node* displayMaster = nullptr;
-  std::vector<Image*> sizeButtons;      // 100 %, 125 %, 150 %
+  std::vector<Image*> sizeButtons;  // 100 %, 125 %, 150 %
   std::vector<Label*> sizeLabels;
   std::vector<Image*> contrastButtons;  // off, on
   std::vector<Label*> contrastLabels;

@@ -19,15 +19,23 @@ bool RunConsentCommand(Host& host, const std::vector<std::string>& t) {
   const std::string what = t.size() > 1 ? t[1] : "";
   const std::string value = t.size() > 2 ? t[2] : "";
   if (t[0] == "consent" && what == "region") {
-    if (value == "eea") host.consent().SetRegionOverride(EeaRegion::InEea);
-    else if (value == "outside") host.consent().SetRegionOverride(EeaRegion::NotInEea);
-    else if (value == "undetermined") host.consent().SetRegionOverride(EeaRegion::Undetermined);
-    else Usage("consent region: expected eea, outside or undetermined", value);
+    if (value == "eea")
+      host.consent().SetRegionOverride(EeaRegion::InEea);
+    else if (value == "outside")
+      host.consent().SetRegionOverride(EeaRegion::NotInEea);
+    else if (value == "undetermined")
+      host.consent().SetRegionOverride(EeaRegion::Undetermined);
+    else
+      Usage("consent region: expected eea, outside or undetermined", value);
   } else if (t[0] == "consent" && what == "status") {
-    if (value == "unknown") host.consent().SetStatusForNextStart(ConsentStatus::Unknown);
-    else if (value == "granted") host.consent().SetStatusForNextStart(ConsentStatus::Granted);
-    else if (value == "revoked") host.consent().SetStatusForNextStart(ConsentStatus::Revoked);
-    else Usage("consent status: expected unknown, granted or revoked", value);
+    if (value == "unknown")
+      host.consent().SetStatusForNextStart(ConsentStatus::Unknown);
+    else if (value == "granted")
+      host.consent().SetStatusForNextStart(ConsentStatus::Granted);
+    else if (value == "revoked")
+      host.consent().SetStatusForNextStart(ConsentStatus::Revoked);
+    else
+      Usage("consent status: expected unknown, granted or revoked", value);
   } else if (t[0] == "consent") {
     Usage("usage: consent region eea|outside|undetermined | consent status unknown|granted|revoked", what);
   } else if (what == "ready" && value == "now") {

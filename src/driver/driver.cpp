@@ -79,8 +79,7 @@ App& Driver::app() {
 
 void Driver::EnsureStarted() {
   if (host_.app()) return;
-  if (const Result<void> started = host_.Start(); !started)
-    throw ScriptFailure("start failed: " + started.message());
+  if (const Result<void> started = host_.Start(); !started) throw ScriptFailure("start failed: " + started.message());
 }
 
 void Driver::Frames(int n) {

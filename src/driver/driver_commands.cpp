@@ -69,7 +69,8 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
       {"drag", "drag REF to REF2 [in S] | drag REF by DX DY [in S]", 4, &Driver::Drag},
       {"dump", "dump [REF]", 1, &Driver::Dump},
       {"screenshot", "screenshot FILE", 2, &Driver::Screenshot},
-      {"expect", "expect REF == VALUE | expect setting KEY ... | expect file NAME ... | expect log ... | expect event ...", 3,
+      {"expect",
+       "expect REF == VALUE | expect setting KEY ... | expect file NAME ... | expect log ... | expect event ...", 3,
        &Driver::Expect},
       {"setting", "setting KEY", 2, &Driver::Setting},
       {"camera", "camera front|rear FILE | camera none", 2, &Driver::Camera},
@@ -94,8 +95,7 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
 void Driver::Start(const ScriptWords&) { EnsureStarted(); }
 
 void Driver::Restart(const ScriptWords&) {
-  if (const Result<void> started = host_.Restart(); !started)
-    throw Failure("restart failed: " + started.message());
+  if (const Result<void> started = host_.Restart(); !started) throw Failure("restart failed: " + started.message());
 }
 
 void Driver::Quit(const ScriptWords&) { app().Quit(); }
@@ -146,7 +146,9 @@ void Driver::Screen(const ScriptWords& t) {
   }
 }
 
-void Driver::Seed(const ScriptWords& t) { host_.random().Seed(static_cast<std::uint32_t>(ScriptInteger(t[1], "seed", 0, 4294967295LL))); }
+void Driver::Seed(const ScriptWords& t) {
+  host_.random().Seed(static_cast<std::uint32_t>(ScriptInteger(t[1], "seed", 0, 4294967295LL)));
+}
 
 // ---------------------------------------------------------------- the scene
 
@@ -170,15 +172,17 @@ void Driver::Set(const ScriptWords& t) {
     json whole = field.get();
     // Writing past the end would grow the list with nulls.
     if (!whole.is_array() || target.index >= static_cast<int>(whole.size()))
-      throw Failure("set " + t[1] + ": index out of range (" +
-                    std::to_string(whole.is_array() ? whole.size() : 0) + " entries)");
+      throw Failure("set " + t[1] + ": index out of range (" + std::to_string(whole.is_array() ? whole.size() : 0) +
+                    " entries)");
     whole[target.index] = value;
     value = whole;
   }
   // The code reading a list relies on the count its controller declared.
-  const bool counted = field.kind == FieldInfo::Kind::SpriteList || (field.kind == FieldInfo::Kind::Plain && field.size);
+  const bool counted =
+      field.kind == FieldInfo::Kind::SpriteList || (field.kind == FieldInfo::Kind::Plain && field.size);
   if (counted && value.is_array() && !field.count.Accepts(static_cast<int>(value.size())))
-    throw Failure("set " + t[1] + ": needs " + field.count.Describe() + " entries, found " + std::to_string(value.size()));
+    throw Failure("set " + t[1] + ": needs " + field.count.Describe() + " entries, found " +
+                  std::to_string(value.size()));
   const std::string err = target.field->set(value);
   if (!err.empty()) throw Failure("set " + t[1] + ": " + err);
 }
@@ -199,7 +203,9 @@ void Driver::Call(const ScriptWords& t) {
 namespace {
 
 std::string Point(Vec2 p) {
-  auto n = [](float v) { return std::isfinite(v) && std::fabs(v) < 1e15f ? std::to_string(std::llround(v)) : std::string("?"); };
+  auto n = [](float v) {
+    return std::isfinite(v) && std::fabs(v) < 1e15f ? std::to_string(std::llround(v)) : std::string("?");
+  };
   return "(" + n(p.x) + ", " + n(p.y) + ")";
 }
 
@@ -216,7 +222,8 @@ void Driver::Press(const ScriptWords& t) {
   App& a = app();
   std::vector<Button*> found;
   const size_t dot = t[1].find('.');
-  ControllerEntry* ctl = dot != std::string::npos && !t[1].starts_with("/") ? a.FindController(t[1].substr(0, dot)) : nullptr;
+  ControllerEntry* ctl =
+      dot != std::string::npos && !t[1].starts_with("/") ? a.FindController(t[1].substr(0, dot)) : nullptr;
   if (ctl && ctl->FindOperation(t[1].substr(dot + 1))) {
     VisitNodes(a.root(), [&](Node* n) {
       auto* b = n->Get<Button>();
@@ -233,7 +240,8 @@ void Driver::Press(const ScriptWords& t) {
     if (target.node->ActiveInHierarchy() && b->interactable) found.push_back(b);
   }
   const std::string what = "press " + t[1] + (t.size() > 2 ? " " + Unquote(t[2]) : "");
-  if (found.size() != 1) throw Failure(what + ": expected exactly one shown button, found " + std::to_string(found.size()));
+  if (found.size() != 1)
+    throw Failure(what + ": expected exactly one shown button, found " + std::to_string(found.size()));
 
   // A real tap at the button's centre: only what the user could touch there receives it.
   Button& button = *found[0];
@@ -333,7 +341,8 @@ void Driver::Expect(const ScriptWords& t) {
       if (!v.is_null()) fail("setting " + key, "absent", Show(v));
     } else if (t[3] == "==" || t[3] == "!=") {
       const json want = ParseScriptValue(t, 4);
-      if (ScriptEqual(v, want) != (t[3] == "==")) fail("setting " + key, (t[3] == "!=" ? "not " : "") + Show(want), Show(v));
+      if (ScriptEqual(v, want) != (t[3] == "=="))
+        fail("setting " + key, (t[3] == "!=" ? "not " : "") + Show(want), Show(v));
     } else {
       throw Failure("expect setting: expected ==, != or absent, found " + t[3]);
     }
@@ -371,7 +380,8 @@ void Driver::Expect(const ScriptWords& t) {
       if (t[5] != "times" || t.size() < 7) throw Failure("expect event: expected times N after the value");
       const int want = static_cast<int>(ScriptInteger(t[6], "N", 0, INT32_MAX));
       if (count != want)
-        fail("event " + Unquote(t[2]) + " " + Unquote(t[3]) + " " + t[4] + " count", std::to_string(want), std::to_string(count));
+        fail("event " + Unquote(t[2]) + " " + Unquote(t[3]) + " " + t[4] + " count", std::to_string(want),
+             std::to_string(count));
     } else if (count < 1) {
       fail("event " + Unquote(t[2]) + " " + Unquote(t[3]) + " " + t[4], "at least once", "never");
     }
@@ -384,7 +394,8 @@ void Driver::Expect(const ScriptWords& t) {
       if (shown != (op == "shown")) fail(t[1], op, shown ? "shown" : "hidden");
     } else if (op == "==" || op == "!=") {
       const json want = ParseScriptValue(t, 3);
-      if (ScriptEqual(target.value, want) != (op == "==")) fail(t[1], (op == "!=" ? "not " : "") + Show(want), Show(target.value));
+      if (ScriptEqual(target.value, want) != (op == "=="))
+        fail(t[1], (op == "!=" ? "not " : "") + Show(want), Show(target.value));
     } else if (op == "startswith" || op == "contains") {
       Need(t, 4, "expect REF startswith|contains \"TEXT\"");
       if (!target.value.is_string()) fail(t[1], "a text", Show(target.value));
@@ -428,13 +439,16 @@ void Driver::Camera(const ScriptWords& t) {
 
 void Driver::Permission(const ScriptWords& t) {
   if (t[1] != "camera") throw Failure("permission: expected camera, found " + t[1]);
-  if (t[2] == "granted") host_.cameraPermission().Set(CameraPermission::State::Granted);
-  else if (t[2] == "denied") host_.cameraPermission().Set(CameraPermission::State::Denied);
+  if (t[2] == "granted")
+    host_.cameraPermission().Set(CameraPermission::State::Granted);
+  else if (t[2] == "denied")
+    host_.cameraPermission().Set(CameraPermission::State::Denied);
   else if (t[2] == "ask") {
     // Not answered yet, and asked by the app's own prompt, as in the window.
     host_.cameraPermission().AskInApp(true);
     host_.cameraPermission().Set(CameraPermission::State::Unknown);
-  } else throw Failure("permission camera: expected granted or denied, or ask, found " + t[2]);
+  } else
+    throw Failure("permission camera: expected granted or denied, or ask, found " + t[2]);
 }
 
 }  // namespace augur

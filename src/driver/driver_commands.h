@@ -22,8 +22,8 @@ struct ScriptFailure : std::runtime_error {
 // a failure by throwing (ScriptFailure or any std::exception).
 struct DriverCommand {
   std::string name;
-  std::string usage;     // "frames N": the failure when the line has fewer than `minWords` words
-  size_t minWords = 1;   // the name included
+  std::string usage;    // "frames N": the failure when the line has fewer than `minWords` words
+  size_t minWords = 1;  // the name included
   std::function<void(Driver&, const ScriptWords&)> handler;
 };
 

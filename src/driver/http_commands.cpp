@@ -28,7 +28,8 @@ bool RunHttpCommand(Host& host, const std::vector<std::string>& t, const HttpCom
     return true;
   }
   if (cmd == "http") {
-    if (t.size() < 3 || t[1] != "base") throw std::runtime_error("usage: http base URL (\"\" for the built-in default)");
+    if (t.size() < 3 || t[1] != "base")
+      throw std::runtime_error("usage: http base URL (\"\" for the built-in default)");
     const std::string url = Unquoted(t[2]);
     context.app();  // the settings store opens with the instance
     // Stored as given: the feature refuses an address it may not fetch, with a log line.
@@ -41,7 +42,8 @@ bool RunHttpCommand(Host& host, const std::vector<std::string>& t, const HttpCom
   if (cmd == "wait" && t.size() >= 2 && t[1] == "network") {
     if (!host.http().WaitIdle(kWaitNetworkSeconds))
       throw std::runtime_error("wait network: " + std::to_string(host.http().Outstanding()) +
-                               " requests still outstanding after " + std::to_string(static_cast<int>(kWaitNetworkSeconds)) + " s");
+                               " requests still outstanding after " +
+                               std::to_string(static_cast<int>(kWaitNetworkSeconds)) + " s");
     context.frames(1);
     return true;
   }

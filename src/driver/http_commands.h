@@ -10,7 +10,7 @@
 namespace augur {
 
 struct HttpCommandContext {
-  std::function<App&()> app;         // the running instance, started when needed
+  std::function<App&()> app;        // the running instance, started when needed
   std::function<void(int)> frames;  // advance frames
 };
 

@@ -17,11 +17,13 @@ constexpr size_t kMaxIncludeDepth = 8;
 
 bool IsParameterName(const std::string& s) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 bool IsNumber(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 std::string Escaped(const std::string& value) {
@@ -58,7 +60,8 @@ void Include(Driver& d, const ScriptWords& t) {
   if (std::find(chain.begin(), chain.end(), canonical) != chain.end()) {
     std::string through;
     for (const fs::path& p : chain) through += (through.empty() ? "" : " -> ") + p.filename().string();
-    throw ScriptFailure("include: " + named + " includes itself (" + through + " -> " + canonical.filename().string() + ")");
+    throw ScriptFailure("include: " + named + " includes itself (" + through + " -> " + canonical.filename().string() +
+                        ")");
   }
   if (chain.size() >= kMaxIncludeDepth)
     throw ScriptFailure("include: " + named + " is nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
@@ -160,8 +163,6 @@ std::string SubstituteIncludeArgs(const std::string& line, const IncludeArgs& ar
   return out;
 }
 
-void AddIncludeCommands(DriverCommands& commands) {
-  commands.Add({"include", "include FILE [ARG ...]", 2, &Include});
-}
+void AddIncludeCommands(DriverCommands& commands) { commands.Add({"include", "include FILE [ARG ...]", 2, &Include}); }
 
 }  // namespace augur

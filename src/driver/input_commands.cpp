@@ -11,10 +11,15 @@ namespace augur {
 namespace {
 
 std::optional<Key> KeyNamed(const std::string& name) {
-  static const std::pair<const char*, Key> kKeys[] = {
-      {"escape", Key::Back},      {"backspace", Key::Back},         {"back", Key::Back},
-      {"tab", Key::FocusNext},    {"shift+tab", Key::FocusPrevious}, {"enter", Key::Activate},
-      {"space", Key::Activate},   {"left", Key::Left},              {"right", Key::Right}};
+  static const std::pair<const char*, Key> kKeys[] = {{"escape", Key::Back},
+                                                      {"backspace", Key::Back},
+                                                      {"back", Key::Back},
+                                                      {"tab", Key::FocusNext},
+                                                      {"shift+tab", Key::FocusPrevious},
+                                                      {"enter", Key::Activate},
+                                                      {"space", Key::Activate},
+                                                      {"left", Key::Left},
+                                                      {"right", Key::Right}};
   for (auto& [n, k] : kKeys)
     if (name == n) return k;
   return std::nullopt;
@@ -22,13 +27,16 @@ std::optional<Key> KeyNamed(const std::string& name) {
 
 void KeyCommand(Driver& d, const ScriptWords& t) {
   const auto key = KeyNamed(t[1]);
-  if (!key) throw ScriptFailure("key: expected escape, backspace, back, tab, shift+tab, enter, space, left or right, found " + t[1]);
+  if (!key)
+    throw ScriptFailure("key: expected escape, backspace, back, tab, shift+tab, enter, space, left or right, found " +
+                        t[1]);
   d.app().events().QueueKey(*key);
   d.Frames(1);
 }
 
 void WheelCommand(Driver& d, const ScriptWords& t) {
-  const Vec2 notches{static_cast<float>(ScriptNumber(t[1], "wheel DX")), static_cast<float>(ScriptNumber(t[2], "wheel DY"))};
+  const Vec2 notches{static_cast<float>(ScriptNumber(t[1], "wheel DX")),
+                     static_cast<float>(ScriptNumber(t[2], "wheel DY"))};
   App& a = d.app();
   const auto& screen = a.services().screen;
   Vec2 at{screen.width / 2.0f, screen.height / 2.0f};
@@ -62,7 +70,9 @@ void AddInputCommands(DriverCommands& commands) {
     for (size_t i = 0; i < t.size(); ++i) {
       if (i > 0 && t[i] == "safe") {
         const auto parsed = i + 1 < t.size() ? ParseSafeArea(t[i + 1]) : std::nullopt;
-        if (!parsed) throw ScriptFailure("screen: expected safe T,B,L,R in pixels" + (i + 1 < t.size() ? ", found " + t[i + 1] : ""));
+        if (!parsed)
+          throw ScriptFailure("screen: expected safe T,B,L,R in pixels" +
+                              (i + 1 < t.size() ? ", found " + t[i + 1] : ""));
         safe = *parsed;
         ++i;
         continue;

@@ -56,8 +56,10 @@ ScriptTarget ResolveReference(App& app, const std::string& ref) {
     Node* root = app.root();
     const std::string rootName = "/" + root->name();
     Node* n = nullptr;
-    if (path == rootName) n = root;
-    else if (path.starts_with(rootName + "/")) n = root->FindPath(path.substr(rootName.size() + 1));
+    if (path == rootName)
+      n = root;
+    else if (path.starts_with(rootName + "/"))
+      n = root->FindPath(path.substr(rootName.size() + 1));
     if (!n) throw std::runtime_error("no node at " + path);
     t.node = n;
     t.value = NodeProperty(n, t.property);
@@ -106,8 +108,10 @@ size_t NestingDepth(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -126,7 +130,8 @@ json ParseScriptValue(const ScriptWords& t, size_t from) {
   if (from >= t.size()) throw std::runtime_error("a value is missing");
   if (from + 1 == t.size() && IsQuoted(t[from])) return Unquote(t[from]);
   std::string text;
-  for (size_t i = from; i < t.size(); ++i) text += (i > from ? " " : "") + (IsQuoted(t[i]) ? json(Unquote(t[i])).dump() : t[i]);
+  for (size_t i = from; i < t.size(); ++i)
+    text += (i > from ? " " : "") + (IsQuoted(t[i]) ? json(Unquote(t[i])).dump() : t[i]);
   // Refused before parsing: printing or freeing a value nests as deep as the value does.
   if (NestingDepth(text) > kMaxScriptValueDepth)
     throw std::runtime_error("a value nested more than " + std::to_string(kMaxScriptValueDepth) + " deep");
@@ -142,8 +147,7 @@ double ScriptNumber(const std::string& s, const char* what) {
     size_t used = 0;
     const double d = std::stod(s, &used);
     if (used == s.size()) return d;
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   throw std::runtime_error(std::string(what) + " must be a number, found " + s);
 }
 
@@ -182,8 +186,10 @@ json DumpNode(Node* n) {
   for (auto& c : n->components()) {
     json cj;
     cj["type"] = std::string(c->TypeName());
-    if (const ComponentType* type = SceneComponents().Find(c->TypeName())) type->describe(*c, cj);
-    else if (auto* i = dynamic_cast<Inspectable*>(c.get())) i->Describe(cj);  // controllers
+    if (const ComponentType* type = SceneComponents().Find(c->TypeName()))
+      type->describe(*c, cj);
+    else if (auto* i = dynamic_cast<Inspectable*>(c.get()))
+      i->Describe(cj);  // controllers
     comps.push_back(cj);
   }
   j["components"] = comps;

@@ -32,14 +32,16 @@ void SharedCommand(Driver& d, const ScriptWords& t) {
     if (files.Exists(name)) throw ScriptFailure("shared " + t[1] + ": expected absent, found it");
     return;
   }
-  if (t[2] != "size" || t.size() < 4) throw ScriptFailure("usage: shared NAME size WxH | shared NAME absent | shared count N");
+  if (t[2] != "size" || t.size() < 4)
+    throw ScriptFailure("usage: shared NAME size WxH | shared NAME absent | shared count N");
   const auto size = ParseScreenSize(t[3]);
   if (!size) throw ScriptFailure("shared: expected WxH, found " + t[3]);
   const auto bytes = files.ReadAll(name);
   const auto header = bytes ? ReadPictureHeader(*bytes) : std::nullopt;
   const Result<Picture> picture = header && header->png ? DecodePicture(*bytes) : Fail("no PNG");
   const std::string found = picture ? std::to_string(picture->width) + "x" + std::to_string(picture->height)
-                                    : bytes ? "no PNG" : "no file";
+                            : bytes ? "no PNG"
+                                    : "no file";
   if (!picture || picture->width != size->first || picture->height != size->second)
     throw ScriptFailure("shared " + t[1] + ": expected a PNG of " + t[3] + ", found " + found);
 }

@@ -45,7 +45,9 @@ std::vector<cv::Rect> DetectFaces(const Picture& photo, const std::string& casca
   cv::cvtColor(PictureToMat(photo), bgr, cv::COLOR_RGB2BGR);
   std::vector<cv::Rect> faces;
   std::lock_guard lock(gDetectMutex);
-  Cascade(cascadeFile).detectMultiScale(bgr, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(kMinFacePixels, kMinFacePixels), cv::Size());
+  Cascade(cascadeFile)
+      .detectMultiScale(bgr, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(kMinFacePixels, kMinFacePixels),
+                        cv::Size());
   return faces;
 }
 

@@ -4,9 +4,6 @@
 
 namespace augur {
 
-void RegisterFace(FeatureRegistry& registry) {
-  registry
-      .Controller<FaceProcesses>();
-}
+void RegisterFace(FeatureRegistry& registry) { registry.Controller<FaceProcesses>(); }
 
 }  // namespace augur

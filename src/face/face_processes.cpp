@@ -275,7 +275,8 @@ Routine FaceProcesses::ShowAgedFace(LatestRun::Ticket run) {
   if (ageCaption) ageCaption->text = kCaptions[mask];
   ShowShare(kFaceAge, true);
   app().LogEvent("FaceProcess", "FaceAge", 1);
-  if (Journal* journal = app().services().journal) journal->Record({"face", std::string("Face age: ") + kCaptions[mask], kCaptions[mask], "EntryFaceAge", shown});
+  if (Journal* journal = app().services().journal)
+    journal->Record({"face", std::string("Face age: ") + kCaptions[mask], kCaptions[mask], "EntryFaceAge", shown});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,7 +335,8 @@ Routine FaceProcesses::ShowAnimalFace(LatestRun::Ticket run) {
   ShowShare(kMagicAnimal, true);
   app().LogEvent("FaceProcess", "MagicAnimal", 1);
   if (Journal* journal = app().services().journal)
-    journal->Record({"face", "Magic animal", animal ? title + "\n\n" + animal->meaning : title, "EntryMagicAnimal", shown});
+    journal->Record(
+        {"face", "Magic animal", animal ? title + "\n\n" + animal->meaning : title, "EntryMagicAnimal", shown});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,7 +436,8 @@ Routine FaceProcesses::Analyze() {
   loveTryAgain->SetActive(true);
   ShowShare(kLoveTest, true);
   app().LogEvent("FaceProcess", "LoveFace", 1);
-  if (Journal* journal = app().services().journal) journal->Record({"love", "Love test", lovePercentageText->text + "\n\n" + result->text, "EntryLoveTest", nullptr});
+  if (Journal* journal = app().services().journal)
+    journal->Record({"love", "Love test", lovePercentageText->text + "\n\n" + result->text, "EntryLoveTest", nullptr});
 }
 
 void FaceProcesses::ReturnToMMFromLoveTest() {
@@ -522,7 +525,8 @@ void FaceProcesses::TryLoveAgain() {
 // ---------------------------------------------------------------------------------------------
 // Share
 
-Picture FaceProcesses::LovePair(const Picture& you, const Picture& partner, const Picture& heart, const std::string& score) {
+Picture FaceProcesses::LovePair(const Picture& you, const Picture& partner, const Picture& heart,
+                                const std::string& score) {
   constexpr int kW = 880, kH = 470, kFace = 410, kHeart = 230;
   cv::Mat pair(kH, kW, CV_8UC4);
   // The night sky of the love-test screen, lighter towards the middle.
@@ -535,7 +539,8 @@ Picture FaceProcesses::LovePair(const Picture& you, const Picture& partner, cons
     if (src.empty()) return;
     cv::Mat fitted;
     cv::resize(src, fitted, cv::Size(side, side), 0, 0, cv::INTER_AREA);
-    cv::rectangle(pair, cv::Rect(x - 6, y - 6, side + 12, side + 12), cv::Scalar(0xE8, 0xC3, 0x6A, 255), cv::FILLED, cv::LINE_AA);
+    cv::rectangle(pair, cv::Rect(x - 6, y - 6, side + 12, side + 12), cv::Scalar(0xE8, 0xC3, 0x6A, 255), cv::FILLED,
+                  cv::LINE_AA);
     fitted.copyTo(pair(cv::Rect(x, y, side, side)));
   };
   place(you, 14, 30, kFace);
@@ -559,8 +564,10 @@ Picture FaceProcesses::LovePair(const Picture& you, const Picture& partner, cons
     const double scale = 2.0;
     const int thick = 5;
     const cv::Size size = cv::getTextSize(score, cv::FONT_HERSHEY_DUPLEX, scale, thick, &base);
-    const cv::Point at(heartBox.x + (heartBox.width - size.width) / 2, heartBox.y + heartBox.height / 2 + size.height / 2);
-    cv::putText(pair, score, at + cv::Point(2, 3), cv::FONT_HERSHEY_DUPLEX, scale, cv::Scalar(0x5A, 0x10, 0x2A, 255), thick, cv::LINE_AA);
+    const cv::Point at(heartBox.x + (heartBox.width - size.width) / 2,
+                       heartBox.y + heartBox.height / 2 + size.height / 2);
+    cv::putText(pair, score, at + cv::Point(2, 3), cv::FONT_HERSHEY_DUPLEX, scale, cv::Scalar(0x5A, 0x10, 0x2A, 255),
+                thick, cv::LINE_AA);
     cv::putText(pair, score, at, cv::FONT_HERSHEY_DUPLEX, scale, cv::Scalar(255, 255, 255, 255), thick, cv::LINE_AA);
   }
   return MatToPicture(pair);
@@ -573,7 +580,8 @@ void FaceProcesses::Share(int reading) {
   if (reading == kFaceAge) {
     if (!showFinished[0]->raw || !ageCaption || ageCaption->text.empty()) return;
     request = {ageCaption->text,
-               "A glimpse of the years to come: greying hair, softer skin and the lines of many smiles.", {},
+               "A glimpse of the years to come: greying hair, softer skin and the lines of many smiles.",
+               {},
                showFinished[0]->raw};
   } else if (reading == kMagicAnimal) {
     if (!showFinished[1]->raw || !animalName || animalName->text.empty()) return;
@@ -602,7 +610,8 @@ Routine FaceProcesses::ShareLoveTest() {
     note->text = "Could not make the card.";
     co_return;
   }
-  ShareResult(*this, {std::move(headline), std::move(excerpt), {}, std::make_shared<const Picture>(std::move(*pair))}, note);
+  ShareResult(*this, {std::move(headline), std::move(excerpt), {}, std::make_shared<const Picture>(std::move(*pair))},
+              note);
 }
 
 }  // namespace augur

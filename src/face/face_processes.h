@@ -94,19 +94,19 @@ class FaceProcesses : public Behaviour {
   std::vector<Node*> noFaceNotices;  // face age, magic animal, love test
   Label* ageCaption = nullptr;
   Node* loveTestScreen = nullptr;
-  std::vector<Node*> resultScreens;  // face age, magic animal, love test
+  std::vector<Node*> resultScreens;   // face age, magic animal, love test
   std::vector<Node*> readingNotices;  // "Reading your face…" while a reading works, per screen
   Label* animalName = nullptr;
   Label* animalMeaning = nullptr;
   int currentAnimal = 0;
-  Node* loveInstruction = nullptr;  // "Now your partner", before the second photo
-  std::vector<std::string> verdicts;  // the five verdict texts, by band
-  std::vector<Node*> ageSelected;     // the selected look of the 50, 70 and 90 buttons
+  Node* loveInstruction = nullptr;       // "Now your partner", before the second photo
+  std::vector<std::string> verdicts;     // the five verdict texts, by band
+  std::vector<Node*> ageSelected;        // the selected look of the 50, 70 and 90 buttons
   std::vector<Node*> saveFailedNotices;  // "Could not save the picture: …", per reading
   std::vector<Label*> saveFailedTexts;
-  std::vector<Node*> shareButtons;    // shown with a result, per reading
-  std::vector<Label*> shareNotes;     // names the saved card, per reading
-  Node* loveTryAgain = nullptr;       // shown with the verdict
+  std::vector<Node*> shareButtons;  // shown with a result, per reading
+  std::vector<Label*> shareNotes;   // names the saved card, per reading
+  Node* loveTryAgain = nullptr;     // shown with the verdict
 
   static constexpr const char* kCascadeFile = "haarcascade_frontalface_alt.xml";
   static constexpr const char* kAgeFile = "/FaceAge.jpg";
@@ -117,7 +117,8 @@ class FaceProcesses : public Behaviour {
   Routine ReadFace(int reading, int mask);
   // The painted picture saved and read back into the reading's result; `shown` stays empty
   // when the run went stale or the save failed (its notice says why).
-  Routine StoreFace(int reading, const char* file, Picture painted, LatestRun::Ticket run, std::shared_ptr<Picture>* shown);
+  Routine StoreFace(int reading, const char* file, Picture painted, LatestRun::Ticket run,
+                    std::shared_ptr<Picture>* shown);
   void ClearResult(int reading);
   Routine MagicAnimalMethodInit();
   Routine LoveCompatTest(int faceID);
@@ -143,8 +144,8 @@ class FaceProcesses : public Behaviour {
   void ShowReading(int reading, bool shown);
   std::string CascadePath() const;
   bool retakeLovePhoto_ = false;  // the last love-test photo had no face
-  LatestRun loveRuns_;             // a return ends a running count-up
-  LatestRun faceRuns_[2];          // face age, magic animal: the latest reading shows its result
+  LatestRun loveRuns_;            // a return ends a running count-up
+  LatestRun faceRuns_[2];         // face age, magic animal: the latest reading shows its result
   int loveFace_ = 0;              // the love-test photo being read (0 yours, 1 your partner's)
 };
 

@@ -25,10 +25,14 @@ std::string DateLabel(Day d) {
 std::string Escape(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -110,12 +114,13 @@ HoroscopeSource::HoroscopeSource(Options options) : impl_(std::make_unique<Impl>
     }
     const std::string ok = SourcePage(option, sign, day);
     const std::string html = "text/html; charset=utf-8";
-    const std::string clean = std::string(req.path).substr(fault.empty() ? 0 : 7 + fault.size()) +
-                              "?sign=" + std::to_string(sign + 1);
+    const std::string clean =
+        std::string(req.path).substr(fault.empty() ? 0 : 7 + fault.size()) + "?sign=" + std::to_string(sign + 1);
     if (fault.empty() || fault == "slowtoday") {
       if (fault == "slowtoday" && option == "Today") {
         std::unique_lock lock(impl->mutex);
-        impl->stopping.wait_for(lock, std::chrono::duration<double>(options.slowSeconds), [impl] { return impl->stop; });
+        impl->stopping.wait_for(lock, std::chrono::duration<double>(options.slowSeconds),
+                                [impl] { return impl->stop; });
       }
       res.set_content(ok, html);
     } else if (fault == "notfound") {
@@ -125,7 +130,8 @@ HoroscopeSource::HoroscopeSource(Options options) : impl_(std::make_unique<Impl>
       res.status = 500;
       res.set_content("Internal error.", "text/plain");
     } else if (fault == "nomarker") {
-      res.set_content(Wrap(SignName(sign), "<p><b>" + DateLabel(day) + "</b> - " + SourceText(option, sign, day) + "</p>"), html);
+      res.set_content(
+          Wrap(SignName(sign), "<p><b>" + DateLabel(day) + "</b> - " + SourceText(option, sign, day) + "</p>"), html);
     } else if (fault == "short") {
       res.set_content("<p><strong>" + DateLabel(day) + "</strong> - " + SourceText(option, sign, day), html);
     } else if (fault == "tiny") {
@@ -133,9 +139,10 @@ HoroscopeSource::HoroscopeSource(Options options) : impl_(std::make_unique<Impl>
     } else if (fault == "empty") {
       res.set_content("", html);
     } else if (fault == "nonascii") {
-      res.set_content(Wrap(SignName(sign), "<p><strong>" + DateLabel(day) +
-                                               "</strong> - Ça va très bien — l&#39;été ☀ &amp; les étoiles ✨ brillent…</p>"),
-                      html);
+      res.set_content(
+          Wrap(SignName(sign), "<p><strong>" + DateLabel(day) +
+                                   "</strong> - Ça va très bien — l&#39;été ☀ &amp; les étoiles ✨ brillent…</p>"),
+          html);
     } else if (fault == "notutf") {
       // A page that is not the UTF-8 it claims: a byte-order mark of UTF-16 and a cut sequence.
       res.set_content(Wrap(SignName(sign), "<p><strong>" + DateLabel(day) +
@@ -165,8 +172,9 @@ HoroscopeSource::HoroscopeSource(Options options) : impl_(std::make_unique<Impl>
       res.status = 404;
     }
   };
-  impl->server.Get(R"((/fault/([a-z]+))?(/on/(\d{8}))?/us/horoscopes/general/horoscope-general-(daily-today|daily-tomorrow|weekly)\.aspx)",
-                   handler);
+  impl->server.Get(
+      R"((/fault/([a-z]+))?(/on/(\d{8}))?/us/horoscopes/general/horoscope-general-(daily-today|daily-tomorrow|weekly)\.aspx)",
+      handler);
   port_ = impl->server.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) {
     port_ = 0;
@@ -175,7 +183,8 @@ HoroscopeSource::HoroscopeSource(Options options) : impl_(std::make_unique<Impl>
   }
   impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
   // A stop before the loop runs would be missed and the join would wait for ever.
-  for (int i = 0; i < 2000 && !impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 2000 && !impl->server.is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 HoroscopeSource::~HoroscopeSource() {

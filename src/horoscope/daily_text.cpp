@@ -92,9 +92,9 @@ std::size_t Utf8Length(std::string_view s) {
 
 std::string DecodeEntities(std::string_view text) {
   static const std::pair<std::string_view, std::string_view> kNamed[] = {
-      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\u00A0"},
-      {"rsquo", "\u2019"}, {"lsquo", "\u2018"}, {"rdquo", "\u201D"}, {"ldquo", "\u201C"}, {"hellip", "\u2026"},
-      {"mdash", "\u2014"}, {"ndash", "\u2013"}};
+      {"amp", "&"},         {"lt", "<"},         {"gt", ">"},         {"quot", "\""},      {"apos", "'"},
+      {"nbsp", "\u00A0"},   {"rsquo", "\u2019"}, {"lsquo", "\u2018"}, {"rdquo", "\u201D"}, {"ldquo", "\u201C"},
+      {"hellip", "\u2026"}, {"mdash", "\u2014"}, {"ndash", "\u2013"}};
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -116,9 +116,12 @@ std::string DecodeEntities(std::string_view text) {
       bool ok = !digits.empty();
       for (char c : digits) {
         int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+          d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+          d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+          d = c - 'A' + 10;
         if (d < 0 || cp > 0x10FFFF) {
           ok = false;
           break;
@@ -160,20 +163,29 @@ std::string RepairUtf8(std::string_view s) {
     // forms, surrogates and code points past U+10FFFF).
     std::size_t more = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) more = 1;
-    else if (lead == 0xE0) more = 2, lo = 0xA0;
-    else if (lead == 0xED) more = 2, hi = 0x9F;
-    else if (lead >= 0xE1 && lead <= 0xEF) more = 2;
-    else if (lead == 0xF0) more = 3, lo = 0x90;
-    else if (lead == 0xF4) more = 3, hi = 0x8F;
-    else if (lead >= 0xF1 && lead <= 0xF3) more = 3;
+    if (lead >= 0xC2 && lead <= 0xDF)
+      more = 1;
+    else if (lead == 0xE0)
+      more = 2, lo = 0xA0;
+    else if (lead == 0xED)
+      more = 2, hi = 0x9F;
+    else if (lead >= 0xE1 && lead <= 0xEF)
+      more = 2;
+    else if (lead == 0xF0)
+      more = 3, lo = 0x90;
+    else if (lead == 0xF4)
+      more = 3, hi = 0x8F;
+    else if (lead >= 0xF1 && lead <= 0xF3)
+      more = 3;
     std::size_t length = 1;
     for (; more > 0 && length <= more && i + length < s.size(); ++length) {
       const auto c = static_cast<unsigned char>(s[i + length]);
       if (c < (length == 1 ? lo : 0x80) || c > (length == 1 ? hi : 0xBF)) break;
     }
-    if (more > 0 && length == more + 1) out.append(s.substr(i, length));
-    else out += "\xEF\xBF\xBD";
+    if (more > 0 && length == more + 1)
+      out.append(s.substr(i, length));
+    else
+      out += "\xEF\xBF\xBD";
     i += length;
   }
   return out;

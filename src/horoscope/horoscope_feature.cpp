@@ -6,10 +6,7 @@
 namespace augur {
 
 void RegisterHoroscope(FeatureRegistry& registry) {
-  registry
-      .Controller<HoroscopeScript>()
-      .Controller<RomanHoroscope>()
-      .Controller<RomanHoroscopeIcons>();
+  registry.Controller<HoroscopeScript>().Controller<RomanHoroscope>().Controller<RomanHoroscopeIcons>();
 }
 
 }  // namespace augur

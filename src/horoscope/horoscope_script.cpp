@@ -24,7 +24,7 @@ struct DailyReading {
   enum class Kind { Fresh, Kept, Offline, Unreadable };
   Kind kind = Kind::Offline;
   std::string text;
-  std::string logLine;  // why there is no fresh text
+  std::string logLine;                        // why there is no fresh text
   std::optional<horoscope::Ratings> ratings;  // the built-in source's icons for its text
 };
 
@@ -69,7 +69,8 @@ void HoroscopeScript::Reflect(Reflector& r) {
   r.Ref("shareRow", shareRow, true);
   r.Ref("shareNote", shareNote, true);
   r.Operation("OpenHoroscope", [this] { OpenHoroscope(); });
-  r.Operation("SelectConstellation", std::function<void(std::string)>([this](std::string n) { SelectConstellation(n); }));
+  r.Operation("SelectConstellation",
+              std::function<void(std::string)>([this](std::string n) { SelectConstellation(n); }));
   r.Operation("Today", [this] { Today(); });
   r.Operation("Tomorrow", [this] { Tomorrow(); });
   r.Operation("Future", [this] { Future(); });
@@ -284,7 +285,11 @@ Routine HoroscopeScript::GetText() {
   }
   horoscopeResultScreen->SetActive(true);
   SetShareable(real ? constName->text + ": " + dateTextString->text : "", real ? webUrlText->text : "");
-  if (Journal* journal = app().services().journal; journal && (reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept)) journal->Record({"horoscope", constName->text + ", " + optionDate, webUrlText->text, activeConstellation->sprite ? activeConstellation->sprite->name() : "EntryDailyHoroscope", nullptr, constName->text + "|" + optionDate + "|" + std::to_string(date)});
+  if (Journal* journal = app().services().journal;
+      journal && (reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept))
+    journal->Record({"horoscope", constName->text + ", " + optionDate, webUrlText->text,
+                     activeConstellation->sprite ? activeConstellation->sprite->name() : "EntryDailyHoroscope", nullptr,
+                     constName->text + "|" + optionDate + "|" + std::to_string(date)});
 }
 
 void HoroscopeScript::SetShareable(std::string headline, std::string text) {
@@ -297,7 +302,8 @@ void HoroscopeScript::SetShareable(std::string headline, std::string text) {
 void HoroscopeScript::Share() {
   // Only a reading the screen shows: not the offline message, nor a text still on its way.
   if (shareHeadline_.empty()) return;
-  const std::string sign = activeConstellation && activeConstellation->sprite ? activeConstellation->sprite->name() : "";
+  const std::string sign =
+      activeConstellation && activeConstellation->sprite ? activeConstellation->sprite->name() : "";
   ShareResult(*this, {shareHeadline_, shareText_, {sign}}, shareNote);
 }
 

@@ -48,8 +48,8 @@ class HoroscopeScript : public Behaviour {
   std::string optionDate = "Today";
   std::vector<Image*> dateButtons;
   Label* dateTextString = nullptr;
-  Node* shareRow = nullptr;  // the Share control, shown while a reading is on screen
-  Label* shareNote = nullptr;   // names the saved card
+  Node* shareRow = nullptr;    // the Share control, shown while a reading is on screen
+  Label* shareNote = nullptr;  // names the saved card
 
  private:
   Routine GetText();

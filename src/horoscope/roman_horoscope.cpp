@@ -108,7 +108,8 @@ void RomanHoroscope::ProcessSelection(const std::string& const1, const std::stri
   const love::SignEntry& higher = *love::Sign(row->higher);
   selectedPair[0]->sprite = signsSymbols[row->lower];
   selectedPair[1]->sprite = signsSymbols[row->higher];
-  for (int i : {0, 1}) selectedPair[i]->alt = "The sign of " + std::string(love::kSignNames[i == 0 ? row->lower : row->higher]);
+  for (int i : {0, 1})
+    selectedPair[i]->alt = "The sign of " + std::string(love::kSignNames[i == 0 ? row->lower : row->higher]);
   selectedPair[0]->node()->SetActive(true);
   selectedPair[1]->node()->SetActive(true);
   matchPercentage = static_cast<float>(row->percentage);
@@ -124,7 +125,8 @@ void RomanHoroscope::ProcessSelection(const std::string& const1, const std::stri
   bestMatchHeader2->text = row->higherHeader;
   bestMatch1->sprite = signsSymbols[lower.bestMatch];
   bestMatch2->sprite = signsSymbols[higher.bestMatch];
-  for (auto [img, sign] : {std::pair{bestMatch1, lower.bestMatch}, std::pair{bestMatch2, higher.bestMatch}}) img->alt = "Best match: " + std::string(love::kSignNames[sign]);
+  for (auto [img, sign] : {std::pair{bestMatch1, lower.bestMatch}, std::pair{bestMatch2, higher.bestMatch}})
+    img->alt = "Best match: " + std::string(love::kSignNames[sign]);
 
   selectionScreen->SetActive(false);
   resultScreen->SetActive(true);
@@ -154,9 +156,9 @@ void RomanHoroscope::Share() {
   std::vector<std::string> signs;
   for (Image* symbol : {selectedPair[1], selectedPair[0]})
     if (symbol->sprite) signs.push_back(symbol->sprite->name());
-  ShareResult(*this,
-              {signText[0]->text + " & " + signText[1]->text + ": " + percentageCalculator->text, overview->text, signs},
-              shareNote);
+  ShareResult(
+      *this, {signText[0]->text + " & " + signText[1]->text + ": " + percentageCalculator->text, overview->text, signs},
+      shareNote);
 }
 
 std::string RomanHoroscope::ShortestNumber(float v) {
@@ -172,9 +174,7 @@ Vec2 RomanHoroscope::StepToward(Vec2 from, Vec2 target, float maxStep) {
   return from + toGo * (maxStep / distance);
 }
 
-void RomanHoroscope::MoveToward(Node* n, Vec2 target) {
-  SetPos(n, StepToward(Pos(n), target, kSpeed * DeltaTime()));
-}
+void RomanHoroscope::MoveToward(Node* n, Vec2 target) { SetPos(n, StepToward(Pos(n), target, kSpeed * DeltaTime())); }
 
 Routine RomanHoroscope::ProcessAnimation() {
   Node* first = selectedPair[0]->node();
@@ -221,7 +221,11 @@ Routine RomanHoroscope::ProcessAnimation() {
   resultTextHolder->SetActive(true);
   // Measured and stacked now, so the texts never show one frame unlaid.
   verticalLayout->RebuildNow();
-  if (Journal* journal = app().services().journal) journal->Record({"love", signText[0]->text + " & " + signText[1]->text, percentageCalculator->text + "\n\n" + overview->text + "\n\n" + thePros->text + "\n\n" + theCons->text, "EntryLoveHoroscope", nullptr});
+  if (Journal* journal = app().services().journal)
+    journal->Record(
+        {"love", signText[0]->text + " & " + signText[1]->text,
+         percentageCalculator->text + "\n\n" + overview->text + "\n\n" + thePros->text + "\n\n" + theCons->text,
+         "EntryLoveHoroscope", nullptr});
 }
 
 // ---------------------------------------------------------------------------------------------

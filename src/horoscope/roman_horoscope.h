@@ -25,7 +25,7 @@ class RomanHoroscope : public Behaviour {
   void SignTapped(Node& icon);
   void Unmark();  // the first tapped sign waits no longer
 
-  static constexpr float kSpeed = 450;      // units per second of every move
+  static constexpr float kSpeed = 450;          // units per second of every move
   static constexpr float kCounterStep = 0.45f;  // percent per frame
   static constexpr int kMaxFrames = 3000;
 
@@ -107,7 +107,7 @@ class RomanHoroscopeIcons : public Behaviour {
  private:
   void BringToFront();
   void Light(Node* target);
-  Vec2 pointer_;  // the latest pointer position of the drag, in screen pixels
+  Vec2 pointer_;             // the latest pointer position of the drag, in screen pixels
   std::vector<Node*> over_;  // the icons whose areas overlap this one's now
   Node* lit_ = nullptr;      // the icon shown as the one a release would pair with
   bool dragged_ = false;

@@ -36,7 +36,8 @@ Table Read() {
       e.planet = s.at("planet").get<std::string>();
       e.header = s.at("header").get<std::string>();
       e.bestMatch = SignIndex(s.at("bestMatch").get<std::string>());
-      if (e.bestMatch < 0 || e.bestMatch == i) throw std::runtime_error("bad best match of " + std::string(kSignNames[i]));
+      if (e.bestMatch < 0 || e.bestMatch == i)
+        throw std::runtime_error("bad best match of " + std::string(kSignNames[i]));
     }
     const auto& pairs = j.at("pairs");
     if (!pairs.is_array() || pairs.size() != kPairs) throw std::runtime_error("needs 66 pairs");

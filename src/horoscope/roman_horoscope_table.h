@@ -12,9 +12,9 @@ inline constexpr int kSigns = 12;
 inline constexpr int kPairs = kSigns * (kSigns - 1) / 2;
 
 // The zodiac in its fixed order; the names are the keys of the pairing, compared exactly.
-inline constexpr std::array<std::string_view, kSigns> kSignNames = {
-    "Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo",
-    "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+inline constexpr std::array<std::string_view, kSigns> kSignNames = {"Aries",       "Taurus",    "Gemini",   "Cancer",
+                                                                    "Leo",         "Virgo",     "Libra",    "Scorpio",
+                                                                    "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 
 struct SignEntry {
   std::string element;  // "Fire", "Earth", "Air", "Water"

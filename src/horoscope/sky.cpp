@@ -45,12 +45,8 @@ class Libnova final : public Ephemeris {
     ln_lnlat_posn ecl{};
     ln_equ_posn equ{};
     switch (body) {
-      case Body::Sun:
-        ln_get_solar_ecl_coords(jd, &ecl);
-        return Normalize(ecl.lng);
-      case Body::Moon:
-        ln_get_lunar_ecl_coords(jd, &ecl, kLunarPrecision);
-        return Normalize(ecl.lng);
+      case Body::Sun: ln_get_solar_ecl_coords(jd, &ecl); return Normalize(ecl.lng);
+      case Body::Moon: ln_get_lunar_ecl_coords(jd, &ecl, kLunarPrecision); return Normalize(ecl.lng);
       case Body::Mercury: ln_get_mercury_equ_coords(jd, &equ); break;
       case Body::Venus: ln_get_venus_equ_coords(jd, &equ); break;
       case Body::Mars: ln_get_mars_equ_coords(jd, &equ); break;
@@ -129,9 +125,12 @@ int SignOf(double longitude) { return static_cast<int>(Normalize(longitude) / 30
 Aspect AspectBetween(int from, int to) {
   switch (((from - to) % 12 + 12) % 12) {
     case 0: return Aspect::Conjunction;
-    case 2: case 10: return Aspect::Sextile;
-    case 3: case 9: return Aspect::Square;
-    case 4: case 8: return Aspect::Trine;
+    case 2:
+    case 10: return Aspect::Sextile;
+    case 3:
+    case 9: return Aspect::Square;
+    case 4:
+    case 8: return Aspect::Trine;
     case 6: return Aspect::Opposition;
     default: return Aspect::None;
   }

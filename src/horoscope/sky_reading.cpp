@@ -18,8 +18,8 @@ using Vars = std::map<std::string, std::string>;
 const char* const kPhases[] = {"New", "Waxing", "Full", "Waning"};
 const char* const kAspects[] = {"None", "Conjunction", "Sextile", "Square", "Trine", "Opposition"};
 const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const kOrdinals[] = {"first", "second", "third", "fourth", "fifth", "sixth",
-                                 "seventh", "eighth", "ninth", "tenth", "eleventh", "twelfth"};
+const char* const kOrdinals[] = {"first",   "second", "third", "fourth", "fifth",    "sixth",
+                                 "seventh", "eighth", "ninth", "tenth",  "eleventh", "twelfth"};
 constexpr Body kPersonal[] = {Body::Sun, Body::Mercury, Body::Venus, Body::Mars};
 constexpr Body kSlow[] = {Body::Mercury, Body::Venus, Body::Mars, Body::Jupiter, Body::Saturn};
 
@@ -32,7 +32,8 @@ std::string SignName(int sign) {
 
 // A stable mix of the day, the sign and the slot of the text, so a choice repeats for nobody.
 std::uint64_t Mix(long dayNumber, int sign, int slot) {
-  std::uint64_t z = static_cast<std::uint64_t>(dayNumber) * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(sign) * 0xBF58476D1CE4E5B9ull +
+  std::uint64_t z = static_cast<std::uint64_t>(dayNumber) * 0x9E3779B97F4A7C15ull +
+                    static_cast<std::uint64_t>(sign) * 0xBF58476D1CE4E5B9ull +
                     static_cast<std::uint64_t>(slot) * 0x94D049BB133111EBull;
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -75,15 +76,21 @@ void Append(std::string& text, const std::string& sentence) {
 
 Vars MoonVars(int moonSign, int sign) {
   const std::string name = SignName(moonSign);
-  return {{"moon", "the Moon in " + name}, {"Moon", "The Moon in " + name}, {"sign", name}, {"you", SignName(sign)},
+  return {{"moon", "the Moon in " + name},
+          {"Moon", "The Moon in " + name},
+          {"sign", name},
+          {"you", SignName(sign)},
           {"house", kOrdinals[House(moonSign, sign) - 1]}};
 }
 
 int Score(const Sky& sky, Body body, int sign) {
   int score = 0;
   switch (AspectBetween(sky[body].sign, sign)) {
-    case Aspect::Conjunction: case Aspect::Sextile: case Aspect::Trine: score = 1; break;
-    case Aspect::Square: case Aspect::Opposition: score = -1; break;
+    case Aspect::Conjunction:
+    case Aspect::Sextile:
+    case Aspect::Trine: score = 1; break;
+    case Aspect::Square:
+    case Aspect::Opposition: score = -1; break;
     case Aspect::None: break;
   }
   return sky[body].retrograde ? score - 1 : score;
@@ -141,8 +148,8 @@ std::string DayReading(const Sky& sky, int sign) {
   // The Moon stays two or three days in a sign: stepping through the house's passages day by day
   // keeps those days apart.
   const std::uint64_t houseChoice = Mix(0, sign * 12 + moon, 1) + static_cast<std::uint64_t>(n);
-  std::string text = Pick(At(At(Passages(), "houses"), static_cast<size_t>(House(moon, sign) - 1)), houseChoice,
-                          MoonVars(moon, sign));
+  std::string text =
+      Pick(At(At(Passages(), "houses"), static_cast<size_t>(House(moon, sign) - 1)), houseChoice, MoonVars(moon, sign));
   Append(text, Pick(At(At(Passages(), "phases"), PhaseKey(sky)), Mix(n, sign, 2), MoonVars(moon, sign)));
   AppendAspects(text, sky, sign, n, 2, 3);
   AppendRetrograde(text, sky, sign, n);
@@ -184,7 +191,9 @@ std::string WeekReading(const std::vector<Sky>& week, int sign) {
       if (body == Body::Moon || week[i][body].sign == week[i - 1][body].sign) continue;
       const int to = week[i][body].sign;
       Append(text, Pick(At(At(table, "ingress"), BodyName(body)), Mix(n, sign, 27 + b),
-                        {{"day", kWeekdays[Weekday(week[i].day)]}, {"to", SignName(to)}, {"you", SignName(sign)},
+                        {{"day", kWeekdays[Weekday(week[i].day)]},
+                         {"to", SignName(to)},
+                         {"you", SignName(sign)},
                          {"house", kOrdinals[House(to, sign) - 1]}}));
       ++ingresses;
     }

@@ -4,9 +4,6 @@
 
 namespace augur {
 
-void RegisterJournal(FeatureRegistry& registry) {
-  registry
-      .Controller<JournalScreen>();
-}
+void RegisterJournal(FeatureRegistry& registry) { registry.Controller<JournalScreen>(); }
 
 }  // namespace augur

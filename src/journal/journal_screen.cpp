@@ -115,9 +115,7 @@ void JournalScreen::CloseJournal() {
   for (Image* thumb : rowThumbs) thumb->raw = nullptr;
 }
 
-int JournalScreen::Pages() const {
-  return std::max(1, (static_cast<int>(entries_.size()) + kRows - 1) / kRows);
-}
+int JournalScreen::Pages() const { return std::max(1, (static_cast<int>(entries_.size()) + kRows - 1) / kRows); }
 
 Routine JournalScreen::Reload() {
   const LatestRun::Ticket run = shown_.Start();
@@ -254,8 +252,8 @@ void JournalScreen::AskDeleteAll() {
   pendingDelete_ = 0;
   deleteAll_ = true;
   const std::string n = std::to_string(entries_.size());
-  confirmText->text = entries_.size() == 1 ? "Delete the one entry in your journal?"
-                                           : "Delete all " + n + " entries in your journal?";
+  confirmText->text =
+      entries_.size() == 1 ? "Delete the one entry in your journal?" : "Delete all " + n + " entries in your journal?";
   confirmPanel->SetActive(true);
 }
 

@@ -4,9 +4,6 @@
 
 namespace augur {
 
-void RegisterPalm(FeatureRegistry& registry) {
-  registry
-      .Controller<PalmProcessing>();
-}
+void RegisterPalm(FeatureRegistry& registry) { registry.Controller<PalmProcessing>(); }
 
 }  // namespace augur

@@ -5,8 +5,8 @@
 namespace augur::palm {
 
 cv::Scalar LineColour(int index) {
-  static const cv::Scalar kColours[kLineColourCount] = {
-      cv::Scalar(0, 255, 0, 1), cv::Scalar(152, 255, 111, 1), cv::Scalar(210, 0, 0, 1)};
+  static const cv::Scalar kColours[kLineColourCount] = {cv::Scalar(0, 255, 0, 1), cv::Scalar(152, 255, 111, 1),
+                                                        cv::Scalar(210, 0, 0, 1)};
   return kColours[index >= 0 && index < kLineColourCount ? index : 0];
 }
 

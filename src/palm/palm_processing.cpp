@@ -166,7 +166,8 @@ Routine PalmProcessing::RestoreReading() {
   Result<std::shared_ptr<Picture>> loaded = co_await app().services().workers->Run(load);
   const std::shared_ptr<Picture> picture = loaded.ValueOr(nullptr);
   if (!picture) {
-    log::Warning(std::string("Palm reading: ") + kResultFile + " is missing or unreadable; the palm screen keeps its picture");
+    log::Warning(std::string("Palm reading: ") + kResultFile +
+                 " is missing or unreadable; the palm screen keeps its picture");
     co_return;
   }
   palmImg->raw = picture;
@@ -241,7 +242,7 @@ Routine PalmProcessing::Process() {
   co_await WaitSeconds{0.2};
 
   using StageFn = cv::Mat (*)(const cv::Mat&);
-  static const StageFn kStages[] = {palm::Bilateral, palm::Gaussian, palm::Median, palm::Negative,
+  static const StageFn kStages[] = {palm::Bilateral, palm::Gaussian,  palm::Median, palm::Negative,
                                     palm::TopHat,    palm::Equalised, palm::Binary};
   for (int i = 0; i < 7; ++i) {
     const StageFn stage = kStages[i];
@@ -328,7 +329,10 @@ void PalmProcessing::CompleteReading() {
   SaveExpertTimer();
   ShowShare();
   app().LogEvent("PalmReadSuccess", "PalmReadSuccess", 1);
-  if (Journal* journal = app().services().journal) journal->Record({"palm", "Palm reading", palmDimensions[0]->text + "\n" + palmDimensions[1]->text + "\n" + palmDimensions[2]->text, "EntryPalmReading", palmImg->raw});
+  if (Journal* journal = app().services().journal)
+    journal->Record({"palm", "Palm reading",
+                     palmDimensions[0]->text + "\n" + palmDimensions[1]->text + "\n" + palmDimensions[2]->text,
+                     "EntryPalmReading", palmImg->raw});
 }
 
 void PalmProcessing::Reject() {
@@ -349,7 +353,8 @@ void PalmProcessing::FailAnalysis(const std::string& why) {
 
 void PalmProcessing::ShowShare() {
   if (shareNote) shareNote->text = "";
-  if (shareRow) shareRow->SetActive(!analysing_ && app().services().settings->GetInt(kDoneKey) == 1 && ReadingIsToday());
+  if (shareRow)
+    shareRow->SetActive(!analysing_ && app().services().settings->GetInt(kDoneKey) == 1 && ReadingIsToday());
 }
 
 void PalmProcessing::Share() {

@@ -4,9 +4,6 @@
 
 namespace augur {
 
-void RegisterPrivacy(FeatureRegistry& registry) {
-  registry
-      .Controller<PrivacyScreen>();
-}
+void RegisterPrivacy(FeatureRegistry& registry) { registry.Controller<PrivacyScreen>(); }
 
 }  // namespace augur

@@ -4,9 +4,6 @@
 
 namespace augur {
 
-void RegisterPsychology(FeatureRegistry& registry) {
-  registry
-      .Controller<PsychologyManager>();
-}
+void RegisterPsychology(FeatureRegistry& registry) { registry.Controller<PsychologyManager>(); }
 
 }  // namespace augur

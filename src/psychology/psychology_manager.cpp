@@ -192,12 +192,18 @@ void PsychologyManager::ComputeResults() {
   swipeEnd->SetValue(1);
   if (resultScroll) resultScroll->SetValue(1);  // the top of the text
   hasTestEnded = true;
-  if (Journal* journal = app().services().journal; journal && !tests.empty()) journal->Record({"psychology", tests[testIdentifier].resultHeader, resultPercentageTxt->text + "\n\n" + resultContent->text, testSprites[testIdentifier] ? testSprites[testIdentifier]->name() : "", nullptr});
+  if (Journal* journal = app().services().journal; journal && !tests.empty())
+    journal->Record({"psychology", tests[testIdentifier].resultHeader,
+                     resultPercentageTxt->text + "\n\n" + resultContent->text,
+                     testSprites[testIdentifier] ? testSprites[testIdentifier]->name() : "", nullptr});
 }
 
 void PsychologyManager::Share() {
-  const bool known = testIdentifier >= 0 && testIdentifier < static_cast<int>(testSprites.size()) && testSprites[testIdentifier];
-  ShareResult(*this, {resultPercentageTxt->text, resultContent->text, {known ? testSprites[testIdentifier]->name() : ""}}, shareNote);
+  const bool known =
+      testIdentifier >= 0 && testIdentifier < static_cast<int>(testSprites.size()) && testSprites[testIdentifier];
+  ShareResult(*this,
+              {resultPercentageTxt->text, resultContent->text, {known ? testSprites[testIdentifier]->name() : ""}},
+              shareNote);
 }
 
 void PsychologyManager::ReturnToMM() {

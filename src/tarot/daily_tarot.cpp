@@ -161,8 +161,10 @@ void DailyTarot::Start() {
 }
 
 void DailyTarot::OnApplicationFocus(bool hasFocus) {
-  if (!hasFocus) app().services().settings->SetInt(kDayKey, DayOfMonth());
-  else ShowMenuSubtitle();  // a new day may have begun while away
+  if (!hasFocus)
+    app().services().settings->SetInt(kDayKey, DayOfMonth());
+  else
+    ShowMenuSubtitle();  // a new day may have begun while away
 }
 
 void DailyTarot::OnApplicationQuit() { app().services().settings->SetInt(kDayKey, DayOfMonth()); }
@@ -298,7 +300,8 @@ Routine DailyTarot::MoveTarotToSlot() {
   if (slot == 3) {
     app().services().settings->SetInt(kDateKey, Today());
     FinalTarotLayout();
-    if (Journal* journal = app().services().journal) journal->Record({"tarot", "Daily tarot", JournalText(), tarotSprites[selectedCards[0]]->name(), nullptr});
+    if (Journal* journal = app().services().journal)
+      journal->Record({"tarot", "Daily tarot", JournalText(), tarotSprites[selectedCards[0]]->name(), nullptr});
   }
 }
 
@@ -355,7 +358,8 @@ Routine DailyTarot::SameDayRepopulate() {
 void DailyTarot::Share() {
   std::vector<std::string> cards;
   for (int card : selectedCards)
-    if (card >= 0 && card < static_cast<int>(tarotSprites.size()) && tarotSprites[card]) cards.push_back(tarotSprites[card]->name());
+    if (card >= 0 && card < static_cast<int>(tarotSprites.size()) && tarotSprites[card])
+      cards.push_back(tarotSprites[card]->name());
   ShareResult(*this, {"My daily tarot", JournalText(), cards}, shareNote);
 }
 

@@ -83,7 +83,7 @@ class DailyTarot : public Behaviour {
   // Back to an untouched spread, as at start, for a day whose draw is not made yet.
   void StartFreshSpread();
   void PlaceSlotCard(int slot, int card, bool reversed);
-  int Today() const;       // YYYYMMDD of the local clock
+  int Today() const;  // YYYYMMDD of the local clock
   int DayOfMonth() const;
   bool DoneToday() const;
   void ShowMenuSubtitle();

@@ -4,9 +4,6 @@
 
 namespace augur {
 
-void RegisterTarot(FeatureRegistry& registry) {
-  registry
-      .Controller<DailyTarot>();
-}
+void RegisterTarot(FeatureRegistry& registry) { registry.Controller<DailyTarot>(); }
 
 }  // namespace augur

@@ -82,7 +82,9 @@ TEST(AnalyticsStoreFaultTest, AForeignStoreIsMovedAsideAndANewOneRecords) {
   const Case cases[] = {
       {"other columns", "CREATE TABLE events(id INTEGER PRIMARY KEY, name TEXT NOT NULL, at TEXT);", true},
       {"a view", ours + "CREATE VIEW recent AS SELECT * FROM events;", true},
-      {"a trigger", ours + "CREATE TRIGGER stamp AFTER INSERT ON events BEGIN UPDATE events SET at = 'x' WHERE id = new.id; END;", true},
+      {"a trigger",
+       ours + "CREATE TRIGGER stamp AFTER INSERT ON events BEGIN UPDATE events SET at = 'x' WHERE id = new.id; END;",
+       true},
       {"another table", ours + "CREATE TABLE notes(text TEXT);", true},
       {"an empty database", "PRAGMA user_version = 3;", false},
       {"our own table", ours, false},

@@ -56,7 +56,8 @@ const char* kScene = R"json({
 })json";
 
 TestApp MakeApp() {
-  return TestApp(kScene, {}, [](ControllerFactory& f) { f.Register("Faulty", [] { return std::make_unique<Faulty>(); }); });
+  return TestApp(kScene, {},
+                 [](ControllerFactory& f) { f.Register("Faulty", [] { return std::make_unique<Faulty>(); }); });
 }
 
 TEST(BarrierTest, AThrowingOperationTappedInTheWindowIsLoggedAndTheAppGoesOn) {
@@ -90,10 +91,10 @@ TEST(BarrierTest, ThrowingStepsAndOverlapsAreLoggedAndFramesGoOn) {
 TEST(BarrierTest, TheDriverPressesAndCallsThroughTheBarrier) {
   QuietLog quiet;
   TestApp t = MakeApp();
-  EXPECT_EQ(t.Run({"start", "press /Canvas/Boom", "frames 1", "press Faulty.Count", "frames 1",
-                   "expect Faulty.presses == 1", "call Faulty.Explode", "call Faulty.Count",
-                   "expect Faulty.presses == 2"}),
-            "");
+  EXPECT_EQ(
+      t.Run({"start", "press /Canvas/Boom", "frames 1", "press Faulty.Count", "frames 1", "expect Faulty.presses == 1",
+             "call Faulty.Explode", "call Faulty.Count", "expect Faulty.presses == 2"}),
+      "");
   EXPECT_EQ(LinesContaining("Faulty.Explode failed: boom"), 2);
 }
 

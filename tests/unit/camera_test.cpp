@@ -27,8 +27,8 @@ using testing::TestApp;
 namespace fs = std::filesystem;
 
 const std::map<char, cv::Vec4b> kColours = {
-    {'R', {255, 0, 0, 255}},   {'G', {0, 255, 0, 255}},     {'B', {0, 0, 255, 255}},   {'W', {255, 255, 255, 255}},
-    {'C', {0, 255, 255, 255}}, {'Y', {255, 255, 0, 255}},   {'M', {255, 0, 255, 255}}, {'K', {0, 0, 0, 255}},
+    {'R', {255, 0, 0, 255}},   {'G', {0, 255, 0, 255}},   {'B', {0, 0, 255, 255}},   {'W', {255, 255, 255, 255}},
+    {'C', {0, 255, 255, 255}}, {'Y', {255, 255, 0, 255}}, {'M', {255, 0, 255, 255}}, {'K', {0, 0, 0, 255}},
 };
 
 // An upright photo of coloured blocks, `rows` listed top row first, one letter per block.
@@ -180,7 +180,8 @@ TEST(CameraTest, SamplesFilmTheBundledPhotosAndTheRearFallsBackToTheFace) {
     auto rear = OpenPlaying(cameras, kSampleRearCamera);
     ASSERT_TRUE(front && rear);
     ExpectQuadrants(AppTurn(*front, cv::ROTATE_90_COUNTERCLOCKWISE), "RGBW", "front");
-    ExpectQuadrants(AppTurn(*rear, cv::ROTATE_90_CLOCKWISE), palm ? "BWRG" : "RGBW", palm ? "rear" : "rear without palm");
+    ExpectQuadrants(AppTurn(*rear, cv::ROTATE_90_CLOCKWISE), palm ? "BWRG" : "RGBW",
+                    palm ? "rear" : "rear without palm");
     EXPECT_EQ(testing::AnyLineContains("No sample palm picture"), !palm);
   }
 }
@@ -387,7 +388,8 @@ TEST(CameraDriverTest, CameraAndPermissionCommands) {
   TempDir scripts;
   const Picture photo = BlockPhoto({"WB", "GR"}, 45, 80);
   const auto png = EncodePng(photo);
-  std::ofstream(scripts.path() / "photo.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+  std::ofstream(scripts.path() / "photo.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), png.size());
   std::ofstream(scripts.path() / "notes.txt") << "not a picture";
   const std::string absolute = (scripts.path() / "photo.png").string();
   const std::string missing = (scripts.path() / "missing.png").string();
@@ -426,7 +428,8 @@ TEST(CameraDriverTest, CameraAndPermissionCommands) {
     t.driver().SetScriptFolder(scripts.path());
     std::string error;
     for (const std::string& line : c.lines)
-      if (const Result<void> ran = error.empty() ? t.driver().Execute(line) : Result<void>(); !ran) error = ran.message();
+      if (const Result<void> ran = error.empty() ? t.driver().Execute(line) : Result<void>(); !ran)
+        error = ran.message();
     const std::string what = c.lines.front();
     if (c.error.empty()) {
       EXPECT_EQ(error, "") << what;

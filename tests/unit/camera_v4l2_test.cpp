@@ -33,9 +33,9 @@ struct Colour {
   cv::Vec3b bgr;
 };
 const Colour kColours[] = {
-    {"black", {16, 128, 128}, {0, 0, 0}},     {"white", {235, 128, 128}, {255, 255, 255}},
+    {"black", {16, 128, 128}, {0, 0, 0}},       {"white", {235, 128, 128}, {255, 255, 255}},
     {"grey", {126, 128, 128}, {128, 128, 128}}, {"red", {81, 90, 240}, {0, 0, 255}},
-    {"blue", {41, 240, 110}, {255, 0, 0}},     {"green", {145, 54, 34}, {0, 255, 0}},
+    {"blue", {41, 240, 110}, {255, 0, 0}},      {"green", {145, 54, 34}, {0, 255, 0}},
 };
 
 TEST(V4l2FormatTest, YuyvPairsShareTheirColourAndRowsFollowTheStride) {

@@ -29,11 +29,22 @@ using testing::TestApp;
 // The locale table
 
 TEST(ConsentLocaleTest, TerritoryOfLocaleNames) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"de_DE.UTF-8", "DE"}, {"sr_RS@latin", "RS"}, {"nb_no.utf8", "NO"}, {"en_GB", "GB"},
-      {"ast_ES.UTF-8", "ES"}, {"el_GR.ISO-8859-7@euro", "GR"},
-      {"C", ""}, {"POSIX", ""}, {"C.UTF-8", ""}, {"en", ""}, {"", ""},
-      {"es_419.UTF-8", ""}, {"de_DEU", ""}, {"_DE", ""}, {"/usr/lib/locale/de_DE", ""}, {"d1_DE", ""}};
+  const std::pair<const char*, const char*> cases[] = {{"de_DE.UTF-8", "DE"},
+                                                       {"sr_RS@latin", "RS"},
+                                                       {"nb_no.utf8", "NO"},
+                                                       {"en_GB", "GB"},
+                                                       {"ast_ES.UTF-8", "ES"},
+                                                       {"el_GR.ISO-8859-7@euro", "GR"},
+                                                       {"C", ""},
+                                                       {"POSIX", ""},
+                                                       {"C.UTF-8", ""},
+                                                       {"en", ""},
+                                                       {"", ""},
+                                                       {"es_419.UTF-8", ""},
+                                                       {"de_DEU", ""},
+                                                       {"_DE", ""},
+                                                       {"/usr/lib/locale/de_DE", ""},
+                                                       {"d1_DE", ""}};
   for (const auto& [locale, want] : cases) EXPECT_EQ(LocaleTerritory(locale), want) << locale;
 }
 
@@ -42,9 +53,11 @@ TEST(ConsentLocaleTest, ThirtyEeaCountries) {
   for (char a = 'A'; a <= 'Z'; ++a)
     for (char b = 'A'; b <= 'Z'; ++b) members += IsEeaCountry(std::string{a, b});
   EXPECT_EQ(members, 30);
-  for (const char* in : {"DE", "FR", "GR", "HR", "CY", "MT", "IS", "LI", "NO", "IE", "SE"}) EXPECT_TRUE(IsEeaCountry(in)) << in;
+  for (const char* in : {"DE", "FR", "GR", "HR", "CY", "MT", "IS", "LI", "NO", "IE", "SE"})
+    EXPECT_TRUE(IsEeaCountry(in)) << in;
   // Not in the EEA: the UK, Switzerland, candidates, and the EU's own "EL" for Greece.
-  for (const char* out : {"GB", "UK", "CH", "TR", "US", "RS", "EL", "EU", "de", ""}) EXPECT_FALSE(IsEeaCountry(out)) << out;
+  for (const char* out : {"GB", "UK", "CH", "TR", "US", "RS", "EL", "EU", "de", ""})
+    EXPECT_FALSE(IsEeaCountry(out)) << out;
 }
 
 TEST(ConsentLocaleTest, FirstSetVariableOfLcAllLcMessagesLangDecides) {
@@ -170,14 +183,15 @@ TEST(ConsentRegionTest, NoReplyAfterTheInstanceWentAway) {
 // The URL opener
 
 TEST(UrlOpenerTest, OnlyPlainHttpsAddressesAreOpenable) {
-  for (const char* ok : {"https://augur.example/privacy-policy/", "HTTPS://augur.example", "https://a.b:8443/x?y=1&z=(2)#top",
-                         "https://augur.example/p;a=1%20b"})
+  for (const char* ok : {"https://augur.example/privacy-policy/", "HTTPS://augur.example",
+                         "https://a.b:8443/x?y=1&z=(2)#top", "https://augur.example/p;a=1%20b"})
     EXPECT_TRUE(IsOpenableHttps(ok)) << ok;
-  for (const char* bad : {"http://augur.example/", "file:///etc/passwd", "javascript:alert(1)", "https://", "https:///x",
-                          "https://augur.example /x", "https://augur.example/\nx", "https://augur.example/'x'",
-                          "https://user@augur.example/", "https://-bad.example/", "https://augur.example:0/",
-                          "https://augur.example:99999/", "https://augur.example/%zz", "-https://augur.example/",
-                          "https://augur.example/\"x\"", "https://augur.example/<x>", "https://ex\xc3\xa4mple.org/"})
+  for (const char* bad :
+       {"http://augur.example/", "file:///etc/passwd", "javascript:alert(1)", "https://", "https:///x",
+        "https://augur.example /x", "https://augur.example/\nx", "https://augur.example/'x'",
+        "https://user@augur.example/", "https://-bad.example/", "https://augur.example:0/",
+        "https://augur.example:99999/", "https://augur.example/%zz", "-https://augur.example/",
+        "https://augur.example/\"x\"", "https://augur.example/<x>", "https://ex\xc3\xa4mple.org/"})
     EXPECT_FALSE(IsOpenableHttps(bad)) << bad;
   EXPECT_FALSE(IsOpenableHttps("https://augur.example/" + std::string(3000, 'a')));
 }
@@ -227,7 +241,8 @@ TEST(UrlOpenerTest, BundledPagesOnlyFromInsideTheAssets) {
   EXPECT_TRUE(opener.lastOpened().starts_with("file:///"));
   EXPECT_TRUE(opener.lastOpened().ends_with("/assets/privacy/page%20one.html")) << opener.lastOpened();
   EXPECT_FALSE(AnyLineContains("Could not run"));
-  for (const char* bad : {"../secret.txt", "privacy/../../secret.txt", "/etc/passwd", "privacy/missing.html", "privacy", ""})
+  for (const char* bad :
+       {"../secret.txt", "privacy/../../secret.txt", "/etc/passwd", "privacy/missing.html", "privacy", ""})
     EXPECT_FALSE(opener.OpenBundled(bad)) << bad;
 }
 
@@ -320,8 +335,10 @@ TEST(HouseAdsTest, CompletionRunsAfterCloseForTheHandlersStillAdded) {
   QuietLog quiet;
   AdsRig rig(AdReadiness::Now());
   std::vector<std::string> calls;
-  const int a = rig.ads.AddInterstitialCompletedHandler([&](const std::string& n, const std::string& l) { calls.push_back("a " + n + " " + l); });
-  const int b = rig.ads.AddInterstitialCompletedHandler([&](const std::string&, const std::string&) { calls.push_back("b"); });
+  const int a = rig.ads.AddInterstitialCompletedHandler(
+      [&](const std::string& n, const std::string& l) { calls.push_back("a " + n + " " + l); });
+  const int b =
+      rig.ads.AddInterstitialCompletedHandler([&](const std::string&, const std::string&) { calls.push_back("b"); });
   rig.ads.CloseInterstitial();  // nothing on screen: no notification
   EXPECT_TRUE(calls.empty());
   ASSERT_TRUE(rig.ads.ShowInterstitial());
@@ -448,8 +465,8 @@ TEST(AdControllerTest, NoAdsOptionShowsNothing) {
 TEST(ConsentDriverTest, MalformedCommandsSayWhatIsExpected) {
   QuietLog quiet;
   TestApp app;
-  for (const char* line : {"consent region mars", "consent status maybe", "consent", "ads ready later", "ads ready after x",
-                           "ads ready after -1", "ads"})
+  for (const char* line : {"consent region mars", "consent status maybe", "consent", "ads ready later",
+                           "ads ready after x", "ads ready after -1", "ads"})
     EXPECT_NE(app.Run({line}), "") << line;
   EXPECT_EQ(app.Run({"ads ready after 2.5", "consent region undetermined", "consent status revoked"}), "");
 }

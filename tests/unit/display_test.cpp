@@ -39,8 +39,8 @@ TEST(DisplayTextSizeTest, TextIsReLaidOutInsideItsBoxAtEverySize) {
     bool roomy;  // the box holds the text at 150 %: it must be drawn that large
   };
   const Case cases[] = {
-      {"a paragraph in a tall box", "Trust the small signs around you and let someone you love in on your plans.", false,
-       true, false, 36, 600, 1200, true},
+      {"a paragraph in a tall box", "Trust the small signs around you and let someone you love in on your plans.",
+       false, true, false, 36, 600, 1200, true},
       {"a paragraph in a box of its 100 % height", "Trust the small signs around you and let someone you love in.",
        false, true, false, 36, 600, 130, false},
       {"a caption that must shrink", "Psychology", false, true, true, 28, 150, 44, false},
@@ -226,16 +226,18 @@ TEST(DisplayThemeTest, TheLookFollowsTheDeclaredRoleNotThePictureName) {
   } cases[] = {
       {"gold, undeclared: a control", R"({"type": "Image", "sprite": "ButtonGold", "slice": 40})", true,
        ToRgb(Appearance::kPanel), ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kText), false},
-      {"a panel declared primary: the yellow button", R"({"type": "Image", "sprite": "PanelRound", "slice": 40, "role": "primary"})",
-       true, ToRgb(Appearance::kAccent), ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kTextOnAccent), true},
-      {"a panel declared selected: a yellow edge", R"({"type": "Image", "sprite": "PanelRound", "slice": 40, "role": "selected"})",
-       true, ToRgb(Appearance::kPanel), ToRgb(Appearance::kAccent), ToRgb(Appearance::kText), false},
-      {"named Selected, undeclared: a control", R"({"type": "Image", "sprite": "LineChoiceSelected", "slice": 40})", true,
-       std::nullopt, ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kText), false},
+      {"a panel declared primary: the yellow button",
+       R"({"type": "Image", "sprite": "PanelRound", "slice": 40, "role": "primary"})", true, ToRgb(Appearance::kAccent),
+       ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kTextOnAccent), true},
+      {"a panel declared selected: a yellow edge",
+       R"({"type": "Image", "sprite": "PanelRound", "slice": 40, "role": "selected"})", true, ToRgb(Appearance::kPanel),
+       ToRgb(Appearance::kAccent), ToRgb(Appearance::kText), false},
+      {"named Selected, undeclared: a control", R"({"type": "Image", "sprite": "LineChoiceSelected", "slice": 40})",
+       true, std::nullopt, ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kText), false},
       {"a panel, undeclared, no button", R"({"type": "Image", "sprite": "PanelRound", "slice": 40})", false,
        ToRgb(Appearance::kPanel), ToRgb(Appearance::kPanelEdge), ToRgb(Appearance::kText), false},
-      {"a button declared control", R"({"type": "Image", "sprite": "ButtonGold", "slice": 40, "role": "control"})", false,
-       ToRgb(Appearance::kPanel), ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kText), false},
+      {"a button declared control", R"({"type": "Image", "sprite": "ButtonGold", "slice": 40, "role": "control"})",
+       false, ToRgb(Appearance::kPanel), ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kText), false},
       {"a card declared background: black", R"({"type": "Image", "sprite": "Card00", "role": "background"})", false,
        ToRgb(Appearance::kBackdrop), ToRgb(Appearance::kBackdrop), ToRgb(Appearance::kText), false},
   };
@@ -248,13 +250,15 @@ TEST(DisplayThemeTest, TheLookFollowsTheDeclaredRoleNotThePictureName) {
   auto place = [&](size_t i, const char* image, bool button) {
     nlohmann::json components = nlohmann::json::array({nlohmann::json::parse(image)});
     if (button) components.push_back({{"type", "Button"}});
-    children.push_back({{"name", "N" + std::to_string(i)},
-                        {"rect", {{"pos", {i % 2 ? 130 : -130, 380 - static_cast<int>(i / 2) * 150}}, {"size", {220, 110}}}},
-                        {"components", components},
-                        {"children", {{{"name", "Label"},
-                                       {"rect", {{"anchor", "center"}, {"size", {100, 50}}}},
-                                       {"components", {{{"type", "Label"}, {"text", "MM"}, {"fontSize", 40}, {"bold", true},
-                                                        {"color", "#808080"}}}}}}}});
+    children.push_back(
+        {{"name", "N" + std::to_string(i)},
+         {"rect", {{"pos", {i % 2 ? 130 : -130, 380 - static_cast<int>(i / 2) * 150}}, {"size", {220, 110}}}},
+         {"components", components},
+         {"children",
+          {{{"name", "Label"},
+            {"rect", {{"anchor", "center"}, {"size", {100, 50}}}},
+            {"components",
+             {{{"type", "Label"}, {"text", "MM"}, {"fontSize", 40}, {"bold", true}, {"color", "#808080"}}}}}}}});
   };
   for (size_t i = 0; i < std::size(cases); ++i) place(i, cases[i].image, cases[i].button);
   for (size_t i = 0; i < std::size(asDrawn); ++i) place(std::size(cases) + i, asDrawn[i], false);
@@ -330,8 +334,16 @@ TEST(DisplayTextSizeTest, AnyStoredNumberMapsToTheNearestOfferedSize) {
     int stored, size;
   };
   const Case cases[] = {
-      {std::numeric_limits<int>::min(), 100}, {std::numeric_limits<int>::min() + 1, 100}, {-100, 100}, {0, 100},
-      {112, 100}, {113, 125}, {137, 125}, {138, 150}, {9000, 150}, {std::numeric_limits<int>::max(), 150},
+      {std::numeric_limits<int>::min(), 100},
+      {std::numeric_limits<int>::min() + 1, 100},
+      {-100, 100},
+      {0, 100},
+      {112, 100},
+      {113, 125},
+      {137, 125},
+      {138, 150},
+      {9000, 150},
+      {std::numeric_limits<int>::max(), 150},
   };
   for (const Case& c : cases) EXPECT_EQ(Appearance::NearestTextSize(c.stored), c.size) << c.stored;
 }

@@ -65,9 +65,15 @@ class EventSystemTest : public ::testing::Test {
   App& app() { return app_.app(); }
   Node* Find(const std::string& path) { return app().root()->FindPath(path); }
   // Each pointer action is handled in the input phase of its own frame.
-  void Down(Vec2 p) { Step([&] { app().events().QueuePointerDown(p); }); }
-  void Move(Vec2 p) { Step([&] { app().events().QueuePointerMove(p); }); }
-  void Up(Vec2 p) { Step([&] { app().events().QueuePointerUp(p); }); }
+  void Down(Vec2 p) {
+    Step([&] { app().events().QueuePointerDown(p); });
+  }
+  void Move(Vec2 p) {
+    Step([&] { app().events().QueuePointerMove(p); });
+  }
+  void Up(Vec2 p) {
+    Step([&] { app().events().QueuePointerUp(p); });
+  }
   // Counts the presses of the button on `path`.
   int* CountPresses(const std::string& path) {
     counts_.push_back(std::make_unique<int>(0));
@@ -247,7 +253,8 @@ TEST_F(DriverPressTest, ATapReachesOnlyAButtonTheUserCouldTouch) {
        {"Card", "Card", "Close"}},
       {"drag /Canvas/List by -320 0 in 0.3", "", {"Card", "Card", "Close"}},
       {"press /Canvas/List/Content/Far", "", {"Card", "Card", "Close", "Far"}},
-      {"press /Canvas/Aside", "press /Canvas/Aside: its centre (620, 480) is outside the screen",
+      {"press /Canvas/Aside",
+       "press /Canvas/Aside: its centre (620, 480) is outside the screen",
        {"Card", "Card", "Close", "Far"}},
   };
   for (const Step& s : steps) {
@@ -263,7 +270,6 @@ TEST_F(DriverPressTest, ATapReachesOnlyAButtonTheUserCouldTouch) {
     }
   }
 }
-
 
 // Two trigger areas on a bare tree; the second one is moved along x.
 TEST(TriggerAreaTest, EnterAndExitAreReportedOnceToBothSides) {
@@ -320,9 +326,9 @@ TEST(TriggerAreaTest, TheAreaScalesWithTheNodeRect) {
     float bX;
     bool touching;
   } cases[] = {
-      {{1, 1}, 80, true},       // 100-wide rects 80 apart
-      {{0.5f, 1}, 80, false},   // A shrinks to 50 wide
-      {{2, 0.1f}, 140, true},   // A widened to 200 reaches B
+      {{1, 1}, 80, true},      // 100-wide rects 80 apart
+      {{0.5f, 1}, 80, false},  // A shrinks to 50 wide
+      {{2, 0.1f}, 140, true},  // A widened to 200 reaches B
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("scale " + std::to_string(c.sizeScale.x) + ", B at " + std::to_string(c.bX));

@@ -95,8 +95,10 @@ TEST(FaceAgeSelectionTest, TheSelectedAgeIsLitAndFollowsEveryPress) {
       // Inside the button, left of its number: gold when lit, the night sky when not.
       const int x = static_cast<int>(r.x + r.w * 0.18f), y = static_cast<int>(r.y + r.h / 2);  // rows from the bottom
       const auto px = PixelAt(*shot, x, y);
-      if (px[0] > 170 && px[1] > 130) lit.push_back(k);
-      else EXPECT_LT(px[0], 120) << when << ": " << kButtons[k] << " neither lit nor plain";
+      if (px[0] > 170 && px[1] > 130)
+        lit.push_back(k);
+      else
+        EXPECT_LT(px[0], 120) << when << ": " << kButtons[k] << " neither lit nor plain";
     }
     return lit;
   };
@@ -122,11 +124,11 @@ TEST(FaceAgeSelectionTest, TheSelectedAgeIsLitAndFollowsEveryPress) {
 
 struct SaveCase {
   const char* what;
-  int reading;           // 0 face age, 1 magic animal, 2 love test
-  const char* entry;     // the menu entry
-  const char* screen;    // the result screen under /Canvas/ResultScreens
-  const char* failing;   // the file whose write fails
-  const char* event;     // the analytics parameter of a finished reading ("" for the love test's photo)
+  int reading;          // 0 face age, 1 magic animal, 2 love test
+  const char* entry;    // the menu entry
+  const char* screen;   // the result screen under /Canvas/ResultScreens
+  const char* failing;  // the file whose write fails
+  const char* event;    // the analytics parameter of a finished reading ("" for the love test's photo)
 };
 
 const SaveCase kSaveCases[] = {
@@ -160,12 +162,13 @@ TEST(FaceSaveFailureTest, SaysWhyShowsNoOlderPictureAndTheRetrySaves) {
 
     ASSERT_EQ(t.Run({std::string(kFaceEntry) + c.entry, "frames 2", kShutter, "wait 1.5"}), "");
     EXPECT_GE(disk.refused(), 1);
-    EXPECT_EQ(t.Run({"expect FaceProcesses.saveFailedNotices[" + k + "] shown",
-                     "expect FaceProcesses.saveFailedTexts[" + k + "] == \"Could not save the picture: the disk is full\"",
-                     "expect FaceProcesses.readingNotices[" + k + "] hidden",
-                     "expect FaceProcesses.shareButtons[" + k + "] hidden",
-                     "expect FaceProcesses.noFaceNotices[" + k + "] hidden"}),
-              "");
+    EXPECT_EQ(
+        t.Run({"expect FaceProcesses.saveFailedNotices[" + k + "] shown",
+               "expect FaceProcesses.saveFailedTexts[" + k + "] == \"Could not save the picture: the disk is full\"",
+               "expect FaceProcesses.readingNotices[" + k + "] hidden",
+               "expect FaceProcesses.shareButtons[" + k + "] hidden",
+               "expect FaceProcesses.noFaceNotices[" + k + "] hidden"}),
+        "");
     EXPECT_EQ(Shown(f, c.reading), nullptr);
     if (*c.event) {
       EXPECT_EQ(t.Run({std::string("expect event FaceProcess ") + c.event + " 1 times 0"}), "");
@@ -200,7 +203,9 @@ TEST(FaceSaveFailureTest, SaysWhyShowsNoOlderPictureAndTheRetrySaves) {
                        "expect FaceProcesses.shareButtons[" + k + "] shown"}),
                 "");
     } else {
-      EXPECT_EQ(t.Run({"expect FaceProcesses.nextButton == \"Take 2nd Photo\"", "expect FaceProcesses.faceIdentifier == 1"}), "");
+      EXPECT_EQ(
+          t.Run({"expect FaceProcesses.nextButton == \"Take 2nd Photo\"", "expect FaceProcesses.faceIdentifier == 1"}),
+          "");
     }
   }
 }
@@ -216,10 +221,12 @@ TEST(FaceSaveFailureTest, CloseLeavesNoDeadEnd) {
     FailingDataFolder disk(t.host().data(), {c.failing}, "the folder is read-only");
     t.app().services().data = &disk;
     const std::string screen = std::string("/Canvas/ResultScreens/") + c.screen;
-    ASSERT_EQ(t.Run({std::string(kFaceEntry) + c.entry, "frames 2", kShutter, "wait 1.5",
-                     "expect /Canvas/ResultScreens/" + std::string(c.screen) + "/SaveFailed/Panel/Text == \"Could not save the picture: the folder is read-only\"",
-                     "press " + screen + "/SaveFailed/Panel/Close", "frames 1", "expect " + screen + "/SaveFailed hidden"}),
-              "");
+    ASSERT_EQ(
+        t.Run({std::string(kFaceEntry) + c.entry, "frames 2", kShutter, "wait 1.5",
+               "expect /Canvas/ResultScreens/" + std::string(c.screen) +
+                   "/SaveFailed/Panel/Text == \"Could not save the picture: the folder is read-only\"",
+               "press " + screen + "/SaveFailed/Panel/Close", "frames 1", "expect " + screen + "/SaveFailed hidden"}),
+        "");
     if (c.reading == 2) {
       EXPECT_EQ(t.Run({"expect " + screen + " shown", "expect FaceProcesses.nextButton == \"Take the photo again\"",
                        "press " + screen + "/Next", "frames 2", "expect PhoneCamera.webcamUIobj shown"}),
@@ -244,8 +251,10 @@ TEST(FaceShareTest, EachResultSharesItsPictureAndTheHeadlineOnScreen) {
   };
   const std::string face = kFaceEntry;
   const Case cases[] = {
-      {"face age at 70", 0,
-       {face + "FaceAgeEntry", "frames 2", kShutter, "wait 1.2", "press /Canvas/ResultScreens/FaceAgeResult/Ages/Age70", "wait 1.2"},
+      {"face age at 70",
+       0,
+       {face + "FaceAgeEntry", "frames 2", kShutter, "wait 1.2", "press /Canvas/ResultScreens/FaceAgeResult/Ages/Age70",
+        "wait 1.2"},
        "FaceAgeResult"},
       {"magic animal", 1, {face + "MagicAnimalEntry", "frames 2", kShutter, "wait 1.2"}, "MagicAnimalResult"},
       {"love test", 2, {}, "LoveTestResult"},
@@ -262,7 +271,8 @@ TEST(FaceShareTest, EachResultSharesItsPictureAndTheHeadlineOnScreen) {
       ASSERT_EQ(t.Run({"press /Canvas/ResultScreens/LoveTestResult/Header/Back"}), "");
       ASSERT_EQ(LoveVerdict(t), "");
     } else {
-      ASSERT_EQ(t.Run({"start", c.toResult[0], "frames 2", kShutter, "frames 2", "expect FaceProcesses.shareButtons[" + k + "] hidden",
+      ASSERT_EQ(t.Run({"start", c.toResult[0], "frames 2", kShutter, "frames 2",
+                       "expect FaceProcesses.shareButtons[" + k + "] hidden",
                        "press /Canvas/ResultScreens/" + std::string(c.screen) + "/Header/Back"}),
                 "");
       for (const std::string& line : c.toResult) ASSERT_EQ(t.Run({line}), "") << line;
@@ -270,9 +280,10 @@ TEST(FaceShareTest, EachResultSharesItsPictureAndTheHeadlineOnScreen) {
     testing::RecordingShare share(*t.app().services().share);
     t.app().services().share = &share;
     FaceProcesses& f = *t.app().Controller<FaceProcesses>();
-    ASSERT_EQ(t.Run({"shared count 0", "press /Canvas/ResultScreens/" + std::string(c.screen) + "/Share", "frames 3", "shared count 1",
-                     "expect FaceProcesses.shareNotes[" + k + "] startswith \"Card saved as augur-\""}),
-              "");
+    ASSERT_EQ(
+        t.Run({"shared count 0", "press /Canvas/ResultScreens/" + std::string(c.screen) + "/Share", "frames 3",
+               "shared count 1", "expect FaceProcesses.shareNotes[" + k + "] startswith \"Card saved as augur-\""}),
+        "");
     ASSERT_EQ(share.requests.size(), 1u);
     const ShareRequest& r = share.requests[0];
     ASSERT_NE(r.picture, nullptr);
@@ -291,7 +302,8 @@ TEST(FaceShareTest, EachResultSharesItsPictureAndTheHeadlineOnScreen) {
     }
     EXPECT_FALSE(r.excerpt.empty());
     const std::string note = t.Text("FaceProcesses.shareNotes[" + k + "]");
-    const std::string file = note.substr(std::string("Card saved as ").size(), note.find(" in ") - std::string("Card saved as ").size());
+    const std::string file =
+        note.substr(std::string("Card saved as ").size(), note.find(" in ") - std::string("Card saved as ").size());
     EXPECT_EQ(t.Run({"shared " + file + " size 1080x1350"}), "");
   }
 }
@@ -331,7 +343,9 @@ TEST(LoveTryAgainTest, StartsTheTestOverFromTheFirstPhoto) {
   TestApp t;
   ASSERT_EQ(LoveVerdict(t), "");
   FaceProcesses& f = *t.app().Controller<FaceProcesses>();
-  ASSERT_EQ(t.Run({"expect FaceProcesses.loveTryAgain shown", "press /Canvas/ResultScreens/LoveTestResult/TryAgain", "wait 0.3"}), "");
+  ASSERT_EQ(t.Run({"expect FaceProcesses.loveTryAgain shown", "press /Canvas/ResultScreens/LoveTestResult/TryAgain",
+                   "wait 0.3"}),
+            "");
   // Both photos again: the camera opens for the first, with nothing of the last test left.
   EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.currentCamMode == \"loveTest\"",
                    "expect /Canvas/ResultScreens/LoveTestResult hidden", "expect FaceProcesses.faceIdentifier == 0",
@@ -357,9 +371,9 @@ TEST(LoveTryAgainTest, StartsTheTestOverFromTheFirstPhoto) {
 TEST(LoveTryAgainTest, TheCameraBackAfterTryAgainLeadsToTheMenu) {
   TestApp t;
   ASSERT_EQ(LoveVerdict(t), "");
-  EXPECT_EQ(t.Run({"press /Canvas/ResultScreens/LoveTestResult/TryAgain", "wait 0.3", "press /Canvas/CameraScreen/TopBar/Back",
-                   "frames 1", "expect PhoneCamera.webcamUIobj hidden", "expect /Canvas/MainMenu shown",
-                   "expect /Canvas/ResultScreens/LoveTestResult hidden"}),
+  EXPECT_EQ(t.Run({"press /Canvas/ResultScreens/LoveTestResult/TryAgain", "wait 0.3",
+                   "press /Canvas/CameraScreen/TopBar/Back", "frames 1", "expect PhoneCamera.webcamUIobj hidden",
+                   "expect /Canvas/MainMenu shown", "expect /Canvas/ResultScreens/LoveTestResult hidden"}),
             "");
 }
 

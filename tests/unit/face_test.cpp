@@ -35,9 +35,9 @@ TEST(FaceCropTest, GrowsTheFaceByThirtyPixelsAndStaysInsideThePhoto) {
   };
   const Case cases[] = {
       {{400, 500, 300, 300}, 1080, 1920, {370, 470, 360, 360}},
-      {{10, 20, 300, 300}, 1080, 1920, {0, 0, 340, 350}},      // near the top-left corner
+      {{10, 20, 300, 300}, 1080, 1920, {0, 0, 340, 350}},          // near the top-left corner
       {{800, 1700, 300, 300}, 1080, 1920, {770, 1670, 310, 250}},  // past the right and bottom edges
-      {{0, 0, 0, 0}, 1080, 1920, {0, 0, 30, 30}},              // no face: the caller rejects it
+      {{0, 0, 0, 0}, 1080, 1920, {0, 0, 30, 30}},                  // no face: the caller rejects it
   };
   for (const Case& c : cases) EXPECT_EQ(CropAround(c.face, c.w, c.h), c.crop) << c.face;
 }
@@ -59,12 +59,15 @@ TEST(FaceBlendTest, AgesWeighEveryChannelOfFaceAndOverlay) {
 TEST(FaceBlendTest, AnyVisibleMaskPixelReplacesTheFace) {
   const Picture face = Filled(3, 1, 10, 20, 30, 255);
   Picture mask = Filled(3, 1, 250, 0, 0, 0);
-  mask.rgba[4 + 3] = 1;   // alpha 1
+  mask.rgba[4 + 3] = 1;  // alpha 1
   mask.rgba[8 + 3] = 255;
   const Picture out = FaceProcesses::AnimalFace(face, mask);
-  EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin(), out.rgba.begin() + 4), (std::vector<std::uint8_t>{10, 20, 30, 255}));
-  EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin() + 4, out.rgba.begin() + 8), (std::vector<std::uint8_t>{250, 0, 0, 1}));
-  EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin() + 8, out.rgba.end()), (std::vector<std::uint8_t>{250, 0, 0, 255}));
+  EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin(), out.rgba.begin() + 4),
+            (std::vector<std::uint8_t>{10, 20, 30, 255}));
+  EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin() + 4, out.rgba.begin() + 8),
+            (std::vector<std::uint8_t>{250, 0, 0, 1}));
+  EXPECT_EQ(std::vector<std::uint8_t>(out.rgba.begin() + 8, out.rgba.end()),
+            (std::vector<std::uint8_t>{250, 0, 0, 255}));
 }
 
 // The age overlays are blended over the whole crop, so their look is the aged look: grey hair at
@@ -113,7 +116,8 @@ TEST(MagicAnimalTest, TableNamesEveryMaskWithAShortMeaning) {
     const auto text = FaceProcesses::AnimalTextOf(i);
     ASSERT_TRUE(text) << i;
     EXPECT_EQ(text->name, kDrawn[i]);
-    const size_t sentences = std::count_if(text->meaning.begin(), text->meaning.end(), [](char c) { return c == '.' || c == '!' || c == '?'; });
+    const size_t sentences = std::count_if(text->meaning.begin(), text->meaning.end(),
+                                           [](char c) { return c == '.' || c == '!' || c == '?'; });
     EXPECT_GE(sentences, 1u) << text->name;
     EXPECT_LE(sentences, 2u) << text->name;
     EXPECT_GE(text->meaning.size(), 60u) << text->name;
@@ -194,8 +198,7 @@ TEST(LoveTestTest, CountsUpFrameByFrameToTheScoreThenShowsItsVerdict) {
   const size_t verdictFrame = afterFrame.size() - 1;
   ASSERT_GE(verdictFrame, 111u);
   EXPECT_EQ(afterFrame[verdictFrame], "50%");
-  for (size_t k = 0; k < 111; ++k)
-    EXPECT_EQ(afterFrame[verdictFrame - 1 - k], passes[111 - k]) << "pass " << 112 - k;
+  for (size_t k = 0; k < 111; ++k) EXPECT_EQ(afterFrame[verdictFrame - 1 - k], passes[111 - k]) << "pass " << 112 - k;
   EXPECT_EQ(f.result->text.rfind("You have an equal amount", 0), 0u);
   EXPECT_EQ(t.Run({"expect event FaceProcess LoveFace 1 times 1", "expect FaceProcesses.nextButtonObj hidden"}), "");
 }
@@ -207,7 +210,9 @@ TEST(LoveTestTest, VerdictBandsFollowTheScore) {
 
 TEST(LoveTestTest, ReturningDuringTheCountStopsIt) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "call FaceProcesses.InitAnalyze", "wait 1", "call FaceProcesses.ReturnToMMFromLoveTest", "wait 5"}), "");
+  ASSERT_EQ(t.Run({"start", "call FaceProcesses.InitAnalyze", "wait 1", "call FaceProcesses.ReturnToMMFromLoveTest",
+                   "wait 5"}),
+            "");
   EXPECT_EQ(t.Run({"expect FaceProcesses.lovePercentageText == \"0%\"", "expect FaceProcesses.result.active == false",
                    "expect event FaceProcess LoveFace 1 times 0", "expect FaceProcesses.faceIdentifier == 0",
                    "expect FaceProcesses.nextButton == \"Take 2nd Photo\"", "expect /Canvas/MainMenu shown"}),

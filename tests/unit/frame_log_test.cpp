@@ -54,7 +54,8 @@ const char* kScene = R"json({
 })json";
 
 TestApp MakeApp() {
-  return TestApp(kScene, {}, [](ControllerFactory& f) { f.Register("Ticker", [] { return std::make_unique<Ticker>(); }); });
+  return TestApp(kScene, {},
+                 [](ControllerFactory& f) { f.Register("Ticker", [] { return std::make_unique<Ticker>(); }); });
 }
 
 struct Sink {
@@ -190,7 +191,8 @@ const char* kRevealScene = R"json({
 })json";
 
 TEST(FrameLogTest, TheWindowDrawsEveryChangeToWhatIsShownWhoeverMadeIt) {
-  TestApp t(kRevealScene, {}, [](ControllerFactory& f) { f.Register("Revealer", [] { return std::make_unique<Revealer>(); }); });
+  TestApp t(kRevealScene, {},
+            [](ControllerFactory& f) { f.Register("Revealer", [] { return std::make_unique<Revealer>(); }); });
   ASSERT_EQ(t.Run({"start"}), "");
   App& app = t.app();
   app.drawOnlyChanges = true;

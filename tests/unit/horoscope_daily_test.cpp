@@ -37,10 +37,10 @@ std::string Fixture(const std::string& name) {
 
 TEST(HoroscopeTableTest, SignsInOrderWithTheirDatesAndSiteNumbers) {
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Aries", "(3/21 - 4/19)"},   {"Taurus", "(4/20 - 5/20)"},       {"Gemini", "5/21 - 6/21"},
-      {"Cancer", "(6/22 - 7/22)"},  {"Leo", "(7/23 - 8/22)"},          {"Virgo", "(8/23 - 9/22)"},
-      {"Libra", "(9/23 - 10/23)"},  {"Scorpio", "(10/24 - 11/22)"},    {"Sagittarius", "(11/23 - 12/21)"},
-      {"Capricorn", "(12/22 - 1/19)"}, {"Aquarius", "(1/20 - 2/18)"}, {"Pisces", "(2/19 - 3/20)"}};
+      {"Aries", "(3/21 - 4/19)"},      {"Taurus", "(4/20 - 5/20)"},    {"Gemini", "5/21 - 6/21"},
+      {"Cancer", "(6/22 - 7/22)"},     {"Leo", "(7/23 - 8/22)"},       {"Virgo", "(8/23 - 9/22)"},
+      {"Libra", "(9/23 - 10/23)"},     {"Scorpio", "(10/24 - 11/22)"}, {"Sagittarius", "(11/23 - 12/21)"},
+      {"Capricorn", "(12/22 - 1/19)"}, {"Aquarius", "(1/20 - 2/18)"},  {"Pisces", "(2/19 - 3/20)"}};
   const auto& signs = horoscope::Signs();
   ASSERT_EQ(signs.size(), 12u);
   for (size_t i = 0; i < 12; ++i) {
@@ -74,7 +74,8 @@ TEST(HoroscopeTableTest, DateOptionsWithButtonCaptionAndPage) {
 }
 
 TEST(HoroscopeTableTest, BuiltInSourceGivesEverySignItsOwnTextEachDay) {
-  for (const horoscope::Day day : {horoscope::Day{2026, 1, 1}, horoscope::Day{2026, 12, 31}, horoscope::Day{2028, 2, 29}})
+  for (const horoscope::Day day :
+       {horoscope::Day{2026, 1, 1}, horoscope::Day{2026, 12, 31}, horoscope::Day{2028, 2, 29}})
     for (const char* option : {"Today", "Tomorrow", "Future"}) {
       std::set<std::string> seen;
       for (int s = 0; s < 12; ++s) {
@@ -104,10 +105,12 @@ TEST(HoroscopeCutTest, PagesAndTheirTexts) {
     std::string why;  // part of the reason when there is no text
   };
   const Case cases[] = {
-      {"the fixture page", Fixture("normal.html"), "A friend's call lifts your spirits & sets the tone for the day.", ""},
+      {"the fixture page", Fixture("normal.html"), "A friend's call lifts your spirits & sets the tone for the day.",
+       ""},
       {"a page without the marker", Fixture("no_marker.html"), std::nullopt, "2026</strong>"},
       {"an empty body", Fixture("empty.html"), std::nullopt, "2026</strong>"},
-      {"the first marker decides", "<strong>2026</strong> - First.</p><strong>2026</strong> - Second.</p>", "First.", ""},
+      {"the first marker decides", "<strong>2026</strong> - First.</p><strong>2026</strong> - Second.</p>", "First.",
+       ""},
       {"no closing tag: to the end", "x 2026</strong> - Short and sweet.", "Short and sweet.", ""},
       {"a piece under 11 characters", "2026</strong><p>", std::nullopt, "8 characters"},
       {"11 characters and nothing after", "2026</strong> - </p>", std::nullopt, "no text"},
@@ -144,19 +147,32 @@ TEST(HoroscopeCutTest, RepairsWhatIsNotUtf8) {
   };
   const Case cases[] = {
       {"plain text", "a plain day", "a plain day"},
-      {"valid sequences of every length", "\xC3\xA9t\xC3\xA9 \xE2\x98\x80 \xF0\x9F\x98\x80", "\u00E9t\u00E9 \u2600 \U0001F600"},
-      {"a UTF-16 byte-order mark", "\xFF\xFE" "hi", r + r + "hi"},
+      {"valid sequences of every length", "\xC3\xA9t\xC3\xA9 \xE2\x98\x80 \xF0\x9F\x98\x80",
+       "\u00E9t\u00E9 \u2600 \U0001F600"},
+      {"a UTF-16 byte-order mark",
+       "\xFF\xFE"
+       "hi",
+       r + r + "hi"},
       {"a sequence cut at the end", "sun \xE2\x98", "sun " + r},
-      {"a sequence cut by a letter", "\xE2\x98" "x", r + "x"},
+      {"a sequence cut by a letter",
+       "\xE2\x98"
+       "x",
+       r + "x"},
       {"an overlong slash", "\xC0\xAF", r + r},
       {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
       {"a surrogate", "\xED\xA0\x80", r + r + r},
       {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
-      {"a stray continuation byte", "a\x80" "b", "a" + r + "b"},
+      {"a stray continuation byte",
+       "a\x80"
+       "b",
+       "a" + r + "b"},
   };
   for (const Case& c : cases) EXPECT_EQ(RepairUtf8(c.in), c.out) << c.what;
   // The cut repairs the page's text before anything keeps or shows it.
-  const auto cut = CutHoroscopeText("<strong>2026</strong> - Good news \xFF\xFE" " for you<", 2026);
+  const auto cut = CutHoroscopeText(
+      "<strong>2026</strong> - Good news \xFF\xFE"
+      " for you<",
+      2026);
   ASSERT_TRUE(cut.text);
   EXPECT_EQ(*cut.text, "Good news " + r + r + " for you");
 }
@@ -172,14 +188,20 @@ TEST(HoroscopeCutTest, DecodesCommonEntitiesOnly) {
 // The HTTP client
 
 TEST(HttpUrlTest, HttpsAnywhereHttpOnlyOnLoopback) {
-  const std::pair<const char*, bool> cases[] = {
-      {"https://horoscope.example/us", true}, {"HTTPS://horoscope.example", true},
-      {"http://127.0.0.1:8080/x", true},      {"http://127.9.9.9/", true},
-      {"http://localhost:1/", true},          {"http://[::1]:8080/", true},
-      {"http://horoscope.example/", false},   {"http://128.0.0.1/", false},
-      {"http://127.0.0.1.example.com/", false}, {"http://192.0.2.1/", false},
-      {"ftp://127.0.0.1/", false},            {"file:///etc/passwd", false},
-      {"horoscope.example/us", false},        {"", false}};
+  const std::pair<const char*, bool> cases[] = {{"https://horoscope.example/us", true},
+                                                {"HTTPS://horoscope.example", true},
+                                                {"http://127.0.0.1:8080/x", true},
+                                                {"http://127.9.9.9/", true},
+                                                {"http://localhost:1/", true},
+                                                {"http://[::1]:8080/", true},
+                                                {"http://horoscope.example/", false},
+                                                {"http://128.0.0.1/", false},
+                                                {"http://127.0.0.1.example.com/", false},
+                                                {"http://192.0.2.1/", false},
+                                                {"ftp://127.0.0.1/", false},
+                                                {"file:///etc/passwd", false},
+                                                {"horoscope.example/us", false},
+                                                {"", false}};
   for (auto [url, allowed] : cases) {
     const Result<void> verdict = IsAllowedUrl(url);
     EXPECT_EQ(verdict.ok(), allowed) << url << " " << (verdict ? "" : verdict.message());
@@ -192,8 +214,8 @@ TEST(HttpUrlTest, HttpsAnywhereHttpOnlyOnLoopback) {
 class HttpClientTest : public ::testing::Test {
  protected:
   std::string Page(const std::string& fault, const std::string& page = "daily-today") {
-    return source.base() + (fault.empty() ? "" : "/fault/" + fault) + "/us/horoscopes/general/horoscope-general-" + page +
-           ".aspx?sign=5";
+    return source.base() + (fault.empty() ? "" : "/fault/" + fault) + "/us/horoscopes/general/horoscope-general-" +
+           page + ".aspx?sign=5";
   }
   HoroscopeSource source{{.faults = true, .slowSeconds = 2.0}};
   CurlHttpClient client;
@@ -232,7 +254,8 @@ TEST_F(HttpClientTest, AnswersAndTheirFailures) {
 
 TEST_F(HttpClientTest, RefusedAddressesAreNeverContacted) {
   const int before = source.requests();
-  for (const std::string& url : {std::string("http://192.0.2.1/x"), "ftp://127.0.0.1:" + std::to_string(source.port()) + "/"}) {
+  for (const std::string& url :
+       {std::string("http://192.0.2.1/x"), "ftp://127.0.0.1:" + std::to_string(source.port()) + "/"}) {
     const HttpResult r = client.Fetch(url);
     EXPECT_TRUE(r.networkError) << url;
     EXPECT_NE(r.error.find("refused"), std::string::npos) << r.error;
@@ -283,7 +306,8 @@ class DailyHoroscopeTest : public ::testing::Test {
   std::string Expected(const char* option, int sign) { return horoscope::SourceText(option, sign, {2026, 12, 23}); }
   int Lit(const std::string& row) {
     int n = 0;
-    for (int i = 0; i < 5; ++i) n += Text("HoroscopeScript." + row + "[" + std::to_string(i) + "].sprite").ends_with("On");
+    for (int i = 0; i < 5; ++i)
+      n += Text("HoroscopeScript." + row + "[" + std::to_string(i) + "].sprite").ends_with("On");
     return n;
   }
   std::string Fetched() { return t.Run({"wait network", "frames 2"}); }
@@ -326,7 +350,8 @@ TEST_F(DailyHoroscopeTest, EveryFaultEndsOnTheResultScreenWithAMessage) {
       {"tiny", kTodayUnreadable, "under 11"},
       // Read pages last: their text is kept and would stand in for the failures above.
       {"short", Expected("Today", 4), ""},
-      {"nonascii", "\u00C7a va tr\u00E8s bien \u2014 l'\u00E9t\u00E9 \u2600 & les \u00E9toiles \u2728 brillent\u2026", ""},
+      {"nonascii", "\u00C7a va tr\u00E8s bien \u2014 l'\u00E9t\u00E9 \u2600 & les \u00E9toiles \u2728 brillent\u2026",
+       ""},
       {"notutf", "Good news \uFFFD\uFFFD arrives \uFFFD today", ""},
   };
   // Nothing kept for today yet: the first fetch fails.
@@ -382,7 +407,9 @@ TEST_F(DailyHoroscopeTest, TodaysTextSurvivesADroppedConnectionThatDay) {
   ASSERT_EQ(t.Run({"press HoroscopeScript.Tomorrow"}), "");
   ASSERT_EQ(Fetched(), "");
   EXPECT_EQ(Text("HoroscopeScript.webUrlText"), kOffline);
-  ASSERT_EQ(t.Run({"restart", "press MainMenuManager.OnHoroscopeClicked", "wait 1", "press HoroscopeScript.OpenHoroscope"}), "");
+  ASSERT_EQ(
+      t.Run({"restart", "press MainMenuManager.OnHoroscopeClicked", "wait 1", "press HoroscopeScript.OpenHoroscope"}),
+      "");
   ASSERT_EQ(Fetched(), "");
   EXPECT_EQ(Text("HoroscopeScript.webUrlText"), today);
   ASSERT_EQ(t.Run({"clock 2026-12-24 08:00", "press HoroscopeScript.Today"}), "");
@@ -420,7 +447,9 @@ TEST_F(DailyHoroscopeTest, IconsAreLitByTheDrawBeforeEachIcon) {
       EXPECT_EQ(lit, want) << "seed " << seed << " " << rows[row];
       // Lit icons are always the first ones of the row.
       for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(Text(std::string("HoroscopeScript.") + rows[row] + "[" + std::to_string(i) + "].sprite").ends_with("On"), i < lit);
+        EXPECT_EQ(
+            Text(std::string("HoroscopeScript.") + rows[row] + "[" + std::to_string(i) + "].sprite").ends_with("On"),
+            i < lit);
       fiveThenThree = fiveThenThree || (previous[row] == 5 && lit == 3);
       previous[row] = lit;
     }
@@ -441,7 +470,8 @@ TEST_F(DailyHoroscopeTest, OnNewYearsEveTomorrowIsDatedInTheNextYear) {
 TEST_F(DailyHoroscopeTest, AnUnknownSignKeepsWhatWasShown) {
   ASSERT_EQ(t.Run({"http base \"" + Base() + "\"", "call HoroscopeScript.SelectConstellation \"Leo\""}), "");
   ASSERT_EQ(Fetched(), "");
-  ASSERT_EQ(t.Run({"press HoroscopeScript.ReselectConstellation", "call HoroscopeScript.SelectConstellation \"leo\""}), "");
+  ASSERT_EQ(t.Run({"press HoroscopeScript.ReselectConstellation", "call HoroscopeScript.SelectConstellation \"leo\""}),
+            "");
   EXPECT_EQ(Text("HoroscopeScript.constName"), "Leo");
   EXPECT_EQ(t.Get("HoroscopeScript.urlConstellationID"), "5");
   EXPECT_TRUE(Text("HoroscopeScript.websiteWithTextUrl").ends_with("sign=5"));

@@ -89,8 +89,10 @@ TEST(SkyEphemerisTest, SignsPhasesAndRetrogradesOfKnownDays) {
   const auto& e = horoscope::DeviceEphemeris();
   for (const Case& c : cases) {
     const Sky sky = horoscope::SkyOn(e, c.day);
-    EXPECT_EQ(sky[c.body].sign, c.sign) << horoscope::BodyName(c.body) << " " << c.day.year << "-" << c.day.month << "-" << c.day.day;
-    EXPECT_EQ(sky[c.body].retrograde, c.retrograde) << horoscope::BodyName(c.body) << " " << c.day.month << "-" << c.day.day;
+    EXPECT_EQ(sky[c.body].sign, c.sign) << horoscope::BodyName(c.body) << " " << c.day.year << "-" << c.day.month << "-"
+                                        << c.day.day;
+    EXPECT_EQ(sky[c.body].retrograde, c.retrograde)
+        << horoscope::BodyName(c.body) << " " << c.day.month << "-" << c.day.day;
   }
   EXPECT_EQ(horoscope::SkyOn(e, {2027, 1, 22}).phase, Phase::Full);
   EXPECT_EQ(horoscope::SkyOn(e, {2026, 1, 18}).phase, Phase::New);
@@ -183,9 +185,9 @@ TEST(SkyLogicTest, ARetrogradeIsABodyWhoseLongitudeFallsThatDay) {
 }
 
 TEST(SkyLogicTest, AspectsAndWholeSignHouses) {
-  const Aspect byDistance[12] = {Aspect::Conjunction, Aspect::None,   Aspect::Sextile, Aspect::Square,
+  const Aspect byDistance[12] = {Aspect::Conjunction, Aspect::None,   Aspect::Sextile,    Aspect::Square,
                                  Aspect::Trine,       Aspect::None,   Aspect::Opposition, Aspect::None,
-                                 Aspect::Trine,       Aspect::Square, Aspect::Sextile, Aspect::None};
+                                 Aspect::Trine,       Aspect::Square, Aspect::Sextile,    Aspect::None};
   for (int reader = 0; reader < 12; ++reader)
     for (int d = 0; d < 12; ++d) {
       const int body = (reader + d) % 12;
@@ -199,7 +201,8 @@ TEST(SkyLogicTest, CivilDaysAndWeekdays) {
     Day day;
     int weekday;
   };
-  const Case cases[] = {{{1970, 1, 1}, 4}, {{2026, 3, 3}, 2}, {{2027, 1, 22}, 5}, {{2028, 2, 29}, 2}, {{1969, 12, 31}, 3}};
+  const Case cases[] = {
+      {{1970, 1, 1}, 4}, {{2026, 3, 3}, 2}, {{2027, 1, 22}, 5}, {{2028, 2, 29}, 2}, {{1969, 12, 31}, 3}};
   for (const Case& c : cases) {
     EXPECT_EQ(horoscope::Weekday(c.day), c.weekday) << c.day.year << "-" << c.day.month << "-" << c.day.day;
     const Day back = horoscope::FromDayNumber(horoscope::DayNumber(c.day));
@@ -250,12 +253,14 @@ TEST_F(SkyReadingTest, TextsNameTheMoonsSignAndStayTheLengthOfASitesText) {
       const Sky& sky = (*year_)[i];
       const std::string moon = "oon in " + Name(sky[Body::Moon].sign);
       const std::string day = horoscope::DayReading(sky, sign);
-      EXPECT_TRUE(day.find("the M" + moon) != std::string::npos || day.find("The M" + moon) != std::string::npos) << day;
+      EXPECT_TRUE(day.find("the M" + moon) != std::string::npos || day.find("The M" + moon) != std::string::npos)
+          << day;
       EXPECT_EQ(day.find('{'), std::string::npos) << day;
       EXPECT_GE(day.size(), 300u) << day;
       EXPECT_LE(day.size(), 900u) << day;
       const std::string week = horoscope::WeekReading(Week(i), sign);
-      EXPECT_TRUE(week.find("the M" + moon) != std::string::npos || week.find("The M" + moon) != std::string::npos) << week;
+      EXPECT_TRUE(week.find("the M" + moon) != std::string::npos || week.find("The M" + moon) != std::string::npos)
+          << week;
       // The last sign the Moon reaches that week is named too.
       const std::string last = Name(Week(i).back()[Body::Moon].sign);
       EXPECT_NE(week.find(last), std::string::npos) << last << ": " << week;
@@ -269,11 +274,13 @@ TEST_F(SkyReadingTest, EclipsesAndRetrogradesAreToldOnTheirDays) {
   for (size_t i = 0; i < kDays; ++i) {
     const Sky& sky = (*year_)[i];
     bool anyRetrograde = false;
-    for (Body b : {Body::Mercury, Body::Venus, Body::Mars, Body::Jupiter, Body::Saturn}) anyRetrograde |= sky[b].retrograde;
+    for (Body b : {Body::Mercury, Body::Venus, Body::Mars, Body::Jupiter, Body::Saturn})
+      anyRetrograde |= sky[b].retrograde;
     for (int sign = 0; sign < 12; ++sign) {
       const std::string day = horoscope::DayReading(sky, sign);
       EXPECT_EQ(day.find("eclips") != std::string::npos, sky.eclipse != Eclipse::None) << day;
-      const bool mercury = day.find("Mercury retrograde") != std::string::npos || day.find("Mercury is retrograde") != std::string::npos;
+      const bool mercury =
+          day.find("Mercury retrograde") != std::string::npos || day.find("Mercury is retrograde") != std::string::npos;
       EXPECT_EQ(mercury, sky[Body::Mercury].retrograde) << day;
       EXPECT_EQ(day.find("retrograde") != std::string::npos, anyRetrograde) << day;
     }
@@ -348,18 +355,21 @@ TEST(SkyRatingsTest, TheBuiltInSourcesIconsAreTheSkysNotTheDraws) {
     const char* press;
     const char* option;
   };
-  const Case cases[] = {{"Leo", 4, "Today", "Today"}, {"Pisces", 11, "Tomorrow", "Tomorrow"}, {"Aries", 0, "Future", "Future"}};
+  const Case cases[] = {
+      {"Leo", 4, "Today", "Today"}, {"Pisces", 11, "Tomorrow", "Tomorrow"}, {"Aries", 0, "Future", "Future"}};
   for (const Case& c : cases)
     for (const char* seed : {"1", "7"}) {
-      ASSERT_EQ(t.Run({std::string("call HoroscopeScript.SelectConstellation \"") + c.sign + "\"", "wait network", "frames 2",
-                       std::string("seed ") + seed, std::string("press HoroscopeScript.") + c.press, "wait network", "frames 2"}),
+      ASSERT_EQ(t.Run({std::string("call HoroscopeScript.SelectConstellation \"") + c.sign + "\"", "wait network",
+                       "frames 2", std::string("seed ") + seed, std::string("press HoroscopeScript.") + c.press,
+                       "wait network", "frames 2"}),
                 "");
       ASSERT_EQ(t.Text("HoroscopeScript.webUrlText"), horoscope::SourceText(c.option, c.index, {2027, 3, 3}));
       const horoscope::Ratings want = horoscope::SourceRatings(c.option, c.index, {2027, 3, 3});
       const int counts[] = {want.love, want.health, want.wealth, want.career};
       for (int row = 0; row < 4; ++row)
         for (int i = 0; i < 5; ++i)
-          EXPECT_EQ(t.Text(std::string("HoroscopeScript.") + rows[row] + "[" + std::to_string(i) + "].sprite").ends_with("On"),
+          EXPECT_EQ(t.Text(std::string("HoroscopeScript.") + rows[row] + "[" + std::to_string(i) + "].sprite")
+                        .ends_with("On"),
                     i < counts[row])
               << c.sign << " " << c.option << " seed " << seed << " " << rows[row] << "[" << i << "]";
     }

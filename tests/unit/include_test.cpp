@@ -94,18 +94,29 @@ TEST(IncludeTest, FailuresNameTheIncludedFileAndLine) {
     const char* error;  // a part of the failure
   };
   const std::vector<Case> cases = {
-      {"a failing check", {{"a.augur", "frames 1\nexpect MainMenuManager.lastButtonClicked == $1\n"}}, "include a.augur 7",
+      {"a failing check",
+       {{"a.augur", "frames 1\nexpect MainMenuManager.lastButtonClicked == $1\n"}},
+       "include a.augur 7",
        "a.augur line 2: MainMenuManager.lastButtonClicked: expected 7, found 0"},
-      {"nested", {{"a.augur", "\ninclude b.augur\n"}, {"b.augur", "frames 1\nbogus\n"}}, "include a.augur",
+      {"nested",
+       {{"a.augur", "\ninclude b.augur\n"}, {"b.augur", "frames 1\nbogus\n"}},
+       "include a.augur",
        "a.augur line 2: b.augur line 2: unknown command bogus"},
-      {"a parameter not given", {{"a.augur", "frames $2\n"}}, "include a.augur 1", "a.augur line 1: $2 is not given (1 argument)"},
+      {"a parameter not given",
+       {{"a.augur", "frames $2\n"}},
+       "include a.augur 1",
+       "a.augur line 1: $2 is not given (1 argument)"},
       {"a missing file", {}, "include nowhere.augur", "include: cannot read"},
       {"a folder", {{"sub/x.augur", ""}}, "include sub", "include: cannot read"},
       {"no file named", {}, "include", "usage: include FILE [ARG ...]"},
-      {"a script including itself", {{"a.augur", "frames 1\ninclude a.augur\n"}}, "include a.augur",
+      {"a script including itself",
+       {{"a.augur", "frames 1\ninclude a.augur\n"}},
+       "include a.augur",
        "a.augur line 2: include: a.augur includes itself (a.augur -> a.augur)"},
-      {"a loop through another script", {{"a.augur", "include b.augur\n"}, {"b.augur", "include ./a.augur\n"}},
-       "include a.augur", "includes itself (a.augur -> b.augur -> a.augur)"},
+      {"a loop through another script",
+       {{"a.augur", "include b.augur\n"}, {"b.augur", "include ./a.augur\n"}},
+       "include a.augur",
+       "includes itself (a.augur -> b.augur -> a.augur)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,7 +138,8 @@ TEST(IncludeTest, NestingIsBoundedSoADeepChainFailsInsteadOfRecursing) {
     SCOPED_TRACE(c.files);
     Scripts s;
     for (int i = 1; i <= c.files; ++i)
-      s.Write("s" + std::to_string(i) + ".augur", i < c.files ? "include s" + std::to_string(i + 1) + ".augur\n" : "frames 1\n");
+      s.Write("s" + std::to_string(i) + ".augur",
+              i < c.files ? "include s" + std::to_string(i + 1) + ".augur\n" : "frames 1\n");
     const std::string error = s.t.Run({"start", "include s1.augur"});
     if (c.fails)
       EXPECT_NE(error.find("s9.augur is nested more than 8 deep"), std::string::npos) << error;

@@ -51,7 +51,8 @@ class KeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(app_.Run({"start"}), "");
-    for (const char* path : {"Header/Back", "Header/Help", "List/Content/Row", "Left", "Right", "Prompt/Stay", "Prompt/Leave"})
+    for (const char* path :
+         {"Header/Back", "Header/Help", "List/Content/Row", "Left", "Right", "Prompt/Stay", "Prompt/Leave"})
       Find(path)->Get<Button>()->onPress = [this, path] { pressed_.push_back(path); };
     Find("Pager")->Get<ScrollView>()->onPage = [this](float pages, bool wheel) {
       pages_.push_back({pages, wheel});
@@ -195,8 +196,8 @@ TEST(SafeAreaTest, EveryControlOfEveryScreenStaysInsideTheInsets) {
   const std::vector<std::vector<std::string>> screens = {
       {},
       {"press /Canvas/MainMenu/Pager/Pages/FacePage/List/FaceAgeEntry", "frames 2"},
-      {"press MainMenuManager.OnTarotClicked", "frames 30", "press /Canvas/MainMenu/Pager/Pages/TarotPage/List/DailyTarotEntry",
-       "frames 2"},
+      {"press MainMenuManager.OnTarotClicked", "frames 30",
+       "press /Canvas/MainMenu/Pager/Pages/TarotPage/List/DailyTarotEntry", "frames 2"},
       {"press MainMenuManager.OnHoroscopeClicked", "frames 30",
        "press /Canvas/MainMenu/Pager/Pages/HoroscopePage/List/DailyHoroscopeEntry", "frames 10"},
   };
@@ -214,7 +215,8 @@ TEST(SafeAreaTest, EveryControlOfEveryScreenStaysInsideTheInsets) {
       const auto buttons = app.app().events().ReachableButtons();
       ASSERT_FALSE(buttons.empty());
       const Rect safe{static_cast<float>(c.safe.left), static_cast<float>(c.safe.bottom),
-                      static_cast<float>(c.w - c.safe.left - c.safe.right), static_cast<float>(c.h - c.safe.top - c.safe.bottom)};
+                      static_cast<float>(c.w - c.safe.left - c.safe.right),
+                      static_cast<float>(c.h - c.safe.top - c.safe.bottom)};
       for (Button* b : buttons) {
         const Rect r = b->node()->WorldRect();
         EXPECT_GE(r.x + 0.5f, safe.x) << b->node()->Path();
@@ -239,7 +241,8 @@ TEST(TarotReadingsListTest, AFlingToTheEndStopsAtTheLastReading) {
             "");
   app.app().Layout();
   const Rect view = app.app().root()->FindPath("DailyTarotScreen/Board/Results/Scroll")->WorldRect();
-  const Rect last = app.app().root()->FindPath("DailyTarotScreen/Board/Results/Scroll/Content/CareerReading")->WorldRect();
+  const Rect last =
+      app.app().root()->FindPath("DailyTarotScreen/Board/Results/Scroll/Content/CareerReading")->WorldRect();
   // The last reading ends just above the bottom padding, not a screenful above an empty view.
   EXPECT_GE(last.y, view.y);
   EXPECT_LE(last.y, view.y + 0.1f * view.h);

@@ -41,11 +41,16 @@ TEST(LatestRunTest, OnlyTicketsOfTheRunUnderWayAreCurrent) {
       std::istringstream in(step);
       std::string verb, name;
       in >> verb >> name;
-      if (verb == "start") tickets.insert_or_assign(name, runs.Start());
-      else if (verb == "join") tickets.insert_or_assign(name, runs.Join());
-      else if (verb == "always") tickets.insert_or_assign(name, LatestRun::Always());
-      else if (verb == "cancel") runs.Cancel();
-      else FAIL() << "unknown step " << step;
+      if (verb == "start")
+        tickets.insert_or_assign(name, runs.Start());
+      else if (verb == "join")
+        tickets.insert_or_assign(name, runs.Join());
+      else if (verb == "always")
+        tickets.insert_or_assign(name, LatestRun::Always());
+      else if (verb == "cancel")
+        runs.Cancel();
+      else
+        FAIL() << "unknown step " << step;
     }
     std::vector<std::string> current;
     for (const auto& [name, ticket] : tickets)

@@ -40,20 +40,55 @@ TEST(NodeTest, AnchorsAndOffsetsPlaceTheRectInsideItsParent) {
   struct Case {
     const char* name;
     Vec2 anchorMin, anchorMax, pivot, offsetMin, offsetMax;
-    Rect localRect;  // own units, pivot at the origin
-    Rect inParent;   // parent is 400 x 200 around its centre
+    Rect localRect;           // own units, pivot at the origin
+    Rect inParent;            // parent is 400 x 200 around its centre
     Vec2 sizeInLargerParent;  // after the parent grows to 600 x 300
   } cases[] = {
-      {"stretch both ways", {0, 0}, {1, 1}, {0.5f, 0.5f}, {10, 20}, {-30, -40},
-       {-180, -70, 360, 140}, {-190, -80, 360, 140}, {560, 240}},
-      {"stretch with a top-left pivot", {0, 0}, {1, 1}, {0, 1}, {10, 20}, {-30, -40},
-       {0, -140, 360, 140}, {-190, -80, 360, 140}, {560, 240}},
-      {"strip along the top", {0, 1}, {1, 1}, {0.5f, 1}, {5, -50}, {-15, 0},
-       {-190, -50, 380, 50}, {-195, 50, 380, 50}, {580, 50}},
-      {"strip along the right", {1, 0}, {1, 1}, {1, 0.5f}, {-80, 10}, {0, -10},
-       {-80, -90, 80, 180}, {120, -90, 80, 180}, {80, 280}},
-      {"fixed in the lower-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 10}, {110, 60},
-       {0, 0, 100, 50}, {-190, -90, 100, 50}, {100, 50}},
+      {"stretch both ways",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {10, 20},
+       {-30, -40},
+       {-180, -70, 360, 140},
+       {-190, -80, 360, 140},
+       {560, 240}},
+      {"stretch with a top-left pivot",
+       {0, 0},
+       {1, 1},
+       {0, 1},
+       {10, 20},
+       {-30, -40},
+       {0, -140, 360, 140},
+       {-190, -80, 360, 140},
+       {560, 240}},
+      {"strip along the top",
+       {0, 1},
+       {1, 1},
+       {0.5f, 1},
+       {5, -50},
+       {-15, 0},
+       {-190, -50, 380, 50},
+       {-195, 50, 380, 50},
+       {580, 50}},
+      {"strip along the right",
+       {1, 0},
+       {1, 1},
+       {1, 0.5f},
+       {-80, 10},
+       {0, -10},
+       {-80, -90, 80, 180},
+       {120, -90, 80, 180},
+       {80, 280}},
+      {"fixed in the lower-left corner",
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {10, 10},
+       {110, 60},
+       {0, 0, 100, 50},
+       {-190, -90, 100, 50},
+       {100, 50}},
   };
   for (const Case& c : cases) {
     for (bool minFirst : {true, false}) {

@@ -57,7 +57,8 @@ const ShapeRow kShapes[] = {
     {1, 0, "Short", "If your heart line is short or absent"},
     {1, 1, "Very Long", "If your heart line is very long"},
     {1, 2, "Ending at the Mount of Jupiter", "If your heart line extends to the Mount of Jupiter"},
-    {1, 3, "Ending Between the Mount of Jupiter and Saturn", "If your heart line ends below where the Mount of Jupiter"},
+    {1, 3, "Ending Between the Mount of Jupiter and Saturn",
+     "If your heart line ends below where the Mount of Jupiter"},
     {1, 4, "Downward Curved Line", "Owning a downward curved line"},
     {1, 5, "Broken with a large gap", "If the line has a large gap"},
     {2, 0, "Long", "If the line extends and ends under the small finger"},
@@ -78,9 +79,11 @@ const ShapeRow kShapes[] = {
     {4, 0, "Deep, straight and long", "A deep, straight and long fate line"},
     {4, 1, "Narrow & Thinner", "If the line becomes narrower and thinner gradually"},
     {4, 2, "Shallow & Wide", "If your line is shallow and wide"},
-    {4, 3, "Shallow and at the same time narrow and obscure", "If the line is shallow at the same time narrow and obscure"},
+    {4, 3, "Shallow and at the same time narrow and obscure",
+     "If the line is shallow at the same time narrow and obscure"},
     {4, 4, "Oblique", "If your fate line is oblique as the picture shows"},
-    {4, 5, "Ending at the Mount of Jupiter", "If your fate line starting from the base of the palm and ends at the Mount of Jupiter"},
+    {4, 5, "Ending at the Mount of Jupiter",
+     "If your fate line starting from the base of the palm and ends at the Mount of Jupiter"},
 };
 
 TEST(PalmTextsTest, ThirtyLineShapesWithTheirTitlesAndBeginnings) {
@@ -175,11 +178,12 @@ TEST(PalmSelectionTest, PointAndAreaBoundsAreStrict) {
   const Case cases[] = {{50, 500, false},  {51, 500, true},    {499, 500, true},  {500, 500, false},
                         {200, 100, false}, {200, 100.5, true}, {200, 1499, true}, {200, 1500, false},
                         {10, 50, false},   {800, 3000, false}};
-  for (const Case& c : cases) EXPECT_EQ(palm::IsLineContour(c.points, c.area), c.selected) << c.points << " points, area " << c.area;
+  for (const Case& c : cases)
+    EXPECT_EQ(palm::IsLineContour(c.points, c.area), c.selected) << c.points << " points, area " << c.area;
 
   // The same bounds on real contours: the area of the traced rectangle is exact.
-  const palm::Contours contours = {RectContour(10, 10, 60), RectContour(10, 11, 60), RectContour(30, 50, 60),
-                                   RectContour(30, 51, 60), RectContour(20, 20, 50), RectContour(20, 20, 51),
+  const palm::Contours contours = {RectContour(10, 10, 60),  RectContour(10, 11, 60), RectContour(30, 50, 60),
+                                   RectContour(30, 51, 60),  RectContour(20, 20, 50), RectContour(20, 20, 51),
                                    RectContour(100, 4, 499), RectContour(100, 4, 500)};
   ASSERT_EQ(cv::contourArea(contours[0]), 100);
   ASSERT_EQ(cv::contourArea(contours[2]), 1500);
@@ -193,8 +197,8 @@ TEST(PalmDrawingTest, LinesAreKeptOnlyWhereThePictureMeetsTheSquare) {
     int width, height;
     bool meets;
   };
-  const Case cases[] = {{1, 1, false},     {379, 1024, false}, {1024, 449, false}, {380, 450, false},
-                        {381, 451, true},  {600, 460, true},   {1024, 1024, true}};
+  const Case cases[] = {{1, 1, false},    {379, 1024, false}, {1024, 449, false}, {380, 450, false},
+                        {381, 451, true}, {600, 460, true},   {1024, 1024, true}};
   const cv::Rect square = palm::kRegionOfInterest;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -239,7 +243,8 @@ Expected Analyse(const Picture& photo, std::uint32_t seed) {
   cv::GaussianBlur(dstBilateral, dstGaussian, cv::Size(9, 9), 0, 0, cv::BORDER_CONSTANT);
   cv::medianBlur(dstGaussian, dstMedian, 5);
   cv::bitwise_not(dstMedian, dstNegFilter);
-  cv::morphologyEx(dstNegFilter, dstTopHat, cv::MORPH_TOPHAT, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7)));
+  cv::morphologyEx(dstNegFilter, dstTopHat, cv::MORPH_TOPHAT,
+                   cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7)));
   cv::equalizeHist(dstTopHat, dstEqualize2);
   cv::threshold(dstEqualize2, dstBinary, 120, 255, cv::THRESH_BINARY);
   std::vector<std::vector<cv::Point>> contours;
@@ -248,7 +253,8 @@ Expected Analyse(const Picture& photo, std::uint32_t seed) {
   std::vector<int> picked;
   for (size_t i = 0; i < contours.size(); ++i) {
     const double a = cv::contourArea(contours[i]);
-    if (contours[i].size() > 50 && contours[i].size() < 500 && a > 100 && a < 1500) picked.push_back(static_cast<int>(i));
+    if (contours[i].size() > 50 && contours[i].size() < 500 && a > 100 && a < 1500)
+      picked.push_back(static_cast<int>(i));
   }
   Expected e;
   e.selected = static_cast<int>(picked.size());
@@ -335,15 +341,16 @@ TEST(PalmReadingTest, APhotoOfManyLinesIsRejectedAndNothingIsStored) {
   const Expected e = Analyse(*t.app().Controller<PhoneCamera>()->HandedOffPhoto(), 7);
   ASSERT_GE(e.selected, 26) << "the fixture must select more than 25 contours";
   ASSERT_EQ(t.Run({"wait 4"}), "");
-  EXPECT_EQ(t.Run({"expect event PalmLines Number " + std::to_string(e.selected) + " times 1",
-                   "expect log contains \"" + std::to_string(e.selected) + "\"",
-                   "expect event PalmReadSuccess PalmReadSuccess 1 times 0", "expect file /Ienumerator.jpg absent",
-                   "expect setting DailyPalm absent", "expect setting PalmDate absent", "expect setting ExpertTimer absent",
-                   "expect PalmProcessing.palmReadingMaster hidden", "expect PalmProcessing.scanningUI hidden",
-                   "expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.currentCamMode == \"palm\"",
-                   "expect PhoneCamera.errorPrompt shown", "expect PhoneCamera.isReturnError == false",
-                   "expect PalmProcessing.triggerExpertTimer == false", "wait 3.1", "expect PhoneCamera.errorPrompt hidden"}),
-            "");
+  EXPECT_EQ(
+      t.Run({"expect event PalmLines Number " + std::to_string(e.selected) + " times 1",
+             "expect log contains \"" + std::to_string(e.selected) + "\"",
+             "expect event PalmReadSuccess PalmReadSuccess 1 times 0", "expect file /Ienumerator.jpg absent",
+             "expect setting DailyPalm absent", "expect setting PalmDate absent", "expect setting ExpertTimer absent",
+             "expect PalmProcessing.palmReadingMaster hidden", "expect PalmProcessing.scanningUI hidden",
+             "expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.currentCamMode == \"palm\"",
+             "expect PhoneCamera.errorPrompt shown", "expect PhoneCamera.isReturnError == false",
+             "expect PalmProcessing.triggerExpertTimer == false", "wait 3.1", "expect PhoneCamera.errorPrompt hidden"}),
+      "");
   EXPECT_FALSE(t.app().Controller<PalmProcessing>()->AnalysedPicture());
 }
 
@@ -362,8 +369,8 @@ TEST(PalmReadingTest, APhotoWithoutLinesIsStoredWithoutLines) {
 // The day's reading across starts
 
 std::string CompleteReading(TestApp& t, const std::string& clock) {
-  return t.Run({"clock " + clock, "start", "press MainMenuManager.OnPalmClicked", "wait 1", "press PalmProcessing.OpenCamera",
-                "frames 2", kShutter, "wait 4", "expect setting DailyPalm == 1"});
+  return t.Run({"clock " + clock, "start", "press MainMenuManager.OnPalmClicked", "wait 1",
+                "press PalmProcessing.OpenCamera", "frames 2", kShutter, "wait 4", "expect setting DailyPalm == 1"});
 }
 
 TEST(PalmRestoreTest, OnlyTheReadingsOwnDateBringsItBack) {
@@ -386,8 +393,9 @@ TEST(PalmRestoreTest, OnlyTheReadingsOwnDateBringsItBack) {
     if (c.restored) {
       ASSERT_TRUE(palm->palmImg->raw);
       EXPECT_EQ(palm->palmImg->raw->width, 1024);
-      EXPECT_EQ(t.Run({"expect setting DailyPalm == 1", "press MainMenuManager.OnPalmClicked", "press PalmProcessing.OpenCamera",
-                       "expect PalmProcessing.palmReadingMaster shown", "expect PhoneCamera.webcamUIobj hidden",
+      EXPECT_EQ(t.Run({"expect setting DailyPalm == 1", "press MainMenuManager.OnPalmClicked",
+                       "press PalmProcessing.OpenCamera", "expect PalmProcessing.palmReadingMaster shown",
+                       "expect PhoneCamera.webcamUIobj hidden",
                        "expect PalmProcessing.palmDimensions[0] == \"Palm Length –\""}),
                 "");
     } else {
@@ -430,11 +438,12 @@ TEST(PalmShareTest, TheCardKeepsTheMeasurementsShownAndLeavesOutDashes) {
 TEST(PalmRestoreTest, AnAppLeftRunningPastMidnightOffersANewReading) {
   TestApp t;
   ASSERT_EQ(CompleteReading(t, "2026-12-23 23:00"), "");
-  ASSERT_EQ(t.Run({"press MainMenuManager.PalmToMainMenu", "clock 2026-12-24 08:00", "press PalmProcessing.OpenCamera",
-                   "expect PhoneCamera.webcamUIobj shown", "expect setting DailyPalm == 0",
-                   "expect PalmProcessing.expertTimeCounter == 3600", "expect PalmProcessing.triggerExpertTimer == false",
-                   "expect PalmProcessing.timerExpert == \"00:60:00\""}),
-            "");
+  ASSERT_EQ(
+      t.Run({"press MainMenuManager.PalmToMainMenu", "clock 2026-12-24 08:00", "press PalmProcessing.OpenCamera",
+             "expect PhoneCamera.webcamUIobj shown", "expect setting DailyPalm == 0",
+             "expect PalmProcessing.expertTimeCounter == 3600", "expect PalmProcessing.triggerExpertTimer == false",
+             "expect PalmProcessing.timerExpert == \"00:60:00\""}),
+      "");
 }
 
 TEST(PalmRestoreTest, AnUnreadableStoredPictureKeepsTheScenePicture) {
@@ -484,7 +493,8 @@ TEST(PalmExpertTimerTest, TheRestoreCountsWholeMinutesFromTheSave) {
     ASSERT_EQ(t.Run({"clock " + std::string(c.restartAt), "restart"}), "");
     EXPECT_TRUE(testing::AnyLineContains(c.elapsed));
     EXPECT_TRUE(testing::AnyLineContains("Saved timer is 3300"));
-    EXPECT_EQ(t.Run({"expect PalmProcessing.currentExpert == 1", "expect PalmProcessing.expertPicture.sprite == \"ExpertEdwinHarlow\"",
+    EXPECT_EQ(t.Run({"expect PalmProcessing.currentExpert == 1",
+                     "expect PalmProcessing.expertPicture.sprite == \"ExpertEdwinHarlow\"",
                      "expect PalmProcessing.triggerExpertTimer == " + std::string(c.counting ? "true" : "false"),
                      "expect PalmProcessing.hasDailyPalmBeenDone == false"}),
               "");
@@ -493,10 +503,13 @@ TEST(PalmExpertTimerTest, TheRestoreCountsWholeMinutesFromTheSave) {
       EXPECT_TRUE(testing::AnyLineContains("New timer = " + std::to_string(static_cast<int>(c.counter))));
     } else {
       EXPECT_TRUE(testing::AnyLineContains("New timer = -600"));
-      EXPECT_EQ(Text(t, "PalmProcessing.expertInfo"), "Expert Edwin Harlow is waiting online, start a conversation with him!");
+      EXPECT_EQ(Text(t, "PalmProcessing.expertInfo"),
+                "Expert Edwin Harlow is waiting online, start a conversation with him!");
     }
     // A restart does not save again: the next start recomputes from the same save.
-    EXPECT_EQ(t.Run({"frames 5", "focus lost", "restart", "expect setting ExpertTimer == 3300", "expect setting Minute == 5"}), "");
+    EXPECT_EQ(t.Run({"frames 5", "focus lost", "restart", "expect setting ExpertTimer == 3300",
+                     "expect setting Minute == 5"}),
+              "");
   }
 }
 
@@ -511,14 +524,17 @@ TEST(PalmExpertTimerTest, TheCountdownEndsOneFrameAfterZeroWithTheReadyMessage) 
   EXPECT_EQ(t.Run({"expect PalmProcessing.triggerExpertTimer == true"}), "");
   ASSERT_EQ(t.Run({"wait 0.55"}), "");
   EXPECT_EQ(t.Run({"expect PalmProcessing.triggerExpertTimer == false",
-                   "expect PalmProcessing.expertInfo == \"Expert Mirela Vance is waiting online, start a conversation with her!\""}),
+                   "expect PalmProcessing.expertInfo == \"Expert Mirela Vance is waiting online, start a conversation "
+                   "with her!\""}),
             "");
   // More than an hour shows more than 59 minutes; an unknown expert keeps the label.
-  ASSERT_EQ(t.Run({"set PalmProcessing.currentExpert 5", "call PalmProcessing.ExpertIsReady", "set PalmProcessing.expertTimeCounter 4000",
-                   "set PalmProcessing.triggerExpertTimer true", "frames 1"}),
-            "");
+  ASSERT_EQ(
+      t.Run({"set PalmProcessing.currentExpert 5", "call PalmProcessing.ExpertIsReady",
+             "set PalmProcessing.expertTimeCounter 4000", "set PalmProcessing.triggerExpertTimer true", "frames 1"}),
+      "");
   EXPECT_EQ(Text(t, "PalmProcessing.timerExpert"), "00:66:39");
-  EXPECT_EQ(Text(t, "PalmProcessing.expertInfo"), "Expert Mirela Vance is waiting online, start a conversation with her!");
+  EXPECT_EQ(Text(t, "PalmProcessing.expertInfo"),
+            "Expert Mirela Vance is waiting online, start a conversation with her!");
 }
 
 TEST(PalmExpertTimerTest, TheCountdownLetsTheWindowSleepUntilItsNextSecond) {
@@ -548,19 +564,35 @@ TEST(PalmExpertTimerTest, TheCountdownLetsTheWindowSleepUntilItsNextSecond) {
 
 TEST(PalmExpertTimerTest, TheChatOpensOnlyWhenTheCountdownIsNotRunning) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "set PalmProcessing.triggerExpertTimer true", "set PalmProcessing.expertTimeCounter 100",
-                   "call PalmProcessing.OpenExpertChat", "frames 2", "expect PalmProcessing.expertChatMain hidden",
-                   "set PalmProcessing.triggerExpertTimer false", "set PalmProcessing.currentExpert 1",
-                   "call PalmProcessing.OpenExpertChat", "expect PalmProcessing.expertChatMain shown",
-                   "expect PalmProcessing.expertChatPhoto[0].sprite == \"ExpertEdwinHarlow\"",
-                   "expect PalmProcessing.expertChatText[0] startswith \"Blessings my friend. My name is Dr. Edwin Harlow,\"",
-                   "expect PalmProcessing.expertChatObject[0] hidden", "wait 0.45", "expect PalmProcessing.expertChatObject[0] hidden",
-                   "wait 0.1", "expect PalmProcessing.expertChatObject[0] shown",
-                   "expect PalmProcessing.expertChatText[6] startswith \"And finally,\"",
-                   "expect PalmProcessing.expertChatObject[1] hidden", "wait 1.5", "expect PalmProcessing.expertChatObject[1] shown",
-                   "expect PalmProcessing.expertChatObject[2] hidden", "wait 7.4", "expect PalmProcessing.expertChatObject[5] shown",
-                   "expect PalmProcessing.expertChatObject[6] hidden", "wait 0.1", "expect PalmProcessing.expertChatObject[6] shown"}),
-            "");
+  ASSERT_EQ(
+      t.Run({"start",
+             "set PalmProcessing.triggerExpertTimer true",
+             "set PalmProcessing.expertTimeCounter 100",
+             "call PalmProcessing.OpenExpertChat",
+             "frames 2",
+             "expect PalmProcessing.expertChatMain hidden",
+             "set PalmProcessing.triggerExpertTimer false",
+             "set PalmProcessing.currentExpert 1",
+             "call PalmProcessing.OpenExpertChat",
+             "expect PalmProcessing.expertChatMain shown",
+             "expect PalmProcessing.expertChatPhoto[0].sprite == \"ExpertEdwinHarlow\"",
+             "expect PalmProcessing.expertChatText[0] startswith \"Blessings my friend. My name is Dr. Edwin Harlow,\"",
+             "expect PalmProcessing.expertChatObject[0] hidden",
+             "wait 0.45",
+             "expect PalmProcessing.expertChatObject[0] hidden",
+             "wait 0.1",
+             "expect PalmProcessing.expertChatObject[0] shown",
+             "expect PalmProcessing.expertChatText[6] startswith \"And finally,\"",
+             "expect PalmProcessing.expertChatObject[1] hidden",
+             "wait 1.5",
+             "expect PalmProcessing.expertChatObject[1] shown",
+             "expect PalmProcessing.expertChatObject[2] hidden",
+             "wait 7.4",
+             "expect PalmProcessing.expertChatObject[5] shown",
+             "expect PalmProcessing.expertChatObject[6] hidden",
+             "wait 0.1",
+             "expect PalmProcessing.expertChatObject[6] shown"}),
+      "");
 }
 
 // ---------------------------------------------------------------------------------------------

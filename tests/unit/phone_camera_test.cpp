@@ -64,12 +64,11 @@ TEST(PalmSquareTest, CornerInTheTurnedPictureOrNoneWhenItDoesNotFit) {
     std::optional<std::pair<int, int>> corner;
   };
   const Case cases[] = {
-      {1080, 1920, std::pair{1, 480}},  // a 1920 x 1080 stream turned
-      {1024, 1500, std::pair{0, 375}},  // exactly 1024 wide starts at column 0
-      {3100, 4000, std::pair{3, 1000}},
-      {1000, 2000, std::nullopt},       // narrower than the square
-      {1080, 1200, std::nullopt},       // reaches past the top edge
-      {1025, 2000, std::pair{1, 500}},  // just wide enough at column 1
+      {1080, 1920, std::pair{1, 480}},                               // a 1920 x 1080 stream turned
+      {1024, 1500, std::pair{0, 375}},                               // exactly 1024 wide starts at column 0
+      {3100, 4000, std::pair{3, 1000}}, {1000, 2000, std::nullopt},  // narrower than the square
+      {1080, 1200, std::nullopt},                                    // reaches past the top edge
+      {1025, 2000, std::pair{1, 500}},                               // just wide enough at column 1
   };
   for (const Case& c : cases) {
     const auto s = PhoneCamera::PalmSquare(c.w, c.h);
@@ -107,7 +106,8 @@ TEST(PalmSquareTest, CutsTheSquareOrTheLargestCentredOneScaled) {
 // A stream whose orientation the test chooses.
 class FixedStream : public CameraStream {
  public:
-  FixedStream(int angle, bool mirrored) : angle_(angle), mirrored_(mirrored), frame_(std::make_shared<Picture>(Numbered(64, 36))) {}
+  FixedStream(int angle, bool mirrored)
+      : angle_(angle), mirrored_(mirrored), frame_(std::make_shared<Picture>(Numbered(64, 36))) {}
   const std::string& DeviceName() const override { return name_; }
   void Play() override { playing_ = true; }
   void Stop() override { playing_ = false; }
@@ -135,8 +135,8 @@ TEST(PhoneCameraTest, PreviewTurnsAndMirrorsByModeAndSensor) {
     float ySign;
   };
   const Case cases[] = {
-      {"palm", 90, false, 1}, {"palm", 90, true, -1}, {"faceAge", 90, false, -1}, {"faceAge", 270, true, 1},
-      {"loveTest", 0, false, -1},
+      {"palm", 90, false, 1},    {"palm", 90, true, -1},     {"faceAge", 90, false, -1},
+      {"faceAge", 270, true, 1}, {"loveTest", 0, false, -1},
   };
   for (const Case& c : cases) {
     TestApp t;
@@ -158,7 +158,8 @@ TEST(PhoneCameraTest, PreviewTurnsAndMirrorsByModeAndSensor) {
 // A stream of another device under its own name.
 class RenamedStream : public CameraStream {
  public:
-  RenamedStream(std::string name, std::unique_ptr<CameraStream> inner) : name_(std::move(name)), inner_(std::move(inner)) {}
+  RenamedStream(std::string name, std::unique_ptr<CameraStream> inner)
+      : name_(std::move(name)), inner_(std::move(inner)) {}
   const std::string& DeviceName() const override { return name_; }
   void Play() override { inner_->Play(); }
   void Stop() override { inner_->Stop(); }
@@ -193,7 +194,8 @@ class ArrangedCameras : public CameraService {
   std::unique_ptr<CameraStream> Open(const std::string& name, int width, int height) override {
     for (const auto& [n, front] : added)
       if (n == name)
-        return std::make_unique<RenamedStream>(name, real_.Open(front ? kSampleFrontCamera : kSampleRearCamera, width, height));
+        return std::make_unique<RenamedStream>(
+            name, real_.Open(front ? kSampleFrontCamera : kSampleRearCamera, width, height));
     if (hideFront && name == kSampleFrontCamera) return nullptr;
     return real_.Open(name, width, height);
   }
@@ -212,15 +214,29 @@ TEST(PhoneCameraTest, OpeningPicksTheLastDeviceFacingTheRightWay) {
     std::vector<std::pair<std::string, bool>> added;  // extra devices: name, front-facing
     bool hideFront;
     std::vector<std::string> modes;  // opened one after the other, each closed again
-    const char* stream;      // the device streaming after the last opening, "" for none
+    const char* stream;              // the device streaming after the last opening, "" for none
     const char* log;
   };
   const Case cases[] = {
-      {"two front cameras: the later one", {{"Second front camera", true}}, false, {"magicAnimal"}, "Second front camera", ""},
-      {"palm: the last rear camera", {{"Second rear camera", false}, {"Third front camera", true}}, false, {"palm"},
-       "Second rear camera", ""},
+      {"two front cameras: the later one",
+       {{"Second front camera", true}},
+       false,
+       {"magicAnimal"},
+       "Second front camera",
+       ""},
+      {"palm: the last rear camera",
+       {{"Second rear camera", false}, {"Third front camera", true}},
+       false,
+       {"palm"},
+       "Second rear camera",
+       ""},
       {"no front camera, face first", {}, true, {"faceAge"}, "", "UNABLE TO FIND BACK CAMERA"},
-      {"no front camera after a palm photo: the rear stream again", {}, true, {"palm", "faceAge"}, "Sample rear camera", ""},
+      {"no front camera after a palm photo: the rear stream again",
+       {},
+       true,
+       {"palm", "faceAge"},
+       "Sample rear camera",
+       ""},
   };
   for (const Case& c : cases) {
     testing::QuietLog quiet;
@@ -241,7 +257,10 @@ TEST(PhoneCameraTest, OpeningPicksTheLastDeviceFacingTheRightWay) {
 
 TEST(HandOffTest, ModesAreNamedOnceWithTheirWholeRow) {
   const auto row = [](nlohmann::json mode) {
-    return nlohmann::json{{"mode", std::move(mode)}, {"facing", "front"}, {"outline", "face"}, {"result", 0},
+    return nlohmann::json{{"mode", std::move(mode)},
+                          {"facing", "front"},
+                          {"outline", "face"},
+                          {"result", 0},
                           {"operation", "FaceProcesses.InitFaceAge"}};
   };
   struct Case {
@@ -314,14 +333,16 @@ TEST(PhoneCameraTest, NoCameraAtAllLeavesTheScreenWithItsMessage) {
   ASSERT_EQ(t.Run({"start", "camera none", "call PhoneCamera.InitCamera faceAge", "frames 1"}), "");
   EXPECT_TRUE(testing::AnyLineContains("NO CAMERA DETECTED"));
   EXPECT_EQ(t.Run({"expect PhoneCamera.camAvailable == false", "expect PhoneCamera.webcamUIobj shown",
-                   "expect PhoneCamera.noCameraNotice shown", "press /Canvas/CameraScreen/BottomBar/Shutter", "frames 2",
-                   "expect file /Photo.png absent", "expect PhoneCamera.webcamUIobj shown"}),
+                   "expect PhoneCamera.noCameraNotice shown", "press /Canvas/CameraScreen/BottomBar/Shutter",
+                   "frames 2", "expect file /Photo.png absent", "expect PhoneCamera.webcamUIobj shown"}),
             "");
 }
 
 TEST(PhoneCameraTest, CapturesUprightPicturesAndHandsThemOn) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera loveTest", "frames 1", "press PhoneCamera.InitPhoto", "frames 1"}), "");
+  ASSERT_EQ(
+      t.Run({"start", "call PhoneCamera.InitCamera loveTest", "frames 1", "press PhoneCamera.InitPhoto", "frames 1"}),
+      "");
   const PhoneCamera& cam = *t.app().Controller<PhoneCamera>();
   ASSERT_TRUE(cam.camPhoto);
   EXPECT_EQ(cam.camPhoto->width, 720);  // the 1280 x 720 front sensor, turned
@@ -366,7 +387,8 @@ TEST(PhoneCameraTest, ASecondShutterTapDuringACaptureTakesNothingMore) {
     EXPECT_EQ(t.Run({"expect event FaceProcess MagicAnimal 1 times 1"}), "");
     EXPECT_FALSE(t.app().Controller<PhoneCamera>()->Capturing());
     // Once the capture is over, the next visit takes its photo as usual.
-    ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera magicAnimal", "frames 1", "press PhoneCamera.InitPhoto", "wait 2.5"}), "");
+    ASSERT_EQ(t.Run({"call PhoneCamera.InitCamera magicAnimal", "frames 1", "press PhoneCamera.InitPhoto", "wait 2.5"}),
+              "");
     EXPECT_EQ(testing::LinesContaining("Capture 1280 x 720"), 2);
   }
 }
@@ -427,16 +449,17 @@ TEST(PhoneCameraTest, AskedPermissionOpensTheCameraOnceGranted) {
   // While refused, the camera screen is open with its message and no preview.
   EXPECT_EQ(t.Run({"expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.permissionNotice shown",
                    "expect PhoneCamera.camAvailable == false", "permission camera granted", "frames 2",
-                   "expect PhoneCamera.permissionNotice hidden",
-                   "expect PhoneCamera.webcamUIobj shown", "expect PhoneCamera.faceMask[0] shown",
-                   "expect PhoneCamera.camAvailable == true"}),
+                   "expect PhoneCamera.permissionNotice hidden", "expect PhoneCamera.webcamUIobj shown",
+                   "expect PhoneCamera.faceMask[0] shown", "expect PhoneCamera.camAvailable == true"}),
             "");
 }
 
 // The sample films one still picture: neither its preview nor a camera left behind needs frames.
 TEST(PhoneCameraTest, AStillPreviewAndAStoppedCameraLetTheWindowSleep) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "call PhoneCamera.InitCamera faceAge", "frames 2", "expect PhoneCamera.camAvailable == true"}), "");
+  ASSERT_EQ(
+      t.Run({"start", "call PhoneCamera.InitCamera faceAge", "frames 2", "expect PhoneCamera.camAvailable == true"}),
+      "");
   App& app = t.app();
   app.drawOnlyChanges = true;
   for (int i = 0; i < 3; ++i) app.Frame(1.0 / 60, [] {});

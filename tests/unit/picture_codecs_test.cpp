@@ -55,9 +55,9 @@ cv::Mat Scene(int width, int height, int channels, int depth = CV_8U) {
   cv::Mat bgr(height, width, CV_8UC3);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      bgr.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<std::uint8_t>(255 * x / width),
-                                           static_cast<std::uint8_t>(255 * y / height),
-                                           static_cast<std::uint8_t>((x * y) % 256));
+      bgr.at<cv::Vec3b>(y, x) =
+          cv::Vec3b(static_cast<std::uint8_t>(255 * x / width), static_cast<std::uint8_t>(255 * y / height),
+                    static_cast<std::uint8_t>((x * y) % 256));
   cv::circle(bgr, {width / 2, height / 3}, height / 4, cv::Scalar(30, 200, 250), cv::FILLED, cv::LINE_AA);
   cv::Mat noise(height, width, CV_8UC3);
   cv::RNG rng(7);
@@ -118,8 +118,10 @@ Bytes CmykJpeg(int width, int height) {
 // An EXIF segment with only the Orientation tag, put behind the JFIF segment.
 Bytes WithOrientation(Bytes jpeg, std::uint8_t orientation, bool bigEndian = false) {
   Bytes exif = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0};
-  const Bytes little = {'I', 'I', 0x2A, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, orientation, 0, 0, 0, 0, 0, 0, 0};
-  const Bytes big = {'M', 'M', 0, 0x2A, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, orientation, 0, 0, 0, 0, 0, 0};
+  const Bytes little = {'I', 'I', 0x2A, 0, 8, 0,           0, 0, 1, 0, 0x12, 0x01, 3,
+                        0,   1,   0,    0, 0, orientation, 0, 0, 0, 0, 0,    0,    0};
+  const Bytes big = {'M', 'M', 0, 0x2A, 0, 0, 0,           8, 0, 1, 0x01, 0x12, 0,
+                     3,   0,   0, 0,    1, 0, orientation, 0, 0, 0, 0,    0,    0};
   const Bytes& tiff = bigEndian ? big : little;
   exif.insert(exif.end(), tiff.begin(), tiff.end());
   const size_t at = jpeg[3] == 0xE0 ? 4 + ((jpeg[4] << 8) | jpeg[5]) : 2;

@@ -53,12 +53,12 @@ Bytes JpegClaiming(std::uint32_t w, std::uint32_t h) {
 // A progressive JPEG of a white picture with its last scan repeated `repeats` more times: each
 // repeat is a few bytes and another pass over the whole picture.
 Bytes ScanBomb(int side, int repeats) {
-  const Bytes jpeg = Encode(cv::Mat(side, side, CV_8UC3, cv::Scalar(255, 255, 255)), ".jpg",
-                            {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+  const Bytes jpeg =
+      Encode(cv::Mat(side, side, CV_8UC3, cv::Scalar(255, 255, 255)), ".jpg", {cv::IMWRITE_JPEG_PROGRESSIVE, 1});
   size_t lastScan = 0;
   for (size_t i = 2; i + 1 < jpeg.size(); ++i)
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;  // a start-of-scan marker
-  const size_t end = jpeg.size() - 2;                           // the end-of-image marker
+  const size_t end = jpeg.size() - 2;                          // the end-of-image marker
   Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
   for (int i = 0; i < repeats; ++i)
     out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(lastScan),
@@ -101,7 +101,8 @@ TEST(DecodePictureTest, RefusesWhatIsNotAWholePngOrJpegWithinTheCapAndSaysWhy) {
     const char* reason;  // the start of why it was refused; empty: decoded
   };
   const Case cases[] = {
-      {"a PNG wider than 16384", Encode(cv::Mat(2, 20000, CV_8UC1, cv::Scalar(0)), ".png"), "too large (20000 x 2 pixels"},
+      {"a PNG wider than 16384", Encode(cv::Mat(2, 20000, CV_8UC1, cv::Scalar(0)), ".png"),
+       "too large (20000 x 2 pixels"},
       {"a 124-byte PNG declaring 32000 x 32000", PngClaiming(32000, 32000), "too large (32000 x 32000 pixels"},
       {"a PNG over 50 megapixels with sides under the cap", PngClaiming(7100, 7100), "too large (7100 x 7100"},
       {"a PNG declaring 2^31 per side", PngClaiming(0x80000000u, 0x80000000u), "too large"},
@@ -151,12 +152,42 @@ TEST(DecodePictureTest, LoadingAFileSaysWhyItWasRefused) {
 
 // An EXIF segment with only the Orientation tag, put behind the JFIF segment.
 Bytes WithOrientation(Bytes jpeg, std::uint16_t orientation) {
-  const std::uint8_t exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
-                               'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,          // TIFF header
-                               0x01, 0x00,                                            // one entry
-                               0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00,        // Orientation, SHORT, 1
-                               static_cast<std::uint8_t>(orientation), 0x00, 0x00, 0x00,
-                               0x00, 0x00, 0x00, 0x00};                               // no next IFD
+  const std::uint8_t exif[] = {0xFF,
+                               0xE1,
+                               0x00,
+                               0x22,
+                               'E',
+                               'x',
+                               'i',
+                               'f',
+                               0,
+                               0,
+                               'I',
+                               'I',
+                               0x2A,
+                               0x00,
+                               0x08,
+                               0x00,
+                               0x00,
+                               0x00,  // TIFF header
+                               0x01,
+                               0x00,  // one entry
+                               0x12,
+                               0x01,
+                               0x03,
+                               0x00,
+                               0x01,
+                               0x00,
+                               0x00,
+                               0x00,  // Orientation, SHORT, 1
+                               static_cast<std::uint8_t>(orientation),
+                               0x00,
+                               0x00,
+                               0x00,
+                               0x00,
+                               0x00,
+                               0x00,
+                               0x00};  // no next IFD
   size_t at = 2;
   if (jpeg[2] == 0xFF && jpeg[3] == 0xE0) at = 4 + ((jpeg[4] << 8) | jpeg[5]);
   jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(at), std::begin(exif), std::end(exif));

@@ -12,10 +12,18 @@ TEST(PrivacyTest, OnlyPicturesAreTakenForPhotos) {
     const char* name;
     bool picture;
   } cases[] = {
-      {"Photo.png", true},          {"Cropped.jpg", true},        {"Scan.JPEG", true},
-      {"journal-3-thumb.jpg", true}, {"journal.db", false},        {"journal.db-wal", false},
-      {"settings.db", false},       {"augur.log", false},         {"DailyHoroscope-1-Today.json", false},
-      {"png", false},               {"Photo.png.augur-tmp", false}, {"journal.db.corrupt-20260314", false},
+      {"Photo.png", true},
+      {"Cropped.jpg", true},
+      {"Scan.JPEG", true},
+      {"journal-3-thumb.jpg", true},
+      {"journal.db", false},
+      {"journal.db-wal", false},
+      {"settings.db", false},
+      {"augur.log", false},
+      {"DailyHoroscope-1-Today.json", false},
+      {"png", false},
+      {"Photo.png.augur-tmp", false},
+      {"journal.db.corrupt-20260314", false},
   };
   for (const auto& c : cases) EXPECT_EQ(PrivacyScreen::IsPicture(c.name), c.picture) << c.name;
 }

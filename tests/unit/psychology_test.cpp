@@ -23,7 +23,7 @@ TEST(PsychologyScoreTest, WholePercentageAndBandOfEverySum) {
   // p = sum / 12 * 100, truncated; worked out by hand.
   const struct {
     int sum, whole, band;
-  } cases[] = {{0, 0, 0},  {1, 8, 0},  {2, 16, 0}, {3, 25, 1}, {4, 33, 1},  {5, 41, 1}, {6, 50, 2},
+  } cases[] = {{0, 0, 0},  {1, 8, 0},  {2, 16, 0}, {3, 25, 1},  {4, 33, 1},  {5, 41, 1},  {6, 50, 2},
                {7, 58, 2}, {8, 66, 2}, {9, 75, 3}, {10, 83, 3}, {11, 91, 3}, {12, 100, 3}};
   for (const auto& c : cases) {
     const float p = PsychologyManager::Percentage(c.sum);
@@ -61,7 +61,8 @@ TEST(PsychologyTablesTest, FixedNamesOfTheThreeTests) {
   ASSERT_EQ(tests.size(), 3u);
   const char* const expected[3][4] = {
       {"Love Reliance Test", "Love Reliance Result", "Love Reliance Test", "Discover how important love is to you."},
-      {"Romance Test", "Romance Test Result", "Romantic Test", "Are you a romantic person? Are you an eternal romanticist?"},
+      {"Romance Test", "Romance Test Result", "Romantic Test",
+       "Are you a romantic person? Are you an eternal romanticist?"},
       {"Money Test", "Rich Test Result", "Rich Test", "Ever wonder if you are destined to become rich?"}};
   for (int t = 0; t < 3; ++t) {
     EXPECT_EQ(tests[t].title, expected[t][0]);
@@ -112,11 +113,11 @@ TEST(PsychologyTablesTest, TwelveBandTextsBeginAsWritten) {
        "%. You depend on love quite a lot"},
       {"You would rather be practical", "You don't believe in fate", "You believe in fate, but", "Talk about romance!"},
       {"You dream big", "You are more than capable", "You don't really like giving away money", "A master of money!"}};
-  const char* const headlines[3][4] = {
-      {"", "", "", ""},
-      {"You aren't fond of romanticism.", "You are romantic enough!", "You are a love warrior.", "You are an eternal romantic."},
-      {"You are fiscally irresponsible.", "You can make some good money.", "You are financially adept!",
-       "You are a money making machine."}};
+  const char* const headlines[3][4] = {{"", "", "", ""},
+                                       {"You aren't fond of romanticism.", "You are romantic enough!",
+                                        "You are a love warrior.", "You are an eternal romantic."},
+                                       {"You are fiscally irresponsible.", "You can make some good money.",
+                                        "You are financially adept!", "You are a money making machine."}};
   std::set<std::string> seen;
   for (int t = 0; t < 3; ++t) {
     const PsychologyTest& test = PsychologyTests().at(t);
@@ -229,27 +230,32 @@ TEST_F(PsychologyManagerTest, AnAnswerAfterTheTwelfthChangesNothing) {
   const std::string holder = t.Get("PsychologyManager.answerHolder");
   const std::string text = Text("PsychologyManager.resultContent");
   // During the last slide, and again once it has ended.
-  ASSERT_EQ(t.Run({"frames 5", "call PsychologyManager.AnswerProcess 1", "wait 1", "call PsychologyManager.AnswerProcess 1"}), "");
+  ASSERT_EQ(
+      t.Run({"frames 5", "call PsychologyManager.AnswerProcess 1", "wait 1", "call PsychologyManager.AnswerProcess 1"}),
+      "");
   EXPECT_EQ(t.Get("PsychologyManager.questionIDCounter"), "12");
   EXPECT_EQ(t.Get("PsychologyManager.answerHolder"), holder);
   EXPECT_EQ(t.Get("PsychologyManager.answerHolder[0]"), "0");
   EXPECT_EQ(Text("PsychologyManager.resultContent"), text);
-  EXPECT_EQ(t.Run({"expect PsychologyManager.swipeNext.value == 1", "expect PsychologyManager.previousButton hidden"}), "");
+  EXPECT_EQ(t.Run({"expect PsychologyManager.swipeNext.value == 1", "expect PsychologyManager.previousButton hidden"}),
+            "");
 }
 
 TEST_F(PsychologyManagerTest, OpeningATestAlwaysStartsAtItsFirstQuestion) {
   // Left mid-slide with the previous button shown and the confirmation up, then another test.
   ASSERT_EQ(t.Run({"call PsychologyManager.OpenTest 0"}), "");
   ASSERT_EQ(Answer(4, 4), "");
-  ASSERT_EQ(t.Run({"frames 3", "call PsychologyManager.ReturnToMM", "expect PsychologyManager.areYouSureExitPrompt shown",
-                   "call PsychologyManager.OpenTest 2", "frames 40"}),
-            "");
-  EXPECT_EQ(t.Run({"expect PsychologyManager.previousButton hidden", "expect PsychologyManager.areYouSureExitPrompt hidden",
-                   "expect PsychologyManager.swipeNext.value == 0", "expect PsychologyManager.swipeEnd.value == 0.5",
-                   "expect PsychologyManager.questionIDCounter == 0", "expect PsychologyManager.testMasters[0] hidden",
-                   "expect PsychologyManager.testMasters[2] shown", "expect PsychologyManager.hasTestEnded == false",
-                   "expect PsychologyManager.testNameHeader == \"Money Test\""}),
-            "");
+  ASSERT_EQ(
+      t.Run({"frames 3", "call PsychologyManager.ReturnToMM", "expect PsychologyManager.areYouSureExitPrompt shown",
+             "call PsychologyManager.OpenTest 2", "frames 40"}),
+      "");
+  EXPECT_EQ(
+      t.Run({"expect PsychologyManager.previousButton hidden", "expect PsychologyManager.areYouSureExitPrompt hidden",
+             "expect PsychologyManager.swipeNext.value == 0", "expect PsychologyManager.swipeEnd.value == 0.5",
+             "expect PsychologyManager.questionIDCounter == 0", "expect PsychologyManager.testMasters[0] hidden",
+             "expect PsychologyManager.testMasters[2] shown", "expect PsychologyManager.hasTestEnded == false",
+             "expect PsychologyManager.testNameHeader == \"Money Test\""}),
+      "");
   EXPECT_EQ(t.Get("PsychologyManager.answerHolder"), "[0,0,0,0,0,0,0,0,0,0,0,0,0]");
 }
 
@@ -270,18 +276,25 @@ TEST_F(PsychologyManagerTest, SlidesAtTheFixedStepBothWaysAndEndOnTheQuestion) {
   ASSERT_EQ(t.Run({"frames 1"}), "");
   EXPECT_NEAR(t.Number("PsychologyManager.swipeNext.value"), 1.0 / 12, 1e-6);
   // A second answer during the slide: both routines step toward the newest question, never past it.
-  ASSERT_EQ(t.Run({"call PsychologyManager.AnswerProcess 0", "frames 5", "call PsychologyManager.AnswerProcess 1"}), "");
+  ASSERT_EQ(t.Run({"call PsychologyManager.AnswerProcess 0", "frames 5", "call PsychologyManager.AnswerProcess 1"}),
+            "");
   for (int frame = 0; frame < 60; ++frame) {
     ASSERT_EQ(t.Run({"frames 1"}), "");
     ASSERT_LE(t.Number("PsychologyManager.swipeNext.value"), 3.0 / 12 + 1e-6) << "frame " << frame;
   }
   EXPECT_NEAR(t.Number("PsychologyManager.swipeNext.value"), 3.0 / 12, 1e-6);
   // Back: the button stays until the strip has arrived at the first question.
-  ASSERT_EQ(t.Run({"call PsychologyManager.PreviousQuestion", "wait 0.5", "call PsychologyManager.PreviousQuestion", "wait 0.5"}), "");
+  ASSERT_EQ(t.Run({"call PsychologyManager.PreviousQuestion", "wait 0.5", "call PsychologyManager.PreviousQuestion",
+                   "wait 0.5"}),
+            "");
   EXPECT_NEAR(t.Number("PsychologyManager.swipeNext.value"), 1.0 / 12, 1e-6);
-  ASSERT_EQ(t.Run({"call PsychologyManager.PreviousQuestion", "frames 20", "expect PsychologyManager.previousButton shown"}), "");
+  ASSERT_EQ(
+      t.Run({"call PsychologyManager.PreviousQuestion", "frames 20", "expect PsychologyManager.previousButton shown"}),
+      "");
   EXPECT_NEAR(t.Number("PsychologyManager.swipeNext.value"), 1.0 / 12 - 21 * 0.003, 1e-4);
-  ASSERT_EQ(t.Run({"frames 8", "expect PsychologyManager.previousButton hidden", "call PsychologyManager.PreviousQuestion"}), "");
+  ASSERT_EQ(
+      t.Run({"frames 8", "expect PsychologyManager.previousButton hidden", "call PsychologyManager.PreviousQuestion"}),
+      "");
   EXPECT_EQ(t.Get("PsychologyManager.questionIDCounter"), "0");
   EXPECT_NEAR(t.Number("PsychologyManager.swipeNext.value"), 0.0, 1e-6);
   EXPECT_EQ(t.Get("PsychologyManager.answerHolder"), "[0,1,0,1,0,0,0,0,0,0,0,0,0]");
@@ -296,8 +309,8 @@ TEST_F(PsychologyManagerTest, RecommendedButtonWithoutATapOpensTheSecondRecommen
   ASSERT_EQ(t.Run({"call PsychologyManager.RecommendedButton"}), "");
   EXPECT_EQ(t.Get("PsychologyManager.testIdentifier"), "2");
   EXPECT_EQ(t.Run({"expect PsychologyManager.testMasters[0] hidden", "expect PsychologyManager.testMasters[2] shown",
-                   "expect PsychologyManager.psychologyUIMaster shown", "expect PsychologyManager.questionIDCounter == 0",
-                   "expect event Psychology Psychology 1 times 2"}),
+                   "expect PsychologyManager.psychologyUIMaster shown",
+                   "expect PsychologyManager.questionIDCounter == 0", "expect event Psychology Psychology 1 times 2"}),
             "");
 }
 

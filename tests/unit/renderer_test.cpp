@@ -57,7 +57,8 @@ const char* const kTurnScene = R"({"root": {"name": "Canvas",
 // `green`: the green quadrant's level.
 void ExpectCorners(const Picture& shot, const TurnCase& c, const std::string& how, std::uint8_t green = 255) {
   const int cx = shot.width / 2, cy = shot.height / 2;
-  const std::array<std::pair<int, int>, 4> at = {{{cx - 8, cy + 8}, {cx + 8, cy + 8}, {cx - 8, cy - 8}, {cx + 8, cy - 8}}};
+  const std::array<std::pair<int, int>, 4> at = {
+      {{cx - 8, cy + 8}, {cx + 8, cy + 8}, {cx - 8, cy - 8}, {cx + 8, cy - 8}}};
   for (int i = 0; i < 4; ++i) {
     const std::uint8_t* px = &shot.rgba[(static_cast<size_t>(at[i].second) * shot.width + at[i].first) * 4];
     auto want = kRgb[c.seen[i]];

@@ -24,10 +24,23 @@ struct Size {
 };
 // Portrait and landscape, phones, tablets and desktop windows, the extremes included, and
 // notched phones held both ways.
-const Size kSizes[] = {{320, 480},   {480, 320},   {540, 960},   {720, 1280},  {1080, 1920},
-                       {1125, 2436}, {1536, 2048}, {2048, 1536}, {1024, 600},  {1280, 720},
-                       {1280, 800},  {1000, 1000}, {1920, 1080}, {2560, 1080}, {800, 1280},
-                       {1125, 2436, {132, 102, 0, 0}},  {2436, 1125, {0, 63, 132, 132}},
+const Size kSizes[] = {{320, 480},
+                       {480, 320},
+                       {540, 960},
+                       {720, 1280},
+                       {1080, 1920},
+                       {1125, 2436},
+                       {1536, 2048},
+                       {2048, 1536},
+                       {1024, 600},
+                       {1280, 720},
+                       {1280, 800},
+                       {1000, 1000},
+                       {1920, 1080},
+                       {2560, 1080},
+                       {800, 1280},
+                       {1125, 2436, {132, 102, 0, 0}},
+                       {2436, 1125, {0, 63, 132, 132}},
                        {1080, 2340, {100, 60, 0, 0}}};
 
 struct ScreenCase {
@@ -79,9 +92,10 @@ std::vector<ScreenCase> Screens() {
       {"tarot readings",
        {"press MainMenuManager.OnTarotClicked", "frames 60",
         "press /Canvas/MainMenu/Pager/Pages/TarotPage/List/DailyTarotEntry", "frames 1", "press " + kBacks + "Back0",
-        "frames 2", "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3", "press " + kBacks + "Back5",
-        "frames 2", "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3", "press " + kBacks + "Back9",
-        "frames 2", "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3"},
+        "frames 2", "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3",
+        "press " + kBacks + "Back5", "frames 2", "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead",
+        "wait 3", "press " + kBacks + "Back9", "frames 2",
+        "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3"},
        {"/Canvas/DailyTarotScreen/Header/Back"}},
       {"quiz question",
        {"press MainMenuManager.OnPsychologyClicked", "frames 60",
@@ -90,9 +104,7 @@ std::vector<ScreenCase> Screens() {
         "/Canvas/PsychologyScreen/Stage/Pages/Questions/StripView/Strip/LoveStrip/Q01/Card/A1",
         "/Canvas/PsychologyScreen/Stage/Pages/Questions/StripView/Strip/LoveStrip/Q01/Card/A3"}},
       {"journal", {"press /Canvas/MainMenu/Header/JournalButton", "frames 2"}, {"/Canvas/JournalScreen/Header/Back"}},
-      {"privacy",
-       {"press /Canvas/MainMenu/Header/PrivacyButton", "frames 2"},
-       {"/Canvas/PrivacyScreen/Header/Back"}},
+      {"privacy", {"press /Canvas/MainMenu/Header/PrivacyButton", "frames 2"}, {"/Canvas/PrivacyScreen/Header/Back"}},
       {"camera permission prompt",
        {"permission camera ask", "press " + kFacePage + "MagicAnimalEntry", "frames 2"},
        {"/Canvas/CameraScreen/PermissionPrompt/DontAllow", "/Canvas/CameraScreen/PermissionPrompt/Allow"}},
@@ -133,8 +145,8 @@ std::vector<std::string> Problems(App& app, const Size& size, const std::vector<
   std::vector<std::string> out;
   const int w = size.w, h = size.h;
   const SafeArea& safe = size.safe;
-  const std::string at = " at " + std::to_string(w) + "x" + std::to_string(h) +
-                         (safe == SafeArea{} ? "" : " with a safe area");
+  const std::string at =
+      " at " + std::to_string(w) + "x" + std::to_string(h) + (safe == SafeArea{} ? "" : " with a safe area");
   VisitNodes(app.root(), [&](Node* n) {
     auto* b = n->Get<Button>();
     if (!b || !n->ActiveInHierarchy() || !Reachable(app, n)) return;

@@ -18,31 +18,32 @@
 namespace augur {
 namespace {
 
-using testing::TestApp;
 using love::kSigns;
+using testing::TestApp;
 
-const char* const kNames[kSigns] = {"Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo",
+const char* const kNames[kSigns] = {"Aries", "Taurus",  "Gemini",      "Cancer",    "Leo",      "Virgo",
                                     "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 
 // The compatibility matrix as published with the love horoscope (0 on the diagonal).
 const int kMatrix[kSigns][kSigns] = {
-    {0, 60, 100, 55, 85, 35, 90, 83, 88, 62, 91, 71},   {60, 0, 42, 95, 82, 68, 78, 59, 52, 100, 71, 87},
-    {100, 42, 0, 48, 92, 55, 85, 57, 81, 39, 79, 70},   {55, 95, 48, 0, 80, 100, 86, 76, 50, 85, 78, 90},
-    {85, 82, 92, 80, 0, 68, 92, 40, 100, 70, 85, 89},   {35, 68, 55, 100, 68, 0, 70, 80, 65, 90, 65, 92},
-    {90, 78, 85, 86, 92, 70, 0, 70, 95, 50, 100, 81},   {83, 59, 57, 76, 40, 80, 70, 0, 90, 85, 45, 100},
-    {88, 52, 81, 50, 100, 65, 95, 90, 0, 40, 92, 87},   {62, 100, 39, 85, 70, 90, 50, 85, 40, 0, 51, 59},
-    {91, 71, 79, 78, 85, 65, 100, 45, 92, 51, 0, 76},   {71, 87, 70, 90, 89, 92, 81, 100, 87, 59, 76, 0}};
+    {0, 60, 100, 55, 85, 35, 90, 83, 88, 62, 91, 71}, {60, 0, 42, 95, 82, 68, 78, 59, 52, 100, 71, 87},
+    {100, 42, 0, 48, 92, 55, 85, 57, 81, 39, 79, 70}, {55, 95, 48, 0, 80, 100, 86, 76, 50, 85, 78, 90},
+    {85, 82, 92, 80, 0, 68, 92, 40, 100, 70, 85, 89}, {35, 68, 55, 100, 68, 0, 70, 80, 65, 90, 65, 92},
+    {90, 78, 85, 86, 92, 70, 0, 70, 95, 50, 100, 81}, {83, 59, 57, 76, 40, 80, 70, 0, 90, 85, 45, 100},
+    {88, 52, 81, 50, 100, 65, 95, 90, 0, 40, 92, 87}, {62, 100, 39, 85, 70, 90, 50, 85, 40, 0, 51, 59},
+    {91, 71, 79, 78, 85, 65, 100, 45, 92, 51, 0, 76}, {71, 87, 70, 90, 89, 92, 81, 100, 87, 59, 76, 0}};
 const int kBest[kSigns] = {2, 9, 0, 5, 8, 3, 10, 11, 4, 1, 6, 7};
-const char* const kHeaders[kSigns] = {
-    "Aries' best match constellation",     "Taurus' best match constellation",   "Gemini's best match constellation",
-    "Cancer's best match constellation",   "Leo's best match constellation",     "Virgo's best match constellation",
-    "Libra's best match constellation",    "Scorpio's best match constellation", "Sagittarius' best match constellation",
-    "Capricorn's best match constellation", "Aquarius' best match constellation", "Pisces' best match constellation"};
-const char* const kElement[kSigns] = {"Fire", "Earth", "Air", "Water", "Fire", "Earth",
+const char* const kHeaders[kSigns] = {"Aries' best match constellation",       "Taurus' best match constellation",
+                                      "Gemini's best match constellation",     "Cancer's best match constellation",
+                                      "Leo's best match constellation",        "Virgo's best match constellation",
+                                      "Libra's best match constellation",      "Scorpio's best match constellation",
+                                      "Sagittarius' best match constellation", "Capricorn's best match constellation",
+                                      "Aquarius' best match constellation",    "Pisces' best match constellation"};
+const char* const kElement[kSigns] = {"Fire", "Earth", "Air",  "Water", "Fire", "Earth",
                                       "Air",  "Water", "Fire", "Earth", "Air",  "Water"};
 const char* const kQuality[kSigns] = {"Cardinal", "Fixed", "Mutable", "Cardinal", "Fixed", "Mutable",
                                       "Cardinal", "Fixed", "Mutable", "Cardinal", "Fixed", "Mutable"};
-const char* const kPlanet[kSigns] = {"Mars", "Venus", "Mercury", "Moon", "Sun", "Mercury",
+const char* const kPlanet[kSigns] = {"Mars",  "Venus", "Mercury", "Moon",   "Sun",    "Mercury",
                                      "Venus", "Pluto", "Jupiter", "Saturn", "Uranus", "Neptune"};
 
 std::string Header(int sign, int lower, int higher) {
@@ -139,7 +140,8 @@ TEST(LoveTableTest, TextsAreDistinctParagraphsOnBothSignsAndTheirElements) {
       }
     }
   EXPECT_EQ(seen.size(), 198u);
-  EXPECT_EQ(love::Row(0, 1)->overview.rfind("In an Aries and Taurus match, we have the Cardinal Fire Sign of Aries", 0), 0u);
+  EXPECT_EQ(love::Row(0, 1)->overview.rfind("In an Aries and Taurus match, we have the Cardinal Fire Sign of Aries", 0),
+            0u);
 }
 
 // A paragraph's sentences: each ends at ".", "!" or "?" followed by a space or the end.
@@ -174,7 +176,8 @@ int Words(const std::string& text) {
 
 TEST(LoveTableTest, SentenceHelpersSplitAndFoldNames) {
   EXPECT_EQ(Sentences("One here. Two there! Three?"), (std::vector<std::string>{"One here.", "Two there!", "Three?"}));
-  EXPECT_EQ(Sentences("Aries meets 2.5 ideas... and goes."), (std::vector<std::string>{"Aries meets 2.5 ideas...", "and goes."}));
+  EXPECT_EQ(Sentences("Aries meets 2.5 ideas... and goes."),
+            (std::vector<std::string>{"Aries meets 2.5 ideas...", "and goes."}));
   EXPECT_EQ(Shape("An Aries and a Taurus share the Moon, fire and Cardinal Water."),
             Shape("A Libra and Pisces share the Sun, earth and Mutable Fire."));
   EXPECT_NE(Shape("Aries leads."), Shape("Aries follows."));
@@ -213,9 +216,9 @@ TEST(LoveTableTest, LookupIgnoresOrderAndFindsNothingForOtherNames) {
     const char* b;
     int lower, higher;  // -1: no row
   } cases[] = {
-      {"Aries", "Taurus", 0, 1},    {"Taurus", "Aries", 0, 1},     {"Pisces", "Aries", 0, 11},
-      {"Libra", "Virgo", 5, 6},     {"Aries", "Aries", -1, -1},    {"Aries", "aries", -1, -1},
-      {"Aries", "Ophiuchus", -1, -1}, {"", "Leo", -1, -1},         {"Leo ", "Virgo", -1, -1},
+      {"Aries", "Taurus", 0, 1},      {"Taurus", "Aries", 0, 1},  {"Pisces", "Aries", 0, 11},
+      {"Libra", "Virgo", 5, 6},       {"Aries", "Aries", -1, -1}, {"Aries", "aries", -1, -1},
+      {"Aries", "Ophiuchus", -1, -1}, {"", "Leo", -1, -1},        {"Leo ", "Virgo", -1, -1},
   };
   for (const Case& c : cases) {
     const love::PairRow* row = love::FindRow(c.a, c.b);
@@ -255,7 +258,9 @@ class LoveHoroscopeTest : public ::testing::Test {
     ASSERT_NE(love_, nullptr);
   }
   std::string Text(const std::string& ref) { return t.Text(ref); }
-  Node* Icon(const std::string& sign) { return t.app().root()->FindPath("LoveHoroscopeScreen/Selection/GridArea/Grid/" + sign); }
+  Node* Icon(const std::string& sign) {
+    return t.app().root()->FindPath("LoveHoroscopeScreen/Selection/GridArea/Grid/" + sign);
+  }
   RomanHoroscopeIcons* IconController(const std::string& sign) { return Icon(sign)->Get<RomanHoroscopeIcons>(); }
   Vec2 Centre(const std::string& sign) { return Icon(sign)->WorldRect().Center(); }
   void Frame(std::function<void(EventSystem&)> queue = {}) {
@@ -275,9 +280,10 @@ TEST_F(LoveHoroscopeTest, EveryPairInEitherOrderWritesItsRow) {
       if (a == b) continue;
       const int lo = std::min(a, b), hi = std::max(a, b);
       const std::string where = std::string(kNames[a]) + " dropped on " + kNames[b];
-      ASSERT_EQ(t.Run({"call RomanHoroscope.OpenRomanceHoroscope",
-                       std::string("call RomanHoroscope.ProcessSelection \"") + kNames[a] + "\" \"" + kNames[b] + "\""}),
-                "");
+      ASSERT_EQ(
+          t.Run({"call RomanHoroscope.OpenRomanceHoroscope",
+                 std::string("call RomanHoroscope.ProcessSelection \"") + kNames[a] + "\" \"" + kNames[b] + "\""}),
+          "");
       EXPECT_TRUE(ShowingResult()) << where;
       EXPECT_FALSE(Selecting()) << where;
       EXPECT_EQ(t.Number("RomanHoroscope.matchPercentage"), kMatrix[a][b]) << where;
@@ -530,8 +536,7 @@ TEST_P(LoveEveryDragTest, EveryStraightDropPairsTheTwoSigns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LoveEveryDragTest,
-                         ::testing::Values(Screen(540, 960), Screen(1024, 1366), Screen(1280, 720)),
-                         ScreenName);
+                         ::testing::Values(Screen(540, 960), Screen(1024, 1366), Screen(1280, 720)), ScreenName);
 
 // ---------------------------------------------------------------------------------------------
 // The pairing animation, frame by frame
@@ -624,14 +629,15 @@ TEST_F(LoveAnimationTest, ReturningStopsTheAnimationAndTheNextPairingStartsFromR
   EXPECT_TRUE(t.app().navigator().menu()->active());
   EXPECT_FALSE(love_->masterScreen->active());
   ASSERT_EQ(t.Run({"wait 5"}), "");
-  for (Node* n : {First(), Second(), Bar(), love_->resultTextHolder, love_->signText[0]->node(), love_->signText[1]->node()})
+  for (Node* n :
+       {First(), Second(), Bar(), love_->resultTextHolder, love_->signText[0]->node(), love_->signText[1]->node()})
     EXPECT_FALSE(n->active()) << n->Path() << " came back on the hidden screen";
   EXPECT_EQ(Pos(First()), start0);
   EXPECT_EQ(Pos(Second()), start1);
   EXPECT_EQ(Pos(Bar()), bar0);
 
-  ASSERT_EQ(t.Run({"call RomanHoroscope.OpenRomanceHoroscope", "call RomanHoroscope.ProcessSelection \"Cancer\" \"Virgo\"",
-                   "frames 2"}),
+  ASSERT_EQ(t.Run({"call RomanHoroscope.OpenRomanceHoroscope",
+                   "call RomanHoroscope.ProcessSelection \"Cancer\" \"Virgo\"", "frames 2"}),
             "");
   EXPECT_NEAR((Pos(First()) - start0).Length(), 15, 1e-3);  // two frames from rest
   EXPECT_FALSE(love_->signText[0]->node()->active());

@@ -77,20 +77,21 @@ TEST(RoutineTest, WaitSecondsResumesOnTheFirstFrameAtOrPastItsTime) {
     double seconds;
     std::uint64_t resumeFrame;
   } cases[] = {
-      {0, 0.5, 30},      // 30 frames of 1/60 s
-      {1, 0.5, 31},      // the time counts from the frame it was asked in
-      {10, 0.5, 40},
-      {5, 0.02, 7},      // 1.2 frames: rounds up, never early
-      {5, 1.0 / 60, 6},  // exactly one frame
-      {5, 0.0, 6},       // no wait still leaves the frame it began in
+      {0, 0.5, 30},                    // 30 frames of 1/60 s
+      {1, 0.5, 31},                    // the time counts from the frame it was asked in
+      {10, 0.5, 40},    {5, 0.02, 7},  // 1.2 frames: rounds up, never early
+      {5, 1.0 / 60, 6},                // exactly one frame
+      {5, 0.0, 6},                     // no wait still leaves the frame it began in
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("start " + std::to_string(c.startFrame) + ", wait " + std::to_string(c.seconds));
     Loop loop;
     std::vector<std::uint64_t> resumedAt;
     auto start = [&] { loop.a->StartRoutine(ResumeAfterSeconds(c.seconds, &loop.app, &resumedAt)); };
-    if (c.startFrame == 0) start();
-    else loop.InUpdateOf(c.startFrame, start);
+    if (c.startFrame == 0)
+      start();
+    else
+      loop.InUpdateOf(c.startFrame, start);
     loop.Frames(static_cast<int>(c.resumeFrame) + 5);
     EXPECT_EQ(resumedAt, std::vector<std::uint64_t>{c.resumeFrame});
   }
@@ -401,7 +402,6 @@ TEST(RoutineTest, OffThreadWorkResumesOnTheUiThreadInTheCompletionPhase) {
   }
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // The worker pool's awaitable, cancellation and routines awaiting routines.
 
@@ -496,7 +496,8 @@ TEST(UiThreadTest, AfterRunsOnceItsFrameTimeHasPassedAndNotWhenItsOwnerStopped) 
     Loop loop;
     std::vector<std::uint64_t> ranAt;
     UiThread& ui = loop.app.scheduler();
-    ui.After(loop.a, 0.2, [&] { ranAt.push_back(loop.app.frameCount()); }, "Later");
+    ui.After(
+        loop.a, 0.2, [&] { ranAt.push_back(loop.app.frameCount()); }, "Later");
     EXPECT_EQ(loop.app.scheduler().CountOf(loop.a), 1);
     loop.Frames(5);
     if (c.stopOwner) loop.a->StopAllRoutines();
@@ -552,7 +553,8 @@ TEST(UiThreadTest, OffThreadWorkOfAStoppedOwnerIsNeverHandedBack) {
     return 1;
   };
   UiThread& ui = loop.app->scheduler();
-  ui.OffThread<int>(loop.probe, work, [&](Result<int>) { handed = true; }, "Slow");
+  ui.OffThread<int>(
+      loop.probe, work, [&](Result<int>) { handed = true; }, "Slow");
   loop.Frames(2);
   loop.probe->StopAllRoutines();
   release.set_value();

@@ -135,11 +135,17 @@ TEST(SceneLoaderTest, ABrokenSceneNamesTheFileTheNodeAndTheFault) {
        R"(scene test.json, node /Canvas/Go: unknown property "interactible" of Button)"},
       {"unknown node property", [](json& d) { Child(d, 0)["colour"] = "red"; },
        R"(scene test.json, node /Canvas/Target: unknown node property "colour")"},
-      {"unknown rect property", [](json& d) { Child(d, 0)["rect"] = {{"anchors", "stretch"}}; },
+      {"unknown rect property",
+       [](json& d) {
+         Child(d, 0)["rect"] = {{"anchors", "stretch"}};
+       },
        R"(scene test.json, node /Canvas/Target: unknown rect property "anchors")"},
       {"bad node name", [](json& d) { Child(d, 0)["name"] = "Tar/get"; },
        R"(scene test.json, node /Canvas: every node needs a name without '/' or '.' (found "Tar/get"))"},
-      {"two controllers of one name", [](json& d) { d["root"]["components"].push_back({{"type", "Probe"}}); },
+      {"two controllers of one name",
+       [](json& d) {
+         d["root"]["components"].push_back({{"type", "Probe"}});
+       },
        R"(scene test.json, node /Canvas: a second controller named Probe (give it "as"))"},
       // Controller fields.
       {"unknown field", [](json& d) { d["root"]["components"][0]["set"]["cuont"] = 1; },
@@ -164,13 +170,19 @@ TEST(SceneLoaderTest, ABrokenSceneNamesTheFileTheNodeAndTheFault) {
        "scene test.json, node /Canvas/Go: role must be a string"},
       {"too few list entries", [](json& d) { Child(d, 2).erase("bind"); },
        "scene (all), node /Canvas: Probe.slots needs 2 entries, found 1"},
-      {"too many list entries", [](json& d) { d["root"]["components"][0]["set"]["points"] = {{0, 0}, {1, 1}, {2, 2}}; },
+      {"too many list entries",
+       [](json& d) {
+         d["root"]["components"][0]["set"]["points"] = {{0, 0}, {1, 1}, {2, 2}};
+       },
        "scene (all), node /Canvas: Probe.points needs 1 to 2 entries, found 3"},
       {"gap in a list", [](json& d) { Child(d, 2)["bind"] = "Probe.slots[2]"; },
        "scene (all), node /Canvas: Probe.slots[1] is not bound"},
       {"list entry bound twice", [](json& d) { Child(d, 2)["bind"] = "Probe.slots[0]"; },
        "scene test.json, node /Canvas/SlotB: Probe.slots entry 0 is bound twice"},
-      {"reference without its component", [](json& d) { Child(d, 0)["bind"] = {"Probe.target", "Probe.picture"}; },
+      {"reference without its component",
+       [](json& d) {
+         Child(d, 0)["bind"] = {"Probe.target", "Probe.picture"};
+       },
        "scene test.json, node /Canvas/Target: Probe.picture needs a node with Image"},
       {"bind to a plain field", [](json& d) { Child(d, 0)["bind"] = "Probe.title"; },
        "scene test.json, node /Canvas/Target: Probe.title is not a scene reference"},
@@ -199,15 +211,25 @@ TEST(SceneLoaderTest, ABrokenSceneNamesTheFileTheNodeAndTheFault) {
       {"absolute path shorter than the root name", [](json& d) { ListScrollView(d)["content"] = "/C"; },
        R"(scene test.json, node /Canvas/List: content: no node at "/C")"},
       // Includes.
-      {"include of a missing file", [](json& d) { d["root"]["children"].push_back({{"include", "gone.json"}}); },
+      {"include of a missing file",
+       [](json& d) {
+         d["root"]["children"].push_back({{"include", "gone.json"}});
+       },
        "scene gone.json: cannot read the scene document"},
       {"include outside the scene folder",
-       [](json& d) { d["root"]["children"].push_back({{"include", "../test.json"}}); },
+       [](json& d) {
+         d["root"]["children"].push_back({{"include", "../test.json"}});
+       },
        "scene test.json, node /Canvas: include needs a file name inside the scene folder"},
-      {"include of itself", [](json& d) { d["root"]["children"].push_back({{"include", "test.json"}}); },
+      {"include of itself",
+       [](json& d) {
+         d["root"]["children"].push_back({{"include", "test.json"}});
+       },
        "scene test.json, node /Canvas: includes itself: test.json"},
       {"fault inside an included file",
-       [](json& d) { d["root"]["children"].push_back({{"include", "part.json"}}); },
+       [](json& d) {
+         d["root"]["children"].push_back({{"include", "part.json"}});
+       },
        R"(scene part.json, node /Canvas/Part/Bad: unknown property "colour" of Image)",
        {{"part.json", json::parse(R"({"root": {"name": "Part", "children": [
            {"name": "Bad", "components": [{"type": "Image", "colour": "#ffffff"}]}]}})")}}},
@@ -282,7 +304,8 @@ TEST(SceneLoaderTest, AHostileSceneIsALoadErrorNotACrash) {
        R"(scene test.json, node /Canvas: template "A" uses itself)"},
       {"template inside its own children",
        [](json& d) {
-         d["templates"]["Row"] = {{"name", "Row"}, {"children", {{{"name", "Cell"}, {"children", {{{"use", "Row"}}}}}}}};
+         d["templates"]["Row"] = {{"name", "Row"},
+                                  {"children", {{{"name", "Cell"}, {"children", {{{"use", "Row"}}}}}}}};
          d["root"]["children"].push_back({{"use", "Row"}});
        },
        R"(scene test.json, node /Canvas/Row/Cell: template "Row" uses itself)"},
@@ -304,7 +327,9 @@ TEST(SceneLoaderTest, AHostileSceneIsALoadErrorNotACrash) {
       {"a number for a component", [](json& d) { Child(d, 0)["components"] = {5}; },
        R"(scene test.json, node /Canvas/Target: a component needs a "type")"},
       {"a number for a label's text",
-       [](json& d) { Child(d, 0)["components"] = {{{"type", "Label"}, {"text", 5}}}; },
+       [](json& d) {
+         Child(d, 0)["components"] = {{{"type", "Label"}, {"text", 5}}};
+       },
        "scene test.json, node /Canvas/Target: text must be a string"},
       {"an object for controller settings", [](json& d) { d["root"]["components"][0]["set"] = 5; },
        "scene test.json, node /Canvas: set must be an object of field values"},
@@ -322,13 +347,19 @@ TEST(SceneLoaderTest, AHostileSceneIsALoadErrorNotACrash) {
       {"a very long onPress", [&](json& d) { GoButton(d)["onPress"] = manyArgs; },
        "scene test.json, node /Canvas/Go: onPress: Probe.Pick takes 1 argument(s), found 50001"},
       {"referenceResolution zero",
-       [](json& d) { Child(d, 0)["components"] = {{{"type", "CanvasScaler"}, {"referenceResolution", {0, 1920}}}}; },
+       [](json& d) {
+         Child(d, 0)["components"] = {{{"type", "CanvasScaler"}, {"referenceResolution", {0, 1920}}}};
+       },
        "scene test.json, node /Canvas/Target: referenceResolution must be at least 1 in each direction"},
       {"referenceResolution negative",
-       [](json& d) { Child(d, 0)["components"] = {{{"type", "CanvasScaler"}, {"referenceResolution", -5}}}; },
+       [](json& d) {
+         Child(d, 0)["components"] = {{{"type", "CanvasScaler"}, {"referenceResolution", -5}}};
+       },
        "scene test.json, node /Canvas/Target: referenceResolution must be at least 1 in each direction"},
       {"a number beyond a float",
-       [](json& d) { Child(d, 0)["rect"] = {{"size", {1e300, 10}}}; },
+       [](json& d) {
+         Child(d, 0)["rect"] = {{"size", {1e300, 10}}};
+       },
        "scene test.json, node /Canvas/Target: size must be a finite number"},
   };
   for (const Case& c : cases) {
@@ -401,19 +432,24 @@ TEST(SceneLoaderTest, IncludesLabelsAndTemplatesStayWithinBounds) {
     json doc;
     std::string error;  // the start of the message; empty: it loads
   } cases[] = {
-      {"an include of a FIFO", [] {
+      {"an include of a FIFO",
+       [] {
          json d = ValidScene();
          d["root"]["children"].push_back({{"include", "pipe.json"}});
          return d;
-       }(), "scene pipe.json: not a regular file"},
-      {"an include of a folder", [] {
+       }(),
+       "scene pipe.json: not a regular file"},
+      {"an include of a folder",
+       [] {
          json d = ValidScene();
          d["root"]["children"].push_back({{"include", "folder.json"}});
          return d;
-       }(), "scene folder.json: not a regular file"},
+       }(),
+       "scene folder.json: not a regular file"},
       {"a 2 MB label", withLabel(2 << 20), "scene test.json, node /Canvas/Target: text longer than 65536 bytes"},
       {"a label at the bound", withLabel(kMaxSceneLabelBytes), ""},
-      {"templates growing tenfold nine times", TenfoldTemplates(9), "scene test.json, node /Canvas: templates expand to more than 64 MB"},
+      {"templates growing tenfold nine times", TenfoldTemplates(9),
+       "scene test.json, node /Canvas: templates expand to more than 64 MB"},
       {"templates growing tenfold four times", TenfoldTemplates(4), ""},
   };
   for (const Case& c : cases) {

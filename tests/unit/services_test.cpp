@@ -256,9 +256,8 @@ TEST(SettingsStoreTest, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
     EXPECT_EQ(movedNames.size(), c.withWal ? 3u : 1u);
     if (c.withWal) {
       // The journal may hold the last writes: it must travel with the file, untouched.
-      const auto wal = std::find_if(movedNames.begin(), movedNames.end(), [](const std::string& n) {
-        return n.rfind("settings.db-wal.corrupt-", 0) == 0;
-      });
+      const auto wal = std::find_if(movedNames.begin(), movedNames.end(),
+                                    [](const std::string& n) { return n.rfind("settings.db-wal.corrupt-", 0) == 0; });
       ASSERT_NE(wal, movedNames.end());
       EXPECT_EQ(ReadText(caseDir.path() / *wal), "stale wal");
     }
@@ -275,8 +274,9 @@ std::string FreelistDamagedDatabase(const fs::path& scratch) {
   }
   sqlite3* db = nullptr;
   sqlite3_open(scratch.c_str(), &db);
-  sqlite3_exec(db, "DELETE FROM settings WHERE key LIKE 'key%'; PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE;",
-               nullptr, nullptr, nullptr);
+  sqlite3_exec(
+      db, "DELETE FROM settings WHERE key LIKE 'key%'; PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE;",
+      nullptr, nullptr, nullptr);
   sqlite3_close(db);
   std::string bytes = ReadText(scratch);
   auto u32 = [&bytes](std::size_t at) {
@@ -284,7 +284,8 @@ std::string FreelistDamagedDatabase(const fs::path& scratch) {
     for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
     return v;
   };
-  const std::size_t pageSize = (static_cast<unsigned char>(bytes.at(16)) << 8) | static_cast<unsigned char>(bytes.at(17));
+  const std::size_t pageSize =
+      (static_cast<unsigned char>(bytes.at(16)) << 8) | static_cast<unsigned char>(bytes.at(17));
   const std::uint32_t trunk = u32(32);
   if (trunk == 0 || u32(36) < 3) return bytes;  // no freelist to damage; the checks below say so
   // The trunk page lists its leaves after two counts: the second leaf becomes the first again.
@@ -452,8 +453,8 @@ TEST(DataFolderTest, RejectsNamesThatLeaveTheFolder) {
   DiskDataFolder folder(dir.path() / "data");
   WriteText(dir.path() / "outside", "secret");
   const std::string suffix(DiskDataFolder::kTempSuffix);
-  const std::string badNames[] = {"Photo.png", "", "/", "/.", "/..", "/../outside", "/sub/file", "//outside",
-                                  "/x" + suffix};
+  const std::string badNames[] = {"Photo.png",   "",          "/",         "/.",         "/..",
+                                  "/../outside", "/sub/file", "//outside", "/x" + suffix};
   for (const std::string& name : badNames) {
     SCOPED_TRACE(name);
     QuietLog quiet;
@@ -475,7 +476,7 @@ TEST(ClockTest, ParsesOnlyWellFormedInRangeTimes) {
     std::optional<LocalTime> expected;
   };
   const Case cases[] = {
-      {"2024-02-29 12:30", LocalTime{2024, 2, 29, 12, 30, 0}},  // leap year
+      {"2024-02-29 12:30", LocalTime{2024, 2, 29, 12, 30, 0}},   // leap year
       {"2000-02-29 00:00:00", LocalTime{2000, 2, 29, 0, 0, 0}},  // divisible by 400
       {"2023-12-31 23:59:59", LocalTime{2023, 12, 31, 23, 59, 59}},
       {"1999-04-30 07:05:09", LocalTime{1999, 4, 30, 7, 5, 9}},
@@ -612,8 +613,8 @@ TEST(ScreenTest, ParsesPlatformsAndSizes) {
     std::optional<std::pair<int, int>> expected;
   };
   const Case cases[] = {
-      {"540x960", std::pair{540, 960}}, {"1x1", std::pair{1, 1}}, {"0x960", std::nullopt},
-      {"-540x960", std::nullopt},       {"540x", std::nullopt},   {"x960", std::nullopt},
+      {"540x960", std::pair{540, 960}}, {"1x1", std::pair{1, 1}},    {"0x960", std::nullopt},
+      {"-540x960", std::nullopt},       {"540x", std::nullopt},      {"x960", std::nullopt},
       {"540*960", std::nullopt},        {"540x960x2", std::nullopt}, {" 540x960", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -69,8 +69,9 @@ class LockHolder {
  public:
   explicit LockHolder(const fs::path& file) {
     sqlite3_open(file.c_str(), &db_);
-    sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                      "INSERT OR REPLACE INTO settings VALUES('held', 1);",
+    sqlite3_exec(db_,
+                 "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                 "INSERT OR REPLACE INTO settings VALUES('held', 1);",
                  nullptr, nullptr, nullptr);
   }
   ~LockHolder() { Release(); }
@@ -93,8 +94,8 @@ void ClearFaults() {
 TEST(SettingsFaultTest, TransientFaultsKeepTheFileAndTheSessionsValuesAndSaveThemLater) {
   struct Case {
     const char* what;
-    bool atStart;           // the fault is there when the store opens
-    bool contentsReadable;  // the file can still be read during the fault
+    bool atStart;                                           // the fault is there when the store opens
+    bool contentsReadable;                                  // the file can still be read during the fault
     std::function<void()> (*induce)(const fs::path& file);  // returns the repair
     const char* problem;
   };
@@ -309,8 +310,9 @@ TEST(SettingsFaultTest, AForeignOrDamagedSchemaIsMovedAsideAndAFreshStoreStarts)
 TEST(SettingsFaultTest, FloatsKeepTheirPrecisionAndValuesOutsideTheirRangeAreRefused) {
   TempDir dir;
   const fs::path file = dir.path() / "settings.db";
-  const float floats[] = {0.1f, 1.0f / 3.0f, -2.5e-38f, FLT_MAX, -FLT_MAX, 16777215.0f,
-                          std::numeric_limits<float>::denorm_min(), 3599.9998f};
+  const float floats[] = {
+      0.1f,      1.0f / 3.0f, -2.5e-38f, FLT_MAX, -FLT_MAX, 16777215.0f, std::numeric_limits<float>::denorm_min(),
+      3599.9998f};
   {
     SqliteSettingsStore store(file);
     for (size_t i = 0; i < std::size(floats); ++i) store.SetFloat("f" + std::to_string(i), floats[i]);

@@ -37,7 +37,9 @@ TEST(ShareCard, DrawsTheFullCardWithThePictureInTheMiddle) {
   ASSERT_EQ(card.width, kCardWidth);
   ASSERT_EQ(card.height, kCardHeight);
   // Row 0 is the bottom row: the picture box's centre is in the upper half of the card.
-  auto at = [&](int x, int yFromTop) { return &card.rgba[(static_cast<size_t>(kCardHeight - 1 - yFromTop) * kCardWidth + x) * 4]; };
+  auto at = [&](int x, int yFromTop) {
+    return &card.rgba[(static_cast<size_t>(kCardHeight - 1 - yFromTop) * kCardWidth + x) * 4];
+  };
   const std::uint8_t* centre = at(kCardWidth / 2, 468);
   EXPECT_EQ(centre[0], 255);
   EXPECT_EQ(centre[1], 0);

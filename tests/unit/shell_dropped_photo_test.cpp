@@ -23,7 +23,8 @@ std::vector<Refusal> Refusals() {
   return {
       {"notes.txt", "just text\n", "\"notes.txt\" can't be used: it is not a PNG or JPEG."},
       // A PNG signature and header declaring 32000 x 32000 pixels, and nothing else.
-      {"bomb.png", "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x7d\x00\x00\x00\x7d\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00"s,
+      {"bomb.png",
+       "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x7d\x00\x00\x00\x7d\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00"s,
        "\"bomb.png\" can't be used: it is too large (32000 x 32000 pixels; at most 16384 per side and 50 megapixels)."},
       {"cut.png", "\x89PNG\r\n\x1a\n\x00\x00"s, "\"cut.png\" can't be used: it is unreadable (a damaged header)."},
       {"missing.jpg", "", nullptr},

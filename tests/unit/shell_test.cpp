@@ -64,8 +64,9 @@ TEST(TabletPhoneCheckerTest, TabletsGetTheirOwnCanvasMatchBeforeTheMenuStarts) {
 // Main menu
 
 TEST(MainMenuManagerTest, EveryEntryFitsItsPageOnShortScreens) {
-  for (ScreenMetrics screen : {ScreenMetrics{768, 1024, 132, PlatformKind::IOS}, ScreenMetrics{540, 960, 96, PlatformKind::Other},
-                               ScreenMetrics{1080, 1350, 96, PlatformKind::Other}}) {
+  for (ScreenMetrics screen :
+       {ScreenMetrics{768, 1024, 132, PlatformKind::IOS}, ScreenMetrics{540, 960, 96, PlatformKind::Other},
+        ScreenMetrics{1080, 1350, 96, PlatformKind::Other}}) {
     TestApp t({}, screen);
     ASSERT_EQ(t.Run({"start", "frames 1"}), "");
     const Rect pager = t.app().root()->FindPath("MainMenu/Pager")->WorldRect();
@@ -113,9 +114,10 @@ TEST(MainMenuManagerTest, SelectingTabsMovesHighlightPagerAndMark) {
 
 TEST(MainMenuManagerTest, ReturnsHideOnlyTheirOwnScreen) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "set MainMenuManager.uiObjects[0].active false", "set MainMenuManager.uiObjects[1].active true",
-                   "set MainMenuManager.uiObjects[3].active true", "call MainMenuManager.PalmToMainMenu"}),
-            "");
+  ASSERT_EQ(
+      t.Run({"start", "set MainMenuManager.uiObjects[0].active false", "set MainMenuManager.uiObjects[1].active true",
+             "set MainMenuManager.uiObjects[3].active true", "call MainMenuManager.PalmToMainMenu"}),
+      "");
   EXPECT_EQ(t.Get("MainMenuManager.uiObjects[3].active"), "false");
   EXPECT_EQ(t.Get("MainMenuManager.uiObjects[1].active"), "true");
   EXPECT_EQ(t.Get("MainMenuManager.uiObjects[0].active"), "true");
@@ -156,7 +158,8 @@ TEST(MainMenuManagerTest, EveryPageFillsThePagerExactly) {
       {"phone window made smaller", {1080, 1920, 96, PlatformKind::Other}, 720, 1280},
       {"phone window made landscape", {1080, 1920, 96, PlatformKind::Other}, 1280, 720},
   };
-  const char* tabs[] = {"OnFaceClicked", "OnPalmClicked", "OnPsychologyClicked", "OnHoroscopeClicked", "OnTarotClicked"};
+  const char* tabs[] = {"OnFaceClicked", "OnPalmClicked", "OnPsychologyClicked", "OnHoroscopeClicked",
+                        "OnTarotClicked"};
   const char* pages[] = {"FacePage", "PalmPage", "PsychologyPage", "HoroscopePage", "TarotPage"};
   for (const Case& c : cases) {
     TestApp t({}, c.start);
@@ -234,9 +237,10 @@ std::string PagerDocument(const PagerScene& s) {
                      "children": [)" +
                     pages + "]}]}";
   if (s.icons >= 0)
-    doc += R"(, {"name": "Icons", "bind": "ScrollSnapRect.pageSelectionIcons", "rect": {"anchor": "bottom", "size": [0, 60]},
+    doc +=
+        R"(, {"name": "Icons", "bind": "ScrollSnapRect.pageSelectionIcons", "rect": {"anchor": "bottom", "size": [0, 60]},
                  "children": [)" +
-           icons + "]}";
+        icons + "]}";
   doc += "]}}";
   return doc;
 }
@@ -279,15 +283,14 @@ TEST(ScrollSnapRectTest, SwipesGoToTheNextPageOrTheNearest) {
   };
   for (const SwipeCase& c : cases) {
     TestApp t(PagerDocument({}));
-    ASSERT_EQ(t.Run({"start", "call ScrollSnapRect.SetPage " + std::to_string(c.startPage),
-                     "drag /Canvas/View by " + std::to_string(c.dx) + " 0 in " + std::to_string(c.seconds),
-                     "frames 120"}),
-              "")
+    ASSERT_EQ(
+        t.Run({"start", "call ScrollSnapRect.SetPage " + std::to_string(c.startPage),
+               "drag /Canvas/View by " + std::to_string(c.dx) + " 0 in " + std::to_string(c.seconds), "frames 120"}),
+        "")
         << c.what;
     EXPECT_EQ(t.Get("ScrollSnapRect._currentPage"), std::to_string(c.endPage)) << c.what;
     EXPECT_EQ(t.Get("ScrollSnapRect._lerp"), "false") << c.what << ": the glide arrives";
-    EXPECT_EQ(t.Get("/Canvas/View/Strip.position"),
-              "[" + std::to_string(1080 - 1080 * c.endPage) + ".0,0.0,0.0]")
+    EXPECT_EQ(t.Get("/Canvas/View/Strip.position"), "[" + std::to_string(1080 - 1080 * c.endPage) + ".0,0.0,0.0]")
         << c.what;
   }
 }

@@ -124,11 +124,11 @@ namespace {
 TEST(SpriteCacheTest, StagedLayoutsGoFirstAndAreTakenOnce) {
   struct Case {
     const char* what;
-    bool preload;            // workers to run on
-    int jobsBeforeTake;      // jobs run before the draw asks
-    bool staged;             // Stage accepted
-    bool taken;              // the draw got the worker's pixels
-    int layoutsMade;         // after every job has run
+    bool preload;        // workers to run on
+    int jobsBeforeTake;  // jobs run before the draw asks
+    bool staged;         // Stage accepted
+    bool taken;          // the draw got the worker's pixels
+    int layoutsMade;     // after every job has run
   };
   const Case cases[] = {
       {"no workers: refused", false, 0, false, false, 0},

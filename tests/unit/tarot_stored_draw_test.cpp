@@ -24,9 +24,15 @@ TEST(DailyTarotStoredDrawTest, AMissingOutOfRangeOrRepeatedCardOffersAFreshSprea
   const Case cases[] = {
       {"a whole draw", {{"TarotResult1", 3}, {"TarotResult2", 10}, {"TarotResult3", 21}}, ""},
       {"a missing card", {{"TarotResult1", 3}, {"TarotResult3", 21}}, "no card for TarotResult2"},
-      {"a card past the deck", {{"TarotResult1", 3}, {"TarotResult2", 10}, {"TarotResult3", 22}}, "card 22 for TarotResult3"},
-      {"a negative card", {{"TarotResult1", -1}, {"TarotResult2", 10}, {"TarotResult3", 21}}, "card -1 for TarotResult1"},
-      {"a card drawn twice", {{"TarotResult1", 4}, {"TarotResult2", 9}, {"TarotResult3", 4}}, "card 4 for TarotResult3"},
+      {"a card past the deck",
+       {{"TarotResult1", 3}, {"TarotResult2", 10}, {"TarotResult3", 22}},
+       "card 22 for TarotResult3"},
+      {"a negative card",
+       {{"TarotResult1", -1}, {"TarotResult2", 10}, {"TarotResult3", 21}},
+       "card -1 for TarotResult1"},
+      {"a card drawn twice",
+       {{"TarotResult1", 4}, {"TarotResult2", 9}, {"TarotResult3", 4}},
+       "card 4 for TarotResult3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -47,8 +53,7 @@ TEST(DailyTarotStoredDrawTest, AMissingOutOfRangeOrRepeatedCardOffersAFreshSprea
     EXPECT_TRUE(AnyLineContains(std::string("DailyTarot: today's stored draw has ") + c.logged));
     EXPECT_EQ(t.Run({"expect setting DailyTarot == 0", "expect DailyTarot.finalResultMaster.active == false",
                      "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot",
-                     "expect DailyTarot.backTarotMaster shown",
-                     "expect DailyTarot.cardSlotNext == 1"}),
+                     "expect DailyTarot.backTarotMaster shown", "expect DailyTarot.cardSlotNext == 1"}),
               "");
   }
 }

@@ -20,10 +20,11 @@ namespace {
 using testing::TestApp;
 
 const char* const kTitles[kTarotCards] = {
-    "The Fool",   "The Magician",  "The High Priestess", "The Empress", "The Emperor",      "Justice",
-    "The Hierophant", "The Hanged Man", "The Lovers", "The Chariot", "Strength",         "The Hermit",
-    "Temperance", "Wheel Of Fortune", "Death",       "The Tower",   "The Devil",        "The Star",
-    "The Moon",   "Judgement",     "The Sun",            "The World"};
+    "The Fool",  "The Magician",   "The High Priestess", "The Empress",      "The Emperor",
+    "Justice",   "The Hierophant", "The Hanged Man",     "The Lovers",       "The Chariot",
+    "Strength",  "The Hermit",     "Temperance",         "Wheel Of Fortune", "Death",
+    "The Tower", "The Devil",      "The Star",           "The Moon",         "Judgement",
+    "The Sun",   "The World"};
 
 // ---------------------------------------------------------------------------------------------
 // The reading table
@@ -48,8 +49,8 @@ TEST(TarotTableTest, HoldsOneDistinctReadingPerAreaOrientationAndCard) {
   for (int slot = 1; slot <= 3; ++slot)
     for (bool reversed : {false, true})
       for (int card = 0; card < kTarotCards; ++card) {
-        const std::string where = "slot " + std::to_string(slot) + (reversed ? " reversed" : " upright") +
-                                  " card " + std::to_string(card);
+        const std::string where =
+            "slot " + std::to_string(slot) + (reversed ? " reversed" : " upright") + " card " + std::to_string(card);
         const auto text = TarotReading(slot, reversed, card);
         ASSERT_TRUE(text.has_value()) << where;
         EXPECT_EQ(text->title, std::string(kTitles[card]) + (reversed ? " (Reversed)" : "")) << where;
@@ -60,7 +61,9 @@ TEST(TarotTableTest, HoldsOneDistinctReadingPerAreaOrientationAndCard) {
         EXPECT_TRUE(seen.insert(text->reading).second) << where << " repeats another reading";
       }
   EXPECT_EQ(seen.size(), 132u);
-  EXPECT_EQ(TarotReading(3, true, 0)->reading.rfind("Career-wise you may be becoming restless in your current position", 0), 0u);
+  EXPECT_EQ(
+      TarotReading(3, true, 0)->reading.rfind("Career-wise you may be becoming restless in your current position", 0),
+      0u);
   EXPECT_EQ(TarotReading(2, false, 2)->reading.rfind("Be careful who you discuss your finances with.", 0), 0u);
 }
 
@@ -82,12 +85,16 @@ class CardTextTest : public ::testing::Test {
 };
 
 TEST_F(CardTextTest, TitleFromCardAndOrientationReadingFromTheSlotsArea) {
-  ASSERT_EQ(t.Run({"set DailyTarot.cardSlotNext 2", "set DailyTarot.isTarotReversed true", "call DailyTarot.CardTextMethod 13"}), "");
+  ASSERT_EQ(t.Run({"set DailyTarot.cardSlotNext 2", "set DailyTarot.isTarotReversed true",
+                   "call DailyTarot.CardTextMethod 13"}),
+            "");
   EXPECT_EQ(Text("DailyTarot.cardHeader"), "Wheel Of Fortune (Reversed)");
   EXPECT_EQ(Text("DailyTarot.cardContent"), TarotReading(2, true, 13)->reading);
   EXPECT_EQ(Text("DailyTarot.storedTarotDescriptions[1]"), TarotReading(2, true, 13)->reading);
 
-  ASSERT_EQ(t.Run({"set DailyTarot.isTarotReversed false", "set DailyTarot.cardSlotNext 1", "call DailyTarot.CardTextMethod 7"}), "");
+  ASSERT_EQ(t.Run({"set DailyTarot.isTarotReversed false", "set DailyTarot.cardSlotNext 1",
+                   "call DailyTarot.CardTextMethod 7"}),
+            "");
   const std::string love = Text("DailyTarot.cardContent");
   ASSERT_EQ(t.Run({"set DailyTarot.cardSlotNext 3", "call DailyTarot.CardTextMethod 7"}), "");
   EXPECT_EQ(Text("DailyTarot.cardHeader"), "The Hanged Man");
@@ -117,8 +124,8 @@ constexpr const char* kGoAhead = "/Canvas/DailyTarotScreen/Board/CardPanel/Panel
 
 // Picks face-down card `back` and sends it to its slot.
 std::string DrawOne(TestApp& t, int back) {
-  return t.Run({"press " + std::string(kBacks) + "Back" + std::to_string(back), "frames 2", "press " + std::string(kGoAhead),
-                "wait 4"});
+  return t.Run({"press " + std::string(kBacks) + "Back" + std::to_string(back), "frames 2",
+                "press " + std::string(kGoAhead), "wait 4"});
 }
 
 TEST(DailyTarotTest, PickReversesOnAFourAndRedrawsRepeatsFromTheFirstThirteen) {
@@ -141,14 +148,15 @@ TEST(DailyTarotTest, PickReversesOnAFourAndRedrawsRepeatsFromTheFirstThirteen) {
     EXPECT_EQ(t.Get("DailyTarot.selectedCards"), "[" + std::to_string(card1) + "," + std::to_string(card2) + ",0]");
     EXPECT_LT(card2, 13);
     EXPECT_EQ(t.Get("DailyTarot.isTarotReversed"), reversed2 ? "true" : "false");
-    EXPECT_EQ(t.Run({"expect setting TarotResult1 == " + std::to_string(card1),
-                     "expect setting TarotResult1isReversed == " + std::string(reversed1 ? "1" : "0"),
-                     "expect setting TarotResult2 == " + std::to_string(card2),
-                     "expect DailyTarot.tarotTargets[1].rotation == [0, 0, " + std::string(reversed2 ? "-180" : "0") + "]",
-                     "expect DailyTarot.tarotTargets[1].sprite == \"Card" + std::string(card2 < 10 ? "0" : "") +
-                         std::to_string(card2) + "\"",
-                     "expect DailyTarot.cardPanelContent shown", "expect DailyTarot.backTarots[1] hidden"}),
-              "");
+    EXPECT_EQ(
+        t.Run({"expect setting TarotResult1 == " + std::to_string(card1),
+               "expect setting TarotResult1isReversed == " + std::string(reversed1 ? "1" : "0"),
+               "expect setting TarotResult2 == " + std::to_string(card2),
+               "expect DailyTarot.tarotTargets[1].rotation == [0, 0, " + std::string(reversed2 ? "-180" : "0") + "]",
+               "expect DailyTarot.tarotTargets[1].sprite == \"Card" + std::string(card2 < 10 ? "0" : "") +
+                   std::to_string(card2) + "\"",
+               "expect DailyTarot.cardPanelContent shown", "expect DailyTarot.backTarots[1] hidden"}),
+        "");
     return;
   }
   FAIL() << "no seed repeats the first card";
@@ -168,15 +176,17 @@ TEST(DailyTarotTest, CardsGlideIntoTheirSlotsAndTheThirdOpensTheReadings) {
   TestApp t;
   ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot"}), "");
   ASSERT_EQ(DrawOne(t, 4), "");
-  EXPECT_EQ(t.Run({"expect DailyTarot.cardSlotNext == 2", "expect DailyTarot.tarotTargets[0].scale == [0.3939, 0.3939, 0.3939]",
-                   "expect DailyTarot.tarotTargets[0].position == [-330, -200, 0]", "expect DailyTarot.cardPanelContent hidden"}),
+  EXPECT_EQ(t.Run({"expect DailyTarot.cardSlotNext == 2",
+                   "expect DailyTarot.tarotTargets[0].scale == [0.3939, 0.3939, 0.3939]",
+                   "expect DailyTarot.tarotTargets[0].position == [-330, -200, 0]",
+                   "expect DailyTarot.cardPanelContent hidden"}),
             "");
   EXPECT_EQ(t.app().Controller<DailyTarot>()->tarotTargets[0]->node()->scale.x, DailyTarot::kSlotScale);  // exactly
   ASSERT_EQ(DrawOne(t, 5), "");
   ASSERT_EQ(DrawOne(t, 6), "");
-  EXPECT_EQ(t.Run({"expect DailyTarot.cardSlotNext == 4", "expect setting DailyTarot == 1", "expect setting TarotDate == 20261223",
-                   "expect DailyTarot.finalResultMaster shown", "expect DailyTarot.backTarotMaster hidden",
-                   "expect DailyTarot.scrollArea.enabled == true"}),
+  EXPECT_EQ(t.Run({"expect DailyTarot.cardSlotNext == 4", "expect setting DailyTarot == 1",
+                   "expect setting TarotDate == 20261223", "expect DailyTarot.finalResultMaster shown",
+                   "expect DailyTarot.backTarotMaster hidden", "expect DailyTarot.scrollArea.enabled == true"}),
             "");
   for (int i = 0; i < 3; ++i) {
     const std::string slot = "DailyTarot.tarotTargets[" + std::to_string(i) + "]";
@@ -201,7 +211,9 @@ TEST(DailyTarotTest, FinalLayoutRunsAfterTheFrameLimitEvenWithoutArrival) {
             "");
   ASSERT_EQ(DrawOne(t, 0), "");
   ASSERT_EQ(DrawOne(t, 1), "");
-  ASSERT_EQ(t.Run({"press " + std::string(kBacks) + "Back2", "frames 2", "press " + std::string(kGoAhead), "frames 2998"}), "");
+  ASSERT_EQ(
+      t.Run({"press " + std::string(kBacks) + "Back2", "frames 2", "press " + std::string(kGoAhead), "frames 2998"}),
+      "");
   EXPECT_EQ(t.Run({"expect DailyTarot.finalResultMaster hidden"}), "");
   ASSERT_EQ(t.Run({"frames 2"}), "");
   EXPECT_EQ(t.Run({"expect DailyTarot.finalResultMaster shown", "expect setting DailyTarot == 1"}), "");
@@ -271,13 +283,15 @@ TEST(DailyTarotTest, HeadingsNameTheCardsAndTheMenuSaysWhenTodaysDrawIsDone) {
   const char* const kAreas[] = {"Your love card: ", "Your money card: ", "Your career card: "};
   for (int slot = 0; slot < 3; ++slot) {
     const bool reversed = drawn.host().settings().GetInt("TarotResult" + std::to_string(slot + 1) + "isReversed") == 1;
-    EXPECT_EQ(tarot->finalHeadings[slot]->text, kAreas[slot] + titles[tarot->selectedCards[slot]].get<std::string>() +
-                                                   (reversed ? " (reversed)" : ""))
+    EXPECT_EQ(tarot->finalHeadings[slot]->text,
+              kAreas[slot] + titles[tarot->selectedCards[slot]].get<std::string>() + (reversed ? " (reversed)" : ""))
         << slot;
   }
   EXPECT_EQ(drawn.Text(kSubtitle), "Done for today — come back tomorrow");
   // The next day the entry invites a draw again, whether the app restarts or comes back to the front.
-  ASSERT_EQ(drawn.Run({"press /Canvas/DailyTarotScreen/Header/Back", "clock 2026-12-24 08:00", "focus lost", "focus gained"}), "");
+  ASSERT_EQ(
+      drawn.Run({"press /Canvas/DailyTarotScreen/Header/Back", "clock 2026-12-24 08:00", "focus lost", "focus gained"}),
+      "");
   EXPECT_EQ(drawn.Text(kSubtitle), "Draw three cards for love, money and career");
   ASSERT_EQ(drawn.Run({"restart", "wait 1"}), "");
   EXPECT_EQ(drawn.Text(kSubtitle), "Draw three cards for love, money and career");
@@ -290,9 +304,11 @@ TEST(DailyTarotTest, AnotherDateOffersAFreshSpread) {
   };
   const Case cases[] = {
       {"the same day of the next month", {"focus lost", "clock 2027-01-23 09:00", "restart"}},
-      {"past midnight with the app open, then a focus loss", {"clock 2026-12-23 23:59:58", "wait 5", "focus lost", "restart"}},
+      {"past midnight with the app open, then a focus loss",
+       {"clock 2026-12-23 23:59:58", "wait 5", "focus lost", "restart"}},
       {"the next day without any focus loss", {"clock 2026-12-24 08:00", "restart"}},
-      {"the screen reopened past midnight", {"call DailyTarot.ReturntoMM", "clock 2026-12-24 00:10", "call DailyTarot.OpenDailyTarot"}},
+      {"the screen reopened past midnight",
+       {"call DailyTarot.ReturntoMM", "clock 2026-12-24 00:10", "call DailyTarot.OpenDailyTarot"}},
   };
   for (const Case& c : cases) {
     TestApp t;
@@ -329,7 +345,8 @@ Rect WorldRectOf(TestApp& t, const std::string& path) {
 // slot; once the three are placed, neither is left behind.
 TEST(DailyTarotTest, TheHintFollowsTheNextEmptySlot) {
   TestApp t;
-  ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot", "frames 1"}), "");
+  ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot", "frames 1"}),
+            "");
   struct Step {
     int back;  // the card tapped after the check
     const char* slot;
@@ -350,7 +367,9 @@ TEST(DailyTarotTest, TheHintFollowsTheNextEmptySlot) {
   EXPECT_EQ(t.Text("DailyTarot.drawHint"), "");
   EXPECT_EQ(t.Run({"expect DailyTarot.drawHintMark hidden"}), "");
   // A fresh spread (another day) starts from the love slot again.
-  ASSERT_EQ(t.Run({"clock 2026-12-24 09:00", "call DailyTarot.ReturntoMM", "call DailyTarot.OpenDailyTarot", "frames 1"}), "");
+  ASSERT_EQ(
+      t.Run({"clock 2026-12-24 09:00", "call DailyTarot.ReturntoMM", "call DailyTarot.OpenDailyTarot", "frames 1"}),
+      "");
   EXPECT_NE(t.Text("DailyTarot.drawHint").find("love"), std::string::npos);
   EXPECT_EQ(t.Run({"expect DailyTarot.drawHintMark shown"}), "");
 }
@@ -366,7 +385,9 @@ TEST(DailyTarotTest, TheScrollCueShowsWhileTheReadingsContinue) {
   ASSERT_EQ(t.Run({"drag /Canvas/DailyTarotScreen/Board/Results/Scroll by 0 -2500 in 0.2", "wait 3"}), "");
   EXPECT_EQ(t.Run({"expect DailyTarot.scrollCue shown"}), "");
   // Not on the spread, where nothing scrolls.
-  ASSERT_EQ(t.Run({"clock 2026-12-24 09:00", "call DailyTarot.ReturntoMM", "call DailyTarot.OpenDailyTarot", "frames 2"}), "");
+  ASSERT_EQ(
+      t.Run({"clock 2026-12-24 09:00", "call DailyTarot.ReturntoMM", "call DailyTarot.OpenDailyTarot", "frames 2"}),
+      "");
   EXPECT_EQ(t.Run({"expect DailyTarot.scrollCue hidden"}), "");
 }
 
@@ -386,7 +407,8 @@ TEST(DailyTarotTest, TheMoonKeepsClearOfTextControlsAndSlots) {
   for (const ScreenMetrics& screen : testing::ScreenShapes()) {
     SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
     TestApp t({}, screen);
-    ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot", "frames 1"}), "");
+    ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot", "frames 1"}),
+              "");
     t.app().Layout();
     const Rect moon = WorldRectOf(t, "DailyTarotScreen/Moon");
     ASSERT_GT(moon.w, 0);

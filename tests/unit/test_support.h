@@ -79,9 +79,8 @@ inline bool AnyLineContains(const std::string& needle) {
 
 inline int LinesContaining(const std::string& needle) {
   const auto lines = log::Lines();
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-    return line.find(needle) != std::string::npos;
-  }));
+  return static_cast<int>(std::count_if(
+      lines.begin(), lines.end(), [&](const std::string& line) { return line.find(needle) != std::string::npos; }));
 }
 
 // A headless instance on the app's own scene, or on a scene document given by the test

@@ -35,14 +35,22 @@ TEST(WindowInput, KeysMapToTheAppsKeysAndHeldOnesRepeatOnlyWhereThatHelps) {
     std::optional<Key> want;
   };
   const std::vector<Case> cases = {
-      {SDLK_ESCAPE, KMOD_NONE, false, Key::Back},       {SDLK_BACKSPACE, KMOD_NONE, false, Key::Back},
-      {SDLK_AC_BACK, KMOD_NONE, false, Key::Back},      {SDLK_ESCAPE, KMOD_NONE, true, std::nullopt},
-      {SDLK_RETURN, KMOD_NONE, false, Key::Activate},   {SDLK_KP_ENTER, KMOD_NONE, false, Key::Activate},
-      {SDLK_SPACE, KMOD_NONE, false, Key::Activate},    {SDLK_RETURN, KMOD_NONE, true, std::nullopt},
-      {SDLK_TAB, KMOD_NONE, false, Key::FocusNext},     {SDLK_TAB, KMOD_LSHIFT, true, Key::FocusPrevious},
-      {SDLK_TAB, KMOD_RSHIFT, false, Key::FocusPrevious}, {SDLK_TAB, KMOD_CTRL, false, Key::FocusNext},
-      {SDLK_LEFT, KMOD_NONE, true, Key::Left},          {SDLK_RIGHT, KMOD_NONE, false, Key::Right},
-      {SDLK_a, KMOD_NONE, false, std::nullopt},         {SDLK_F1, KMOD_NONE, false, std::nullopt},
+      {SDLK_ESCAPE, KMOD_NONE, false, Key::Back},
+      {SDLK_BACKSPACE, KMOD_NONE, false, Key::Back},
+      {SDLK_AC_BACK, KMOD_NONE, false, Key::Back},
+      {SDLK_ESCAPE, KMOD_NONE, true, std::nullopt},
+      {SDLK_RETURN, KMOD_NONE, false, Key::Activate},
+      {SDLK_KP_ENTER, KMOD_NONE, false, Key::Activate},
+      {SDLK_SPACE, KMOD_NONE, false, Key::Activate},
+      {SDLK_RETURN, KMOD_NONE, true, std::nullopt},
+      {SDLK_TAB, KMOD_NONE, false, Key::FocusNext},
+      {SDLK_TAB, KMOD_LSHIFT, true, Key::FocusPrevious},
+      {SDLK_TAB, KMOD_RSHIFT, false, Key::FocusPrevious},
+      {SDLK_TAB, KMOD_CTRL, false, Key::FocusNext},
+      {SDLK_LEFT, KMOD_NONE, true, Key::Left},
+      {SDLK_RIGHT, KMOD_NONE, false, Key::Right},
+      {SDLK_a, KMOD_NONE, false, std::nullopt},
+      {SDLK_F1, KMOD_NONE, false, std::nullopt},
   };
   const WindowPixels pixels;
   for (const Case& c : cases) {
@@ -67,10 +75,10 @@ TEST(WindowInput, PointsBecomeWorldPixelsWithYUpAndTheDrawablesScale) {
     Vec2 want;
   };
   const std::vector<Case> cases = {
-      {{540, 960, 540, 960}, 0, 0, {0, 960}},           // top left of the window
+      {{540, 960, 540, 960}, 0, 0, {0, 960}},  // top left of the window
       {{540, 960, 540, 960}, 100, 900, {100, 60}},
-      {{540, 960, 1080, 1920}, 100, 900, {200, 120}},   // HiDPI: twice the pixels
-      {{800, 600, 1200, 900}, 800, 600, {1200, 0}},     // bottom right
+      {{540, 960, 1080, 1920}, 100, 900, {200, 120}},  // HiDPI: twice the pixels
+      {{800, 600, 1200, 900}, 800, 600, {1200, 0}},    // bottom right
   };
   for (const Case& c : cases) {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
@@ -167,13 +175,13 @@ TEST(FramePacing, SleepsUntilTheNextDueFrameAndNeverPastTheIdleCheck) {
   };
   const double frame = 1.0 / pacing::kFrameRate;
   const std::vector<Case> cases = {
-      {-1, 0, pacing::kIdleCheck},                  // nothing due: until an event, a second at most
+      {-1, 0, pacing::kIdleCheck},  // nothing due: until an event, a second at most
       {-1, 0.25, pacing::kIdleCheck - 0.25},
-      {0, 0, frame},                                // moving: at most 60 frames a second
+      {0, 0, frame},  // moving: at most 60 frames a second
       {0, 0.005, frame - 0.005},
-      {0, 0.05, frame - 0.05},                      // a slow frame: the next is due at once
-      {0.3, 0.1, 0.2},                              // a timed wait ends on time
-      {0.001, 0, frame},                            // never sooner than the frame rate
+      {0, 0.05, frame - 0.05},  // a slow frame: the next is due at once
+      {0.3, 0.1, 0.2},          // a timed wait ends on time
+      {0.001, 0, frame},        // never sooner than the frame rate
       {5, 0, pacing::kIdleCheck},
   };
   for (const Case& c : cases)

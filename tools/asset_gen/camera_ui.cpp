@@ -71,7 +71,8 @@ cv::Mat faceOutline() {
   const Pts head = motif::faceOutline(at, 236, 318);
   dashes(line, head, true, 30, 18, kGuideLine);
   // Neck and shoulders, so the face sits at the right height.
-  const Pts left = Path({254, 702}).curve({262, 760}, {258, 800}, {220, 828}).curve({150, 860}, {70, 880}, {30, 960}).pts();
+  const Pts left =
+      Path({254, 702}).curve({262, 760}, {258, 800}, {220, 828}).curve({150, 860}, {70, 880}, {30, 960}).pts();
   Pts right;
   for (const V2& p : left) right.push_back({720 - p.x, p.y});
   dashes(line, left, false, 30, 18, kGuideLine);
@@ -87,8 +88,8 @@ struct Digit {
   double rb, rt;
 };
 const Digit kDigits[] = {
-    {{322, 1000}, {232, 566}, 58, 48},   {{444, 940}, {398, 380}, 67, 56},    {{570, 918}, {574, 300}, 70, 58},
-    {{698, 942}, {760, 404}, 68, 55},    {{770, 1440}, {906, 1166}, 108, 80}, {{906, 1166}, {984, 956}, 80, 62},
+    {{322, 1000}, {232, 566}, 58, 48}, {{444, 940}, {398, 380}, 67, 56},    {{570, 918}, {574, 300}, 70, 58},
+    {{698, 942}, {760, 404}, 68, 55},  {{770, 1440}, {906, 1166}, 108, 80}, {{906, 1166}, {984, 956}, 80, 62},
 };
 
 void capsule(Shape& s, V2 a, V2 b, double ra, double rb) {
@@ -123,7 +124,8 @@ cv::Mat handOutline() {
   cv::Mat bin = hand.mask() >= 128;
   std::vector<std::vector<cv::Point>> contours;
   cv::findContours(bin, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-  const auto biggest = std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  const auto biggest = std::max_element(contours.begin(), contours.end(),
+                                        [](const auto& a, const auto& b) { return a.size() < b.size(); });
   std::vector<cv::Point> ct = *biggest;
   const int ss = c.ss();
   const int bottom = H * ss - 3;
@@ -185,7 +187,8 @@ cv::Mat shutter() {
   c.fill(disc, Paint::radial({82, 76}, 100, {{0.f, hex(0xFFF1C8)}, {0.45f, kGold}, {1.f, hex(0xB8893A)}}));
   Shape rim(c);
   rim.ring(at, 71.5, 3);
-  c.fill(rim, Paint::linear({0, 27}, {0, 173}, {{0.f, hex(0xFFF6D8, 0.9f)}, {0.5f, hex(0xE8C36A, 0.f)}, {1.f, hex(0x8A6020, 0.6f)}}));
+  c.fill(rim, Paint::linear({0, 27}, {0, 173},
+                            {{0.f, hex(0xFFF6D8, 0.9f)}, {0.5f, hex(0xE8C36A, 0.f)}, {1.f, hex(0x8A6020, 0.6f)}}));
   Shape groove(c);
   groove.ring(at, 56, 1.6);
   c.fill(groove, withA(kGoldDeep, 0.35f));

@@ -33,7 +33,8 @@ cv::Mat frame(uint64_t seed, const Art& draw) {
   c.fill(rimS, Paint::linear({40, 4}, {240, 276}, {{0.f, kGoldLight}, {0.4f, kGold}, {1.f, kGoldDeep}}));
   Shape bevel(c);
   bevel.ring(kC, kOuter - 1.4, 2.4);
-  c.fill(bevel, Paint::linear({0, 4}, {0, 276}, {{0.f, hex(0xFFFFFF, 0.6f)}, {0.5f, hex(0xFFFFFF, 0.f)}, {1.f, hex(0x6A4A18, 0.5f)}}));
+  c.fill(bevel, Paint::linear({0, 4}, {0, 276},
+                              {{0.f, hex(0xFFFFFF, 0.6f)}, {0.5f, hex(0xFFFFFF, 0.f)}, {1.f, hex(0x6A4A18, 0.5f)}}));
   Shape beads(c);
   for (int i = 0; i < 48; ++i) beads.circle(kC + polar(i * 7.5, 128.6), 1.5);
   c.fill(beads, hex(0x8A6020, 0.6f));
@@ -44,7 +45,8 @@ cv::Mat frame(uint64_t seed, const Art& draw) {
   Rng rng(seed);
   for (int i = 0; i < 34; ++i) {
     const double a = rng.uniform(0, 360), r = std::sqrt(rng.uniform()) * (kDisc - 10);
-    c.dot(kC + polar(a, r), 0.5 + std::pow(rng.uniform(), 3) * 1.2, withA(i % 4 ? kWhite : kGoldLight, static_cast<float>(0.25 + 0.45 * rng.uniform())), 0.8);
+    c.dot(kC + polar(a, r), 0.5 + std::pow(rng.uniform(), 3) * 1.2,
+          withA(i % 4 ? kWhite : kGoldLight, static_cast<float>(0.25 + 0.45 * rng.uniform())), 0.8);
   }
   Shape lip(c);
   lip.ring(kC, kDisc, 2.6);
@@ -98,7 +100,8 @@ cv::Mat emblem() {
   c.glow(moon, withA(kGoldLight, 0.6f), 10, 0.8);
   c.fill(moon, Paint::linear({80, 70}, {220, 300}, {{0.f, hex(0xFFF1C8)}, {0.5f, kGold}, {1.f, hex(0xC99843)}}));
   const V2 e{198, 176};
-  const Pts lid = Path({e.x - 62, e.y}).quad({e.x, e.y - 54}, {e.x + 62, e.y}).quad({e.x, e.y + 54}, {e.x - 62, e.y}).pts();
+  const Pts lid =
+      Path({e.x - 62, e.y}).quad({e.x, e.y - 54}, {e.x + 62, e.y}).quad({e.x, e.y + 54}, {e.x - 62, e.y}).pts();
   Shape eye(c);
   eye.poly(lid);
   c.glow(eye, withA(kLavender, 0.6f), 6, 0.7);

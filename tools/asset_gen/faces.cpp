@@ -125,9 +125,9 @@ cv::Mat ageOverlay(int level) {
   c.paintAll(Paint::solid(mix(hex(0xEBCDB6), hex(0xF2DCCB), k)));
   for (int s = 0; s < 2; ++s) {
     auto at = [&](V2 p) { return s ? ageMirror(p) : p; };
-    c.dot(at({168, 300}), 54, withA(hex(0xE0A890), 0.35f), 50);  // thinner, ruddier cheeks
+    c.dot(at({168, 300}), 54, withA(hex(0xE0A890), 0.35f), 50);              // thinner, ruddier cheeks
     c.dot(at({150, 330}), 40, withA(hex(0x8A6050), 0.12f + 0.22f * k), 44);  // hollow under the cheekbone
-    c.dot(at({176, 214}), 40, withA(hex(0x8A6050), 0.1f + 0.2f * k), 30);  // deeper eye socket
+    c.dot(at({176, 214}), 40, withA(hex(0x8A6050), 0.1f + 0.2f * k), 30);    // deeper eye socket
   }
 
   // Grey hair: the head outside the face oval, whiter with the years, with soft light streaks.
@@ -188,7 +188,8 @@ cv::Mat ageOverlay(int level) {
       const double a = 160 + 45 * f + rng.uniform(-3, 3);
       const double len = 18 + 5 * level + rng.uniform(-2, 3);
       const V2 p0 = corner + polar(a, 6);
-      fold(c, side(bez(p0, p0 + polar(a + 4, len * 0.5), p0 + polar(a + 8, len))), w * 0.5, depth * 0.8, polar(a + 90, 1));
+      fold(c, side(bez(p0, p0 + polar(a + 4, len * 0.5), p0 + polar(a + 8, len))), w * 0.5, depth * 0.8,
+           polar(a + 90, 1));
     }
     // Soft bags under the eyes.
     fold(c, side(bez({150, 226}, {166, 242}, {196, 244}, {214, 230})), w * 0.7, depth * 0.75, {0, 1});
@@ -238,12 +239,15 @@ cv::Mat ageOverlay(int level) {
 cv::Mat hardEdges(cv::Mat img) {
   for (int y = 0; y < img.rows; ++y) {
     auto* p = img.ptr<cv::Vec4b>(y);
-    for (int x = 0; x < img.cols; ++x) p[x] = p[x][3] >= 120 ? cv::Vec4b(p[x][0], p[x][1], p[x][2], 255) : cv::Vec4b(0, 0, 0, 0);
+    for (int x = 0; x < img.cols; ++x)
+      p[x] = p[x][3] >= 120 ? cv::Vec4b(p[x][0], p[x][1], p[x][2], 255) : cv::Vec4b(0, 0, 0, 0);
   }
   return img;
 }
 
-Paint vgrad(const Shape& s, Col a, Col b) { return Paint::linear({0, paint::top(s)}, {0, paint::bottom(s)}, {{0.f, a}, {1.f, b}}); }
+Paint vgrad(const Shape& s, Col a, Col b) {
+  return Paint::linear({0, paint::top(s)}, {0, paint::bottom(s)}, {{0.f, a}, {1.f, b}});
+}
 
 // A solid piece with a darker rim, sticker-like.
 void piece(Canvas& c, const Shape& s, const Paint& p, Col rim, double lw = 3.5) {
@@ -322,7 +326,8 @@ void cheekFluff(Canvas& c, Col outer, Col inner, Col rim, double reach = 0) {
 
 void whiskers(Canvas& c, Col col, double w, double reach) {
   Shape s(c);
-  const std::pair<V2, V2> ws[] = {{{214, 312}, {kMid - reach, 290}}, {{212, 322}, {kMid - reach - 6, 326}}, {{214, 332}, {kMid - reach + 8, 366}}};
+  const std::pair<V2, V2> ws[] = {
+      {{214, 312}, {kMid - reach, 290}}, {{212, 322}, {kMid - reach - 6, 326}}, {{214, 332}, {kMid - reach + 8, 366}}};
   for (const auto& [a, b] : ws) {
     const Pts l = bez(a, lerp(a, b, 0.5) + V2{0, -8}, b);
     s.poly(ribbon(l, w, 0.35));
@@ -346,7 +351,8 @@ void roundNose(Canvas& c, V2 at, double wdt, double hgt, Col top, Col bottom, Co
 }
 
 void fox(Canvas& c) {
-  const Col orange = hex(0xF08A3C), rust = hex(0xB9501C), rim = hex(0x5A2810), cream = hex(0xFFF3E2), tip = hex(0x3A2016);
+  const Col orange = hex(0xF08A3C), rust = hex(0xB9501C), rim = hex(0x5A2810), cream = hex(0xFFF3E2),
+            tip = hex(0x3A2016);
   cheekFluff(c, orange, cream, rim, 6);
   for (int s = 0; s < 2; ++s) {
     auto at = [&](const Pts& p) { return s ? mirror(p) : p; };
@@ -396,7 +402,10 @@ void cat(Canvas& c) {
     inner.poly(at(earPts({108, 144}, {120, 40}, {190, 104}, 2)));
     c.fill(inner, vgrad(inner, hex(0xE07E98), hex(0xF6B8C8)));
     Shape fluff(c);
-    for (int i = 0; i < 4; ++i) fluff.poly(ribbon(at(bez({118.0 + i * 16, 140.0 - i * 10}, {128.0 + i * 12, 116.0 - i * 8}, {122.0 + i * 10, 92.0 - i * 6})), 5, 0.1));
+    for (int i = 0; i < 4; ++i)
+      fluff.poly(ribbon(
+          at(bez({118.0 + i * 16, 140.0 - i * 10}, {128.0 + i * 12, 116.0 - i * 8}, {122.0 + i * 10, 92.0 - i * 6})), 5,
+          0.1));
     c.fill(fluff, hex(0xF4F2F8));
     Shape edge = ear;
     edge.outline(3.5);
@@ -417,7 +426,8 @@ void cat(Canvas& c) {
 }
 
 void owl(Canvas& c) {
-  const Col tawny = hex(0xD9A866), brown = hex(0x8A5630), deep = hex(0x4A2C18), rim = hex(0x2E1A0E), pale = hex(0xF6E8D0);
+  const Col tawny = hex(0xD9A866), brown = hex(0x8A5630), deep = hex(0x4A2C18), rim = hex(0x2E1A0E),
+            pale = hex(0xF6E8D0);
   for (int s = 0; s < 2; ++s) {
     auto at = [&](const Pts& p) { return s ? mirror(p) : p; };
     auto atp = [&](V2 p) { return s ? mirror(p) : p; };
@@ -426,7 +436,10 @@ void owl(Canvas& c) {
       const V2 base{150.0 - f * 18, 150.0 - f * 4};
       const V2 tipp{112.0 - f * 26, 24.0 + f * 22};
       Shape fe(c);
-      fe.poly(at(Path(base).quad(lerp(base, tipp, 0.5) + V2{-22, 0}, tipp, 20).quad(lerp(base, tipp, 0.5) + V2{26, 6}, base, 20).pts()));
+      fe.poly(at(Path(base)
+                     .quad(lerp(base, tipp, 0.5) + V2{-22, 0}, tipp, 20)
+                     .quad(lerp(base, tipp, 0.5) + V2{26, 6}, base, 20)
+                     .pts()));
       piece(c, fe, vgrad(fe, f == 1 ? tawny : brown, deep), rim, 3);
       Shape shaft(c);
       shaft.poly(ribbon(at(bez(lerp(base, tipp, 0.1), lerp(base, tipp, 0.5) + V2{2, 2}, lerp(base, tipp, 0.9))), 3));
@@ -460,7 +473,12 @@ void owl(Canvas& c) {
   }
   // Brow: a feathered V over both discs.
   Shape brow(c);
-  brow.poly(Path({100, 160}).quad({170, 150}, {kMid, 200}).quad({330, 150}, {400, 160}).quad({330, 170}, {kMid, 222}).quad({170, 170}, {100, 160}).pts());
+  brow.poly(Path({100, 160})
+                .quad({170, 150}, {kMid, 200})
+                .quad({330, 150}, {400, 160})
+                .quad({330, 170}, {kMid, 222})
+                .quad({170, 170}, {100, 160})
+                .pts());
   piece(c, brow, vgrad(brow, brown, deep), rim, 3);
   Shape fringe(c);
   for (int i = 0; i < 8; ++i) {
@@ -472,7 +490,11 @@ void owl(Canvas& c) {
   c.fill(fringe, pale);
   // Hooked beak.
   Shape beak(c);
-  beak.poly(Path({228, 236}).quad({kMid, 226}, {272, 236}).curve({276, 276}, {266, 306}, {kMid, 330}).curve({234, 306}, {224, 276}, {228, 236}).pts());
+  beak.poly(Path({228, 236})
+                .quad({kMid, 226}, {272, 236})
+                .curve({276, 276}, {266, 306}, {kMid, 330})
+                .curve({234, 306}, {224, 276}, {228, 236})
+                .pts());
   piece(c, beak, gold(236, 330), hex(0x6A4A1A), 3);
   Shape beakLit(c);
   beakLit.poly(ribbon(bez({242, 244}, {238, 270}, {246, 306}), 6));
@@ -480,7 +502,8 @@ void owl(Canvas& c) {
 }
 
 void bear(Canvas& c) {
-  const Col fur = hex(0x8A5A34), furDeep = hex(0x4E301A), tan = hex(0xDDB98E), tanDeep = hex(0xB88E62), rim = hex(0x2A180C);
+  const Col fur = hex(0x8A5A34), furDeep = hex(0x4E301A), tan = hex(0xDDB98E), tanDeep = hex(0xB88E62),
+            rim = hex(0x2A180C);
   cheekFluff(c, furDeep, fur, rim, -14);
   for (int s = 0; s < 2; ++s) {
     auto atp = [&](V2 p) { return s ? mirror(p) : p; };
@@ -521,12 +544,21 @@ void rabbit(Canvas& c) {
   li.ellipse({152, 72}, 16, 70, -14);
   c.fill(li, vgrad(li, pink, hex(0xE890A8)));
   Shape r(c);
-  r.poly(Path({322, 150}).curve({310, 110}, {318, 70}, {344, 46}).curve({366, 26}, {408, 16}, {432, 30})
-             .curve({446, 40}, {440, 58}, {420, 62}).curve({396, 66}, {378, 80}, {370, 104}).curve({364, 122}, {370, 140}, {372, 150}).pts());
+  r.poly(Path({322, 150})
+             .curve({310, 110}, {318, 70}, {344, 46})
+             .curve({366, 26}, {408, 16}, {432, 30})
+             .curve({446, 40}, {440, 58}, {420, 62})
+             .curve({396, 66}, {378, 80}, {370, 104})
+             .curve({364, 122}, {370, 140}, {372, 150})
+             .pts());
   piece(c, r, vgrad(r, fur, furDeep), rim);
   Shape ri(c);
-  ri.poly(Path({336, 146}).curve({328, 112}, {334, 80}, {354, 60}).curve({370, 46}, {394, 38}, {410, 40})
-              .curve({390, 48}, {366, 70}, {358, 100}).curve({354, 118}, {356, 134}, {358, 146}).pts());
+  ri.poly(Path({336, 146})
+              .curve({328, 112}, {334, 80}, {354, 60})
+              .curve({370, 46}, {394, 38}, {410, 40})
+              .curve({390, 48}, {366, 70}, {358, 100})
+              .curve({354, 118}, {356, 134}, {358, 146})
+              .pts());
   c.fill(ri, vgrad(ri, pink, hex(0xE890A8)));
   Shape fold(c);
   fold.poly(ribbon(bez({392, 26}, {420, 30}, {438, 44}), 4, 0.2));
@@ -612,7 +644,9 @@ cv::Mat loveHeart() {
   Shape heart(c);
   heart.poly(heartPts(at, 392, 240));
   c.glow(heart, withA(hex(0xFF5A8A), 0.9f), 26, 0.9);
-  c.fill(heart, Paint::radial({200, 180}, 360, {{0.f, hex(0xFF9AB6)}, {0.3f, hex(0xF0456E)}, {0.7f, hex(0xC81E50)}, {1.f, hex(0x8A0C34)}}));
+  c.fill(heart,
+         Paint::radial({200, 180}, 360,
+                       {{0.f, hex(0xFF9AB6)}, {0.3f, hex(0xF0456E)}, {0.7f, hex(0xC81E50)}, {1.f, hex(0x8A0C34)}}));
   // Darker rim so it reads as round, lit from the upper left.
   Shape rim = heart;
   rim.outline(44).soften(16);
@@ -647,7 +681,8 @@ cv::Mat faceSlot() {
   const double outer = 196, ring = 18, inner = outer - ring;
   Shape disc(c);
   disc.circle(at, inner + 1);
-  c.fill(disc, Paint::radial(at, inner, {{0.f, hex(0x140F2E, 0.15f)}, {0.7f, hex(0x1B1342, 0.5f)}, {1.f, hex(0x0C0920, 0.88f)}}));
+  c.fill(disc, Paint::radial(at, inner,
+                             {{0.f, hex(0x140F2E, 0.15f)}, {0.7f, hex(0x1B1342, 0.5f)}, {1.f, hex(0x0C0920, 0.88f)}}));
   Shape band(c);
   band.ring(at, outer - ring / 2, ring);
   c.fill(band, gold(at.y - outer, at.y + outer));
@@ -655,8 +690,11 @@ cv::Mat faceSlot() {
   Shape bevelIn(c), bevelOut(c);
   bevelIn.ring(at, inner + 2.5, 3);
   bevelOut.ring(at, outer - 2.5, 3);
-  c.fill(bevelOut, Paint::linear({0, at.y - outer}, {0, at.y + outer}, {{0.f, hex(0xFFF6D8, 0.95f)}, {0.5f, hex(0xF6DFA0, 0.2f)}, {1.f, hex(0x8A6020, 0.7f)}}));
-  c.fill(bevelIn, Paint::linear({0, at.y - outer}, {0, at.y + outer}, {{0.f, hex(0x8A6020, 0.7f)}, {0.5f, hex(0xE8C36A, 0.2f)}, {1.f, hex(0xFFF6D8, 0.9f)}}));
+  c.fill(bevelOut,
+         Paint::linear({0, at.y - outer}, {0, at.y + outer},
+                       {{0.f, hex(0xFFF6D8, 0.95f)}, {0.5f, hex(0xF6DFA0, 0.2f)}, {1.f, hex(0x8A6020, 0.7f)}}));
+  c.fill(bevelIn, Paint::linear({0, at.y - outer}, {0, at.y + outer},
+                                {{0.f, hex(0x8A6020, 0.7f)}, {0.5f, hex(0xE8C36A, 0.2f)}, {1.f, hex(0xFFF6D8, 0.9f)}}));
   Shape groove(c);
   groove.ring(at, outer - ring / 2, 1.6);
   c.fill(groove, withA(hex(0x9A6E28), 0.55f));
@@ -727,11 +765,11 @@ struct Crease {
 std::vector<Crease> palmCreases() {
   std::vector<Crease> cs;
   auto add = [&](const Pts& p, double w0, double w1, double d) { cs.push_back({p, w0, w1, d}); };
-  add(wobble(bez({262, 1078}, {390, 1064}, {560, 1072}, {692, 962}), 5, 2, 0.4), 6, 3.5, 1.0);       // heart
-  add(wobble(bez({812, 1116}, {700, 1150}, {520, 1196}, {338, 1300}), 4, 2.5, 1.3), 6.5, 3, 1.0);    // head
-  add(wobble(bez({806, 1128}, {650, 1206}, {596, 1420}, {652, 1598}), 4, 2, 2.1), 7, 3.5, 1.0);      // life
-  add(wobble(bez({566, 1580}, {556, 1440}, {548, 1330}, {556, 1210}), 3, 2, 0.2), 4, 3, 0.6);        // fate, lower
-  add(wobble(bez({554, 1190}, {556, 1130}, {560, 1080}, {566, 1040}), 2, 1, 0.2), 3.5, 2, 0.5);      // fate, upper
+  add(wobble(bez({262, 1078}, {390, 1064}, {560, 1072}, {692, 962}), 5, 2, 0.4), 6, 3.5, 1.0);     // heart
+  add(wobble(bez({812, 1116}, {700, 1150}, {520, 1196}, {338, 1300}), 4, 2.5, 1.3), 6.5, 3, 1.0);  // head
+  add(wobble(bez({806, 1128}, {650, 1206}, {596, 1420}, {652, 1598}), 4, 2, 2.1), 7, 3.5, 1.0);    // life
+  add(wobble(bez({566, 1580}, {556, 1440}, {548, 1330}, {556, 1210}), 3, 2, 0.2), 4, 3, 0.6);      // fate, lower
+  add(wobble(bez({554, 1190}, {556, 1130}, {560, 1080}, {566, 1040}), 2, 1, 0.2), 3.5, 2, 0.5);    // fate, upper
   // Minor lines that every palm carries.
   add(bez({720, 1300}, {690, 1380}, {700, 1460}), 3, 2, 0.45);
   add(bez({770, 1260}, {740, 1330}, {744, 1400}), 2.5, 1.5, 0.35);
@@ -843,7 +881,8 @@ cv::Mat samplePalm() {
   {
     cv::Mat palm8 = cv::Mat::zeros(sz, CV_8U);
     std::vector<cv::Point> poly;
-    for (const V2& p : palmOutline()) poly.push_back({static_cast<int>(std::lround(p.x * 16)), static_cast<int>(std::lround(p.y * 16))});
+    for (const V2& p : palmOutline())
+      poly.push_back({static_cast<int>(std::lround(p.x * 16)), static_cast<int>(std::lround(p.y * 16))});
     cv::fillPoly(palm8, std::vector<std::vector<cv::Point>>{poly}, cv::Scalar(255), cv::LINE_AA, 4);
     // The thumb's lower bone belongs to the palm's dome, so the mount rises
     // into the thumb without a seam.
@@ -851,7 +890,8 @@ cv::Mat samplePalm() {
     for (int i = 0; i <= 48; ++i) {
       const double t = i / 48.0;
       const V2 c = lerp(tb.base, tb.tip, t);
-      cv::circle(palm8, cv::Point(cvRound(c.x * 16), cvRound(c.y * 16)), cvRound((tb.rb + (tb.rt - tb.rb) * t) * 16), cv::Scalar(255), cv::FILLED, cv::LINE_AA, 4);
+      cv::circle(palm8, cv::Point(cvRound(c.x * 16), cvRound(c.y * 16)), cvRound((tb.rb + (tb.rt - tb.rb) * t) * 16),
+                 cv::Scalar(255), cv::FILLED, cv::LINE_AA, 4);
     }
     cv::Mat palmCover;
     palm8.convertTo(palmCover, CV_32F, 1.0 / 255);
@@ -897,7 +937,8 @@ cv::Mat samplePalm() {
         const float p = pc[x] > 0 ? ph[x] * std::sin(1.5708f * std::min(1.f, d[x] / 70.f)) : 0.f;
         // Soft union so fingers grow out of the palm instead of sitting on it.
         const float k = 12.f, m = std::max(p, fh[x]);
-        h[x] = (p > 0 || fh[x] > 0) ? m + k * std::log(std::exp((p - m) / k) + std::exp((fh[x] - m) / k)) - k * 0.69f : 0.f;
+        h[x] = (p > 0 || fh[x] > 0) ? m + k * std::log(std::exp((p - m) / k) + std::exp((fh[x] - m) / k)) - k * 0.69f
+                                    : 0.f;
       }
     }
   }
@@ -1043,9 +1084,11 @@ cv::Mat noFacePhoto() {
   const int W = 720, H = 1280;
   Canvas c(W, H, 1);
   Rng rng(0x1A2D5CA9Eull);
-  c.paintAll(Paint::linear({0, 0}, {0, 760}, {{0.f, hex(0x3E6FB8)}, {0.5f, hex(0x86AEDD)}, {0.85f, hex(0xD6E2EA)}, {1.f, hex(0xF4E2C6)}}));
+  c.paintAll(Paint::linear(
+      {0, 0}, {0, 760}, {{0.f, hex(0x3E6FB8)}, {0.5f, hex(0x86AEDD)}, {0.85f, hex(0xD6E2EA)}, {1.f, hex(0xF4E2C6)}}));
   const V2 sun{560, 600};
-  c.paintAll(Paint::radial(sun, 420, {{0.f, hex(0xFFF1D0, 0.85f)}, {0.25f, hex(0xFFE2B0, 0.35f)}, {1.f, hex(0xFFE2B0, 0.f)}}));
+  c.paintAll(
+      Paint::radial(sun, 420, {{0.f, hex(0xFFF1D0, 0.85f)}, {0.25f, hex(0xFFE2B0, 0.35f)}, {1.f, hex(0xFFE2B0, 0.f)}}));
   c.dot(sun, 30, hex(0xFFF8E8), 6);
 
   cloud(c, {170, 250}, 230, rng);
@@ -1074,8 +1117,13 @@ cv::Mat noFacePhoto() {
   meadow.poly(ridge(960, 22, W, H, rng, 2));
   c.fill(meadow, Paint::linear({0, 930}, {0, H}, {{0.f, hex(0x7DAA4A)}, {0.5f, hex(0x5E8E38)}, {1.f, hex(0x3E6A26)}}));
   Shape path(c);
-  path.poly(Path({300, H + 2}).curve({340, 1140}, {520, 1080}, {430, 1000}).curve({400, 975}, {420, 962}, {446, 958})
-                .to({452, 960}).curve({438, 968}, {444, 990}, {470, 1010}).curve({600, 1100}, {470, 1160}, {520, H + 2}).pts());
+  path.poly(Path({300, H + 2})
+                .curve({340, 1140}, {520, 1080}, {430, 1000})
+                .curve({400, 975}, {420, 962}, {446, 958})
+                .to({452, 960})
+                .curve({438, 968}, {444, 990}, {470, 1010})
+                .curve({600, 1100}, {470, 1160}, {520, H + 2})
+                .pts());
   c.fill(path, Paint::linear({0, 960}, {0, H}, {{0.f, hex(0xD8C49A)}, {1.f, hex(0xB89A6A)}}));
   Shape grass(c);
   for (int i = 0; i < 1400; ++i) {
@@ -1106,12 +1154,16 @@ cv::Mat noFacePhoto() {
   shade.soften(8);
   c.fill(shade, withA(hex(0x2A4418), 0.45f));
   Shape trunk(c);
-  trunk.poly(Path(foot + V2{-18, 6}).curve(foot + V2{-8, -80}, foot + V2{-16, -170}, foot + V2{-6, -250})
-                 .to(foot + V2{10, -250}).curve(foot + V2{8, -170}, foot + V2{14, -80}, foot + V2{22, 6}).pts());
+  trunk.poly(Path(foot + V2{-18, 6})
+                 .curve(foot + V2{-8, -80}, foot + V2{-16, -170}, foot + V2{-6, -250})
+                 .to(foot + V2{10, -250})
+                 .curve(foot + V2{8, -170}, foot + V2{14, -80}, foot + V2{22, 6})
+                 .pts());
   trunk.stroke(bez(foot + V2{0, -170}, foot + V2{-50, -230}, foot + V2{-80, -290}), 10);
   trunk.stroke(bez(foot + V2{4, -200}, foot + V2{50, -250}, foot + V2{90, -300}), 9);
   trunk.stroke(bez(foot + V2{0, -240}, foot + V2{-6, -300}, foot + V2{10, -350}), 8);
-  c.fill(trunk, Paint::linear(foot + V2{-20, 0}, foot + V2{22, 0}, {{0.f, hex(0x3A2A1C)}, {0.7f, hex(0x5A4430)}, {1.f, hex(0x7A6040)}}));
+  c.fill(trunk, Paint::linear(foot + V2{-20, 0}, foot + V2{22, 0},
+                              {{0.f, hex(0x3A2A1C)}, {0.7f, hex(0x5A4430)}, {1.f, hex(0x7A6040)}}));
   const V2 crown = foot + V2{0, -330};
   // Foliage in clumps, back ones first; each is lit from the upper right.
   std::vector<std::pair<V2, double>> clumps;
@@ -1119,7 +1171,8 @@ cv::Mat noFacePhoto() {
     const double a = rng.uniform(0, 2 * kPi), d = std::sqrt(rng.uniform());
     clumps.push_back({crown + V2{std::cos(a) * 130 * d, std::sin(a) * 96 * d}, rng.uniform(34, 52)});
   }
-  std::sort(clumps.begin(), clumps.end(), [](const auto& l, const auto& r) { return l.first.y + l.first.x * 0.3 < r.first.y + r.first.x * 0.3; });
+  std::sort(clumps.begin(), clumps.end(),
+            [](const auto& l, const auto& r) { return l.first.y + l.first.x * 0.3 < r.first.y + r.first.x * 0.3; });
   for (const auto& [p, r] : clumps) {
     Shape clump(c);
     clump.circle(p, r);
@@ -1178,7 +1231,13 @@ void faceAge(Canvas& c, const Xf& xf) {
   Shape hair = sh(c, xf);
   hair.poly(motif::faceOutline(fc, 17, 22)).expand(1.4);
   Shape below = sh(c, xf);
-  below.poly(Path({20, 46}).quad({28, 36}, {36, 40}).quad({46, 32}, {54, 38}).quad({60, 40}, {64, 48}).to({64, 80}).to({20, 80}).pts());
+  below.poly(Path({20, 46})
+                 .quad({28, 36}, {36, 40})
+                 .quad({46, 32}, {54, 38})
+                 .quad({60, 40}, {64, 48})
+                 .to({64, 80})
+                 .to({20, 80})
+                 .pts());
   hair.subtract(below);
   gild(c, hair, 0);
   Shape feat = sh(c, xf);
@@ -1195,7 +1254,13 @@ void faceAge(Canvas& c, const Xf& xf) {
   // Hourglass: the years running.
   const double hx = 74, y0 = 50, y1 = 80;
   Shape glass = sh(c, xf);
-  glass.poly(Path({hx - 7, y0}).curve({hx - 7, y0 + 8}, {hx - 1.2, y0 + 11}, {hx - 1.2, (y0 + y1) / 2}).curve({hx - 1.2, y1 - 11}, {hx - 7, y1 - 8}, {hx - 7, y1}).to({hx + 7, y1}).curve({hx + 7, y1 - 8}, {hx + 1.2, y1 - 11}, {hx + 1.2, (y0 + y1) / 2}).curve({hx + 1.2, y0 + 11}, {hx + 7, y0 + 8}, {hx + 7, y0}).pts());
+  glass.poly(Path({hx - 7, y0})
+                 .curve({hx - 7, y0 + 8}, {hx - 1.2, y0 + 11}, {hx - 1.2, (y0 + y1) / 2})
+                 .curve({hx - 1.2, y1 - 11}, {hx - 7, y1 - 8}, {hx - 7, y1})
+                 .to({hx + 7, y1})
+                 .curve({hx + 7, y1 - 8}, {hx + 1.2, y1 - 11}, {hx + 1.2, (y0 + y1) / 2})
+                 .curve({hx + 1.2, y0 + 11}, {hx + 7, y0 + 8}, {hx + 7, y0})
+                 .pts());
   lift(c, glass, 3);
   c.fill(glass, withA(kLavender, 0.3f));
   Shape sand = sh(c, xf);
@@ -1234,7 +1299,13 @@ void magicAnimal(Canvas& c, const Xf& xf) {
   ears.poly({{26.5, 34}, {24.5, 18}, {37, 29}}).poly({{73.5, 34}, {75.5, 18}, {63, 29}});
   c.fill(ears, Paint::linear(xf({0, 18}), xf({0, 34}), {{0.f, kRoseDeep}, {1.f, kViolet}}));
   Shape mask = sh(c, xf);
-  mask.poly(Path({12, 58}).quad({30, 55}, {42, 64}).quad({50, 58}, {58, 64}).quad({70, 55}, {88, 58}).quad({66, 80}, {50, 88}).quad({34, 80}, {12, 58}).pts());
+  mask.poly(Path({12, 58})
+                .quad({30, 55}, {42, 64})
+                .quad({50, 58}, {58, 64})
+                .quad({70, 55}, {88, 58})
+                .quad({66, 80}, {50, 88})
+                .quad({34, 80}, {12, 58})
+                .pts());
   cream(c, mask);
   Shape stripe = sh(c, xf);
   stripe.poly(Path({50, 31}).quad({45, 42}, {47, 58}).quad({50, 62}, {53, 58}).quad({55, 42}, {50, 31}).pts());
@@ -1290,7 +1361,6 @@ void loveTest(Canvas& c, const Xf& xf) {
   rosy(c, small);
   twinkles(c, xf, {{30, 14}, {72, 22}}, 3, hex(0xF6DFA0, 0.9f));
 }
-
 
 }  // namespace entry
 }  // namespace

@@ -215,7 +215,9 @@ Shape& Shape::rrect(double x, double y, double w, double h, double r) { return p
 Shape& Shape::rrectStroke(double x, double y, double w, double h, double r, double lw) {
   return stroke(rrectPts(x, y, w, h, r), lw, true);
 }
-Shape& Shape::rect(double x, double y, double w, double h) { return poly({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}); }
+Shape& Shape::rect(double x, double y, double w, double h) {
+  return poly({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+}
 Shape& Shape::star(V2 c, int n, double ro, double ri, double rotDeg) { return poly(starPts(c, n, ro, ri, rotDeg)); }
 
 Shape& Shape::sparkle(V2 c, double r, double waist, double rotDeg) {
@@ -607,7 +609,9 @@ uint64_t Rng::next() {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-double Rng::uniform(double a, double b) { return a + (b - a) * static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::uniform(double a, double b) {
+  return a + (b - a) * static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 // ---------------------------------------------------------------- fonts
 
@@ -656,7 +660,8 @@ cv::Mat render(const std::string& file, const std::string& s, int px, int* ascen
   cv::Mat a(surf->h, surf->w, CV_8UC1);
   SDL_LockSurface(surf);
   for (int y = 0; y < surf->h; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) + y * surf->pitch);
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) + y * surf->pitch);
     uint8_t* o = a.ptr<uint8_t>(y);
     for (int x = 0; x < surf->w; ++x) o[x] = static_cast<uint8_t>(row[x] >> 24);
   }

@@ -15,7 +15,7 @@ namespace {
 using namespace theme;
 using namespace paint;
 
-const char* const kSignNames[12] = {"Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo",
+const char* const kSignNames[12] = {"Aries", "Taurus",  "Gemini",      "Cancer",    "Leo",      "Virgo",
                                     "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
 const char* const kSignGlyphs[12] = {"\u2648", "\u2649", "\u264A", "\u264B", "\u264C", "\u264D",
                                      "\u264E", "\u264F", "\u2650", "\u2651", "\u2652", "\u2653"};
@@ -89,9 +89,12 @@ cv::Mat ratingIcon(Rating r, bool lit) {
   }
   Col glow = r == Rating::Love ? kRose : r == Rating::Health ? kLavender : kGold;
   c.glow(g, withA(glow, 0.85f), 10, 0.8);
-  if (r == Rating::Love) rosy(c, g);
-  else if (r == Rating::Health) lilac(c, g);
-  else gild(c, g, 0);
+  if (r == Rating::Love)
+    rosy(c, g);
+  else if (r == Rating::Health)
+    lilac(c, g);
+  else
+    gild(c, g, 0);
   Shape d = sh(c, xf);
   ratingDetail(d, r);
   c.fill(d, withA(r == Rating::Love ? kRoseDeep : r == Rating::Health ? kLavenderDeep : kGoldDeep, 0.85f));
@@ -158,13 +161,13 @@ void dailyHoroscope(Canvas& c, const Xf& xf) {
   c.fill(moon, Paint::linear(xf({0, 54}), xf({0, 70}), {{0.f, hex(0xF4F0FF)}, {1.f, kLavender}}));
 }
 
-
 }  // namespace entry
 }  // namespace
 
 void addDailyHoroscope(Jobs& jobs) {
   jobs.push_back({"EntryDailyHoroscope", [] { return medal::frame(medal::kEntrySeed + 9, entry::dailyHoroscope); }});
-  for (int i = 0; i < 12; ++i) jobs.push_back({std::string("DailySign") + kSignNames[i], [i] { return signMedallion(i); }});
+  for (int i = 0; i < 12; ++i)
+    jobs.push_back({std::string("DailySign") + kSignNames[i], [i] { return signMedallion(i); }});
   const std::pair<const char*, Rating> rows[] = {
       {"Love", Rating::Love}, {"Health", Rating::Health}, {"Wealth", Rating::Wealth}, {"Career", Rating::Career}};
   for (auto [name, r] : rows) {

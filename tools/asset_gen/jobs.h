@@ -18,19 +18,19 @@ using Jobs = std::vector<Job>;
 // Each list draws one area's pictures (a feature's include its menu medallions); main.cpp adds
 // each with one line.
 
-void addSky(Jobs& jobs);      // full-screen background
-void addUi(Jobs& jobs);       // frames, dots, marks, small icons
-void addTabs(Jobs& jobs);     // tab bar icons
-void addEmblem(Jobs& jobs);   // the app emblem (each feature adds its own menu medallions)
-void addTarot(Jobs& jobs);    // card faces and back
-void addFaces(Jobs& jobs);    // face reading overlays, masks and sample photos
-void addCameraUi(Jobs& jobs);  // camera guides and buttons
-void addPsychology(Jobs& jobs);  // quiz pictures and the question strip
-void addConsent(Jobs& jobs);   // the advert's close control
-void addLoveHoroscope(Jobs& jobs);  // sign medallions, love bar and heart of the love horoscope
+void addSky(Jobs& jobs);             // full-screen background
+void addUi(Jobs& jobs);              // frames, dots, marks, small icons
+void addTabs(Jobs& jobs);            // tab bar icons
+void addEmblem(Jobs& jobs);          // the app emblem (each feature adds its own menu medallions)
+void addTarot(Jobs& jobs);           // card faces and back
+void addFaces(Jobs& jobs);           // face reading overlays, masks and sample photos
+void addCameraUi(Jobs& jobs);        // camera guides and buttons
+void addPsychology(Jobs& jobs);      // quiz pictures and the question strip
+void addConsent(Jobs& jobs);         // the advert's close control
+void addLoveHoroscope(Jobs& jobs);   // sign medallions, love bar and heart of the love horoscope
 void addDailyHoroscope(Jobs& jobs);  // sign medallions, rating icons, day selector
-void addPalm(Jobs& jobs);      // palm experts, line shapes and cards, scanning bar
-void addJournal(Jobs& jobs);   // the journal's book and bin icons
-void addDisplay(Jobs& jobs);   // the Display screen's header icon
+void addPalm(Jobs& jobs);            // palm experts, line shapes and cards, scanning bar
+void addJournal(Jobs& jobs);         // the journal's book and bin icons
+void addDisplay(Jobs& jobs);         // the Display screen's header icon
 
 }  // namespace art

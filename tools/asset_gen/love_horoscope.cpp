@@ -24,17 +24,17 @@ struct SignArt {
   int element;  // 0 Fire, 1 Earth, 2 Air, 3 Water
 };
 
-const SignArt kSignArt[12] = {
-    {"Aries", "\u2648", 0},  {"Taurus", "\u2649", 1},      {"Gemini", "\u264A", 2},    {"Cancer", "\u264B", 3},
-    {"Leo", "\u264C", 0},    {"Virgo", "\u264D", 1},       {"Libra", "\u264E", 2},     {"Scorpio", "\u264F", 3},
-    {"Sagittarius", "\u2650", 0}, {"Capricorn", "\u2651", 1}, {"Aquarius", "\u2652", 2}, {"Pisces", "\u2653", 3}};
+const SignArt kSignArt[12] = {{"Aries", "\u2648", 0},     {"Taurus", "\u2649", 1},   {"Gemini", "\u264A", 2},
+                              {"Cancer", "\u264B", 3},    {"Leo", "\u264C", 0},      {"Virgo", "\u264D", 1},
+                              {"Libra", "\u264E", 2},     {"Scorpio", "\u264F", 3},  {"Sagittarius", "\u2650", 0},
+                              {"Capricorn", "\u2651", 1}, {"Aquarius", "\u2652", 2}, {"Pisces", "\u2653", 3}};
 
 // The glow inside the disc tells the element at a glance.
 Col ElementTint(int element) {
   switch (element) {
-    case 0: return hex(0xF08A5D);  // fire: ember
-    case 1: return hex(0x9BC47A);  // earth: moss
-    case 2: return hex(0xC9BDF5);  // air: pale lilac
+    case 0: return hex(0xF08A5D);   // fire: ember
+    case 1: return hex(0x9BC47A);   // earth: moss
+    case 2: return hex(0xC9BDF5);   // air: pale lilac
     default: return hex(0x6FA8E8);  // water: sea blue
   }
 }
@@ -48,7 +48,8 @@ cv::Mat SignMedallion(const SignArt& s) {
   c.fill(rim, Paint::linear({30, 4}, {220, 252}, {{0.f, kGoldLight}, {0.4f, kGold}, {1.f, kGoldDeep}}));
   Shape bevel(c);
   bevel.ring(cen, 122.6, 2.4);
-  c.fill(bevel, Paint::linear({0, 4}, {0, 252}, {{0.f, hex(0xFFFFFF, 0.6f)}, {0.5f, hex(0xFFFFFF, 0.f)}, {1.f, hex(0x6A4A18, 0.5f)}}));
+  c.fill(bevel, Paint::linear({0, 4}, {0, 252},
+                              {{0.f, hex(0xFFFFFF, 0.6f)}, {0.5f, hex(0xFFFFFF, 0.f)}, {1.f, hex(0x6A4A18, 0.5f)}}));
   Shape disc(c);
   disc.circle(cen, 110);
   c.fill(disc, Paint::radial({128, 100}, 140, {{0.f, kVioletMid}, {0.55f, kViolet}, {1.f, kNight}}));
@@ -66,7 +67,8 @@ cv::Mat SignMedallion(const SignArt& s) {
   Rng rng(0x51A7ull + index);
   for (int i = 0; i < 16; ++i) {
     const double a = rng.uniform(0, 360), r = std::sqrt(rng.uniform()) * 84;
-    c.dot(cen + polar(a, r), 0.5 + rng.uniform() * 0.8, withA(kWhite, static_cast<float>(0.2 + 0.4 * rng.uniform())), 0.8);
+    c.dot(cen + polar(a, r), 0.5 + rng.uniform() * 0.8, withA(kWhite, static_cast<float>(0.2 + 0.4 * rng.uniform())),
+          0.8);
   }
   Shape glyph(c);
   glyph.text(kSans, s.glyph, {128, 130}, 118);
@@ -90,7 +92,8 @@ cv::Mat LoveBar() {
   c.fill(outer, Paint::linear({0, 8}, {0, h - 8.0}, {{0.f, kGoldLight}, {0.45f, kGold}, {1.f, kGoldDeep}}));
   Shape inner(c);
   inner.rrect(13, 17, w - 26, h - 34, (h - 34) / 2.0);
-  c.fill(inner, Paint::linear({0, 17}, {0, h - 17.0}, {{0.f, hex(0x8E2F63)}, {0.5f, hex(0x5E1F4E)}, {1.f, hex(0x3A1640)}}));
+  c.fill(inner,
+         Paint::linear({0, 17}, {0, h - 17.0}, {{0.f, hex(0x8E2F63)}, {0.5f, hex(0x5E1F4E)}, {1.f, hex(0x3A1640)}}));
   Shape sheen(c);
   sheen.rrect(30, 22, w - 60, 26, 13);
   c.fill(sheen, Paint::linear({0, 22}, {0, 48}, {{0.f, hex(0xFFFFFF, 0.22f)}, {1.f, hex(0xFFFFFF, 0.f)}}));
@@ -171,7 +174,6 @@ void loveHoroscope(Canvas& c, const Xf& xf) {
   c.fill(shine, withA(kWhite, 0.7f));
   twinkles(c, xf, {{50, 22}, {18, 78}, {82, 78}}, 3.6, hex(0xF6DFA0, 0.95f));
 }
-
 
 }  // namespace entry
 }  // namespace

@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
   }
   art::fonts::shutdown();
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("augur_assets: %zu pictures drawn into %s in %.2f s (%u threads)\n", jobs.size(), outDir.c_str(), secs, n);
+  std::printf("augur_assets: %zu pictures drawn into %s in %.2f s (%u threads)\n", jobs.size(), outDir.c_str(), secs,
+              n);
   return 0;
 }

@@ -34,7 +34,11 @@ Pts leafPts(V2 base, V2 tip, double width) {
 void handSilhouette(Shape& s) {
   for (const Finger& f : kFingers) s.line(f.base, f.tip, f.w);
   Path palm({33.2, 50});
-  palm.to({32.6, 68}).curve({32.4, 83}, {39, 92}, {49, 92.5}).to({61, 92.5}).curve({71, 92}, {76, 83}, {76, 68}).to({75.5, 52});
+  palm.to({32.6, 68})
+      .curve({32.4, 83}, {39, 92}, {49, 92.5})
+      .to({61, 92.5})
+      .curve({71, 92}, {76, 83}, {76, 68})
+      .to({75.5, 52});
   palm.to({55, 45}).to({40, 46});
   s.poly(palm.pts());
   Path thumb({39, 80});
@@ -44,14 +48,10 @@ void handSilhouette(Shape& s) {
 
 Pts palmLine(PalmLine which) {
   switch (which) {
-    case kHeart:
-      return Path({76, 62}).curve({66, 58}, {55, 56}, {44, 60}).pts();
-    case kHead:
-      return Path({33.5, 65}).curve({45, 66}, {58, 69}, {69, 76}).pts();
-    case kLife:
-      return Path({36, 63}).curve({44, 70}, {43, 82}, {47, 91}).pts();
-    case kFate:
-      return Path({56, 91}).curve({55, 82}, {54, 72}, {53, 62}).pts();
+    case kHeart: return Path({76, 62}).curve({66, 58}, {55, 56}, {44, 60}).pts();
+    case kHead: return Path({33.5, 65}).curve({45, 66}, {58, 69}, {69, 76}).pts();
+    case kLife: return Path({36, 63}).curve({44, 70}, {43, 82}, {47, 91}).pts();
+    case kFate: return Path({56, 91}).curve({55, 82}, {54, 72}, {53, 62}).pts();
   }
   return {};
 }
@@ -141,7 +141,9 @@ void chalice(Shape& s, V2 c, double h) {
   s.poly(bowl);
   s.rect(c.x - h * 0.035, c.y + h * 0.3, h * 0.07, h * 0.58);
   s.ellipse({c.x, c.y + h * 0.6}, h * 0.075, h * 0.045);
-  s.poly({{c.x - h * 0.05, c.y + h * 0.84}, {c.x + h * 0.05, c.y + h * 0.84}, {c.x + h * 0.2, c.y + h},
+  s.poly({{c.x - h * 0.05, c.y + h * 0.84},
+          {c.x + h * 0.05, c.y + h * 0.84},
+          {c.x + h * 0.2, c.y + h},
           {c.x - h * 0.2, c.y + h}});
 }
 
@@ -160,7 +162,8 @@ void rose(Canvas& cv, Xf xf, Col light, Col deep, Col line) {
 
   const V2 top = xf({50, 20}), bot = xf({50, 72});
   const Paint petal = Paint::linear(top, bot, {{0.f, light}, {1.f, deep}});
-  const Paint petalLit = Paint::linear(top, bot, {{0.f, mix(light, hex(0xFFFFFF), 0.35f)}, {1.f, mix(light, deep, 0.55f)}});
+  const Paint petalLit =
+      Paint::linear(top, bot, {{0.f, mix(light, hex(0xFFFFFF), 0.35f)}, {1.f, mix(light, deep, 0.55f)}});
 
   // Back petals: three rounded lobes.
   Shape back = cv.shape(xf);
@@ -195,8 +198,16 @@ void rose(Canvas& cv, Xf xf, Col light, Col deep, Col line) {
     o.outline(lw);
     cv.fill(o, line);
   };
-  frontPetal(Path({17, 40}).curve({16, 58}, {32, 69}, {50, 69}).curve({40, 60}, {32, 50}, {30, 40}).curve({26, 38}, {20, 38}, {17, 40}).pts());
-  frontPetal(Path({83, 40}).curve({84, 58}, {68, 69}, {50, 69}).curve({60, 60}, {68, 50}, {70, 40}).curve({74, 38}, {80, 38}, {83, 40}).pts());
+  frontPetal(Path({17, 40})
+                 .curve({16, 58}, {32, 69}, {50, 69})
+                 .curve({40, 60}, {32, 50}, {30, 40})
+                 .curve({26, 38}, {20, 38}, {17, 40})
+                 .pts());
+  frontPetal(Path({83, 40})
+                 .curve({84, 58}, {68, 69}, {50, 69})
+                 .curve({60, 60}, {68, 50}, {70, 40})
+                 .curve({74, 38}, {80, 38}, {83, 40})
+                 .pts());
   frontPetal(Path({28, 48}).curve({34, 70}, {66, 70}, {72, 48}).curve({62, 56}, {38, 56}, {28, 48}).pts());
 }
 

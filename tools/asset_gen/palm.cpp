@@ -84,7 +84,8 @@ Strokes featured(int test, int shape) {
           s.push_back({part(kLifeStd, 0, 0.38), 2.6});
           s.push_back({part(kLifeStd, 0.62, 1), 2.6});
           const V2 a = along(kLifeStd, 0.38), b = along(kLifeStd, 0.62);
-          s.push_back({Path(a).curve(a + V2{4.5, 1}, b + V2{4.5, -1}, b).curve(b + V2{-3.5, -1}, a + V2{-3.5, 1}, a).pts(), 2});
+          s.push_back(
+              {Path(a).curve(a + V2{4.5, 1}, b + V2{4.5, -1}, b).curve(b + V2{-3.5, -1}, a + V2{-3.5, 1}, a).pts(), 2});
           break;
         }
         case 4:
@@ -193,7 +194,8 @@ void drawnPalm(Canvas& c, const Xf& xf, const Strokes& feature, int skip, bool g
   Shape hand(c, xf);
   motif::handSilhouette(hand);
   if (glowHand) c.glow(hand, withA(kLavender, 0.55f), 6, 0.6);
-  c.fill(hand, Paint::linear(xf({0, 14}), xf({0, 96}), {{0.f, hex(0xFFF3E0)}, {0.6f, hex(0xF0D7BE)}, {1.f, hex(0xDDB99A)}}));
+  c.fill(hand,
+         Paint::linear(xf({0, 14}), xf({0, 96}), {{0.f, hex(0xFFF3E0)}, {0.6f, hex(0xF0D7BE)}, {1.f, hex(0xDDB99A)}}));
   Shape rim = hand;
   rim.edge(1.2);
   c.fill(rim, withA(hex(0xA97C63), 0.8f));
@@ -249,7 +251,8 @@ cv::Mat lineCard(int test, const std::string& title) {
   Shape card(c);
   card.rrect(2, 2, W - 4, H - 4, 34);
   c.fill(card, Paint::linear({0, 0}, {0, H}, {{0.f, kVioletMid}, {1.f, kNight}}));
-  c.fill(Shape(c).circle({W / 2.0, 120}, 120).intersect(card), Paint::radial({W / 2.0, 120}, 130, {{0.f, hex(0x6A4DB8, 0.55f)}, {1.f, hex(0x6A4DB8, 0.f)}}));
+  c.fill(Shape(c).circle({W / 2.0, 120}, 120).intersect(card),
+         Paint::radial({W / 2.0, 120}, 130, {{0.f, hex(0x6A4DB8, 0.55f)}, {1.f, hex(0x6A4DB8, 0.f)}}));
   for (V2 p : {V2{40, 40}, V2{400, 60}, V2{380, 200}, V2{60, 190}}) motif::twinkle(c, p, 7, hex(0xF6DFA0, 0.8f));
   const Xf xf = Xf::move(W / 2.0, 128) * Xf::scale(2.55) * Xf::move(-52, -55);
   drawnPalm(c, xf, cardLine(test), skippedBase(test));
@@ -297,12 +300,16 @@ cv::Mat scanningBar() {
   const int W = 900, H = 80;
   Canvas c(W, H, 2);
   const Paint across = Paint::linear({0, 0}, {static_cast<double>(W), 0},
-                                     {{0.f, hex(0x9BE8FF, 0.f)}, {0.15f, hex(0x9BE8FF, 0.9f)}, {0.5f, hex(0xFFFFFF)},
-                                      {0.85f, hex(0x9BE8FF, 0.9f)}, {1.f, hex(0x9BE8FF, 0.f)}});
+                                     {{0.f, hex(0x9BE8FF, 0.f)},
+                                      {0.15f, hex(0x9BE8FF, 0.9f)},
+                                      {0.5f, hex(0xFFFFFF)},
+                                      {0.85f, hex(0x9BE8FF, 0.9f)},
+                                      {1.f, hex(0x9BE8FF, 0.f)}});
   Shape haze(c);
   haze.rect(0, 22, W, 36);
-  c.fill(haze.soften(12), Paint::linear({0, 0}, {static_cast<double>(W), 0},
-                                        {{0.f, hex(0x6FD3FF, 0.f)}, {0.5f, hex(0x6FD3FF, 0.45f)}, {1.f, hex(0x6FD3FF, 0.f)}}));
+  c.fill(haze.soften(12),
+         Paint::linear({0, 0}, {static_cast<double>(W), 0},
+                       {{0.f, hex(0x6FD3FF, 0.f)}, {0.5f, hex(0x6FD3FF, 0.45f)}, {1.f, hex(0x6FD3FF, 0.f)}}));
   Shape core(c);
   core.rrect(0, 36, W, 8, 4);
   c.glow(core, hex(0x9BE8FF), 8, 1.0);
@@ -376,7 +383,8 @@ void features(Canvas& c, const Shape& clip, double cx, double cy, Col brow, bool
   Shape smile(c);
   smile.stroke(Path({cx - 20, cy + 46}).quad({cx, cy + 58}, {cx + 20, cy + 46}).pts(), 4.2);
   c.fill(smile, hex(0xA2404E));
-  for (int side : {-1, 1}) c.fill(Shape(c).circle({cx + side * 40.0, cy + 26}, 13).soften(9).intersect(clip), withA(kRose, 0.45f));
+  for (int side : {-1, 1})
+    c.fill(Shape(c).circle({cx + side * 40.0, cy + 26}, 13).soften(9).intersect(clip), withA(kRose, 0.45f));
 }
 
 cv::Mat expertMirela() {
@@ -390,8 +398,11 @@ cv::Mat expertMirela() {
   const double cx = 256, cy = 236;
   // Long dark hair behind the shoulders.
   Shape hair(layer);
-  hair.poly(Path({cx - 100, cy - 40}).curve({cx - 140, cy + 80}, {cx - 150, cy + 190}, {cx - 120, cy + 270})
-                .to({cx + 120, cy + 270}).curve({cx + 150, cy + 190}, {cx + 140, cy + 80}, {cx + 100, cy - 40}).pts());
+  hair.poly(Path({cx - 100, cy - 40})
+                .curve({cx - 140, cy + 80}, {cx - 150, cy + 190}, {cx - 120, cy + 270})
+                .to({cx + 120, cy + 270})
+                .curve({cx + 150, cy + 190}, {cx + 140, cy + 80}, {cx + 100, cy - 40})
+                .pts());
   hair.ellipse({cx, cy - 30}, 112, 118);
   layer.fill(hair, Paint::linear({0, cy - 150}, {0, cy + 270}, {{0.f, hex(0x3A1F2A)}, {1.f, hex(0x1E1016)}}));
   // Shoulders in a rose shawl.
@@ -409,8 +420,10 @@ cv::Mat expertMirela() {
   layer.fill(face, Paint::radial({cx - 20, cy - 30}, 150, {{0.f, hex(0xF7D2B4)}, {1.f, hex(0xE0A784)}}));
   // Headscarf with a row of gold coins across the forehead.
   Shape scarf(layer);
-  scarf.poly(Path({cx - 96, cy - 40}).curve({cx - 96, cy - 150}, {cx + 96, cy - 150}, {cx + 96, cy - 40})
-                 .quad({cx, cy - 80}, {cx - 96, cy - 40}).pts());
+  scarf.poly(Path({cx - 96, cy - 40})
+                 .curve({cx - 96, cy - 150}, {cx + 96, cy - 150}, {cx + 96, cy - 40})
+                 .quad({cx, cy - 80}, {cx - 96, cy - 40})
+                 .pts());
   layer.fill(scarf, Paint::linear({0, cy - 150}, {0, cy - 40}, {{0.f, hex(0x6A4DB8)}, {1.f, hex(0x3B2A78)}}));
   Shape coins(layer);
   for (int i = -4; i <= 4; ++i) {
@@ -446,7 +459,8 @@ cv::Mat expertEdwin() {
   shirt.poly({{cx - 46, cy + 170}, {cx + 46, cy + 170}, {cx, cy + 280}});
   layer.fill(shirt, hex(0xF4EFE6));
   Shape tie(layer);
-  tie.poly({{cx - 30, cy + 168}, {cx, cy + 182}, {cx - 30, cy + 196}}).poly({{cx + 30, cy + 168}, {cx, cy + 182}, {cx + 30, cy + 196}});
+  tie.poly({{cx - 30, cy + 168}, {cx, cy + 182}, {cx - 30, cy + 196}})
+      .poly({{cx + 30, cy + 168}, {cx, cy + 182}, {cx + 30, cy + 196}});
   tie.circle({cx, cy + 182}, 7);
   layer.fill(tie, hex(0x7A2F5A));
   Shape neck(layer);
@@ -461,17 +475,23 @@ cv::Mat expertEdwin() {
   layer.fill(face, Paint::radial({cx - 20, cy - 30}, 150, {{0.f, hex(0xF5CFB0)}, {1.f, hex(0xDDA27E)}}));
   // Silver hair: a side part and full sides.
   Shape hair(layer);
-  hair.poly(Path({cx - 84, cy - 10}).curve({cx - 96, cy - 110}, {cx - 20, cy - 140}, {cx + 30, cy - 126})
+  hair.poly(Path({cx - 84, cy - 10})
+                .curve({cx - 96, cy - 110}, {cx - 20, cy - 140}, {cx + 30, cy - 126})
                 .curve({cx + 90, cy - 112}, {cx + 96, cy - 50}, {cx + 84, cy - 10})
-                .quad({cx + 70, cy - 60}, {cx + 10, cy - 78}).quad({cx - 50, cy - 70}, {cx - 84, cy - 10}).pts());
+                .quad({cx + 70, cy - 60}, {cx + 10, cy - 78})
+                .quad({cx - 50, cy - 70}, {cx - 84, cy - 10})
+                .pts());
   layer.fill(hair, Paint::linear({0, cy - 140}, {0, cy}, {{0.f, hex(0xE8E6EE)}, {1.f, hex(0xA9A6B8)}}));
   features(layer, face, cx, cy, hex(0x9C98A8), false);
   // Beard and moustache over the lower face.
   Shape beard(layer);
-  beard.poly(Path({cx - 78, cy + 20}).curve({cx - 70, cy + 110}, {cx - 30, cy + 126}, {cx, cy + 128})
+  beard.poly(Path({cx - 78, cy + 20})
+                 .curve({cx - 70, cy + 110}, {cx - 30, cy + 126}, {cx, cy + 128})
                  .curve({cx + 30, cy + 126}, {cx + 70, cy + 110}, {cx + 78, cy + 20})
-                 .quad({cx + 60, cy + 70}, {cx + 24, cy + 62}).quad({cx, cy + 72}, {cx - 24, cy + 62})
-                 .quad({cx - 60, cy + 70}, {cx - 78, cy + 20}).pts());
+                 .quad({cx + 60, cy + 70}, {cx + 24, cy + 62})
+                 .quad({cx, cy + 72}, {cx - 24, cy + 62})
+                 .quad({cx - 60, cy + 70}, {cx - 78, cy + 20})
+                 .pts());
   layer.fill(beard, Paint::linear({0, cy + 20}, {0, cy + 128}, {{0.f, hex(0xD9D6E0)}, {1.f, hex(0x9E9AAE)}}));
   Shape mouth(layer);
   mouth.stroke(Path({cx - 16, cy + 80}).quad({cx, cy + 88}, {cx + 16, cy + 80}).pts(), 3.5);
@@ -526,15 +546,20 @@ void palmExpert(Canvas& c, const Xf& xf) {
 
   const V2 ball{64, 72};
   Shape stand = sh(c, xf);
-  stand.poly({{ball.x - 11, ball.y + 13}, {ball.x + 11, ball.y + 13}, {ball.x + 15, ball.y + 20}, {ball.x - 15, ball.y + 20}});
+  stand.poly(
+      {{ball.x - 11, ball.y + 13}, {ball.x + 11, ball.y + 13}, {ball.x + 15, ball.y + 20}, {ball.x - 15, ball.y + 20}});
   stand.rrect(ball.x - 16, ball.y + 19, 32, 3.5, 1.5);
   gild(c, stand, 0.3);
   Shape orb = sh(c, xf);
   orb.circle(ball, 14);
   c.glow(orb, withA(kLavender, 0.8f), 6, 0.8);
-  c.fill(orb, Paint::radial(xf(ball + V2{-4, -5}), 17 * xf.k(), {{0.f, hex(0xF4F0FF)}, {0.45f, kLavender}, {1.f, kVioletLight}}));
+  c.fill(orb, Paint::radial(xf(ball + V2{-4, -5}), 17 * xf.k(),
+                            {{0.f, hex(0xF4F0FF)}, {0.45f, kLavender}, {1.f, kVioletLight}}));
   Shape mist = sh(c, xf);
-  mist.stroke(Path({ball.x - 9, ball.y + 3}).curve({ball.x - 4, ball.y - 3}, {ball.x + 2, ball.y + 6}, {ball.x + 9, ball.y}).pts(), 1.2);
+  mist.stroke(Path({ball.x - 9, ball.y + 3})
+                  .curve({ball.x - 4, ball.y - 3}, {ball.x + 2, ball.y + 6}, {ball.x + 9, ball.y})
+                  .pts(),
+              1.2);
   c.fill(mist, withA(kWhite, 0.7f));
   Shape glint = sh(c, xf);
   glint.sparkle(ball + V2{-5, -5}, 4.5, 0.2);
@@ -587,7 +612,6 @@ void palmLines(Canvas& c, const Xf& xf) {
   }
 }
 
-
 }  // namespace entry
 }  // namespace
 
@@ -601,7 +625,8 @@ void addPalm(Jobs& jobs) {
   const char* const titles[] = {"Life Line", "Heart Line", "Head Line", "Money Line", "Fate Line"};
   for (int test = 0; test < 5; ++test) {
     for (int shape = 0; shape < 6; ++shape)
-      jobs.push_back({std::string(kTestNames[test]) + "Shape" + std::to_string(shape), [test, shape] { return lineShape(test, shape); }});
+      jobs.push_back({std::string(kTestNames[test]) + "Shape" + std::to_string(shape),
+                      [test, shape] { return lineShape(test, shape); }});
     const std::string title = titles[test];
     jobs.push_back({keys[test], [test, title] { return lineCard(test, title); }});
   }

@@ -19,7 +19,6 @@ using namespace paint;
 constexpr int kPic = 440;
 constexpr int kSS = 4;
 
-
 // An arched window: flat bottom, round top.
 Pts archPts(double x, double y, double w, double h) {
   const double r = w / 2;
@@ -76,12 +75,13 @@ void loveLetter(Canvas& c, const Xf& xf) {
   c.fill(flap, withA(hex(0xB8935E), 0.9f));
   Shape seal(c, xf * Xf::rotAbout({47, 66}, -8));
   seal.circle({x + w / 2, y + h * 0.58}, 7.2);
-  c.fill(seal, Paint::radial(xf({x + w / 2 - 2, y + h * 0.58 - 2}), 9 * xf.k(), {{0.f, hex(0xE0708F)}, {1.f, hex(0x8E2F55)}}));
+  c.fill(seal, Paint::radial(xf({x + w / 2 - 2, y + h * 0.58 - 2}), 9 * xf.k(),
+                             {{0.f, hex(0xE0708F)}, {1.f, hex(0x8E2F55)}}));
   Shape sealHeart(c, xf * Xf::rotAbout({47, 66}, -8));
   sealHeart.poly(heartPts({x + w / 2, y + h * 0.58}, 7.6));
   c.fill(sealHeart, withA(hex(0xF7C3D3), 0.9f));
-  motif::rose(c, xf * Xf::move(64, 44) * Xf::rotAbout({50, 55}, 38) * Xf::scale(0.48) * Xf::move(-50, -55), kRose, kRoseDeep,
-              kGoldDeep);
+  motif::rose(c, xf * Xf::move(64, 44) * Xf::rotAbout({50, 55}, 38) * Xf::scale(0.48) * Xf::move(-50, -55), kRose,
+              kRoseDeep, kGoldDeep);
   Shape h1 = sh(c, xf);
   h1.poly(heartPts({20, 28}, 11));
   c.glow(h1, withA(kGold, 0.7f), 3, 0.8);
@@ -112,20 +112,21 @@ void coinTree(Canvas& c, const Xf& xf) {
   trunk.stroke(Path({36, 50}).curve({33, 40}, {34, 34}, {32, 28}).pts(), 2.2);
   trunk.stroke(Path({64, 48}).curve({68, 40}, {66, 34}, {68, 28}).pts(), 2.2);
   lift(c, trunk, 2);
-  c.fill(trunk, Paint::linear(xf({40, 0}), xf({58, 0}), {{0.f, hex(0x8270C4)}, {0.5f, hex(0xC9BCF0)}, {1.f, hex(0x5A46A6)}}));
+  c.fill(trunk,
+         Paint::linear(xf({40, 0}), xf({58, 0}), {{0.f, hex(0x8270C4)}, {0.5f, hex(0xC9BCF0)}, {1.f, hex(0x5A46A6)}}));
   const struct {
     V2 at;
     double r, tilt;
-  } coins[] = {{{24, 42}, 6.2, -20}, {{32, 26}, 6, 15},   {{50, 18}, 6.6, 0},   {{68, 26}, 6, -15}, {{77, 40}, 6.2, 20},
-               {{40, 36}, 5.2, 10},  {{60, 36}, 5.2, -10}, {{16, 30}, 4.6, 30},  {{84, 28}, 4.6, -30}, {{50, 34}, 4.6, 0}};
+  } coins[] = {{{24, 42}, 6.2, -20}, {{32, 26}, 6, 15},   {{50, 18}, 6.6, 0},   {{68, 26}, 6, -15},
+               {{77, 40}, 6.2, 20},  {{40, 36}, 5.2, 10}, {{60, 36}, 5.2, -10}, {{16, 30}, 4.6, 30},
+               {{84, 28}, 4.6, -30}, {{50, 34}, 4.6, 0}};
   for (const auto& k : coins) coinFace(c, xf, k.at, k.r, k.tilt);
   // The pile at the roots.
   Shape pile = sh(c, xf);
   pile.ellipse({50, 91}, 30, 6.5);
   c.glow(pile, withA(kGold, 0.5f), 6, 0.6);
   c.fill(pile, Paint::linear(xf({0, 84}), xf({0, 97}), {{0.f, kGoldLight}, {1.f, hex(0xA8752E)}}));
-  for (const V2& p : {V2{34, 88}, V2{44, 86.5}, V2{56, 87}, V2{66, 88.5}, V2{50, 90}})
-    coinFace(c, xf, p, 4.6, 0);
+  for (const V2& p : {V2{34, 88}, V2{44, 86.5}, V2{56, 87}, V2{66, 88.5}, V2{50, 90}}) coinFace(c, xf, p, 4.6, 0);
   twinkles(c, xf, {{14, 14}, {86, 12}, {12, 66}, {88, 64}}, 3.6, hex(0xFFF3DA, 0.95f));
 }
 
@@ -147,7 +148,8 @@ cv::Mat testPicture(uint64_t seed, Col glow, const Art& draw) {
   Canvas art(kPic, kPic, kSS);
   for (int i = 0; i < 40; ++i) {
     const V2 p{rng.uniform(x + 20, x + w - 20), rng.uniform(y + 20, y + h - 20)};
-    art.dot(p, 0.6 + std::pow(rng.uniform(), 3) * 1.4, withA(i % 4 ? kWhite : kGoldLight, static_cast<float>(0.25 + 0.5 * rng.uniform())), 0.8);
+    art.dot(p, 0.6 + std::pow(rng.uniform(), 3) * 1.4,
+            withA(i % 4 ? kWhite : kGoldLight, static_cast<float>(0.25 + 0.5 * rng.uniform())), 0.8);
   }
   draw(art, Xf::box({kPic / 2.0, kPic / 2.0 + 22}, 330));
   art.clip(window);
@@ -260,7 +262,8 @@ void psychRomance(Canvas& c, const Xf& xf) {
 void coin(Canvas& c, const Xf& xf, V2 at, double rx, double ry, double thick) {
   Shape side = sh(c, xf);
   side.ellipse({at.x, at.y + thick}, rx, ry).rect(at.x - rx, at.y, 2 * rx, thick);
-  c.fill(side, Paint::linear(xf({at.x - rx, 0}), xf({at.x + rx, 0}), {{0.f, hex(0xA8752E)}, {0.4f, kGold}, {1.f, hex(0x8A6020)}}));
+  c.fill(side, Paint::linear(xf({at.x - rx, 0}), xf({at.x + rx, 0}),
+                             {{0.f, hex(0xA8752E)}, {0.4f, kGold}, {1.f, hex(0x8A6020)}}));
   Shape faceS = sh(c, xf);
   faceS.ellipse(at, rx, ry);
   c.fill(faceS, Paint::linear(xf({0, at.y - ry}), xf({0, at.y + ry}), {{0.f, kGoldLight}, {1.f, kGold}}));
@@ -282,7 +285,8 @@ void psychMoney(Canvas& c, const Xf& xf) {
   Shape face = sh(c, xf);
   face.circle(cen, r);
   c.glow(face, withA(kGold, 0.6f), 6, 0.7);
-  c.fill(face, Paint::radial(xf(cen + V2{-8, -10}), 34 * xf.k(), {{0.f, hex(0xFFF1C8)}, {0.55f, kGold}, {1.f, hex(0xC99843)}}));
+  c.fill(face, Paint::radial(xf(cen + V2{-8, -10}), 34 * xf.k(),
+                             {{0.f, hex(0xFFF1C8)}, {0.55f, kGold}, {1.f, hex(0xC99843)}}));
   Shape ring = sh(c, xf);
   ring.ring(cen, r - 4, 1.2);
   for (int i = 0; i < 36; ++i) ring.circle(cen + polar(i * 10, r - 1.8), 0.6);
@@ -296,7 +300,6 @@ void psychMoney(Canvas& c, const Xf& xf) {
   c.fill(stamp(xf), hex(0xA8752E));
   twinkles(c, xf, {{40, 22}, {70, 26}, {56, 14}}, 3.8, hex(0xFFF3DA, 0.95f));
 }
-
 
 }  // namespace entry
 }  // namespace

@@ -27,7 +27,8 @@ void faceGlyph(Shape& s) {
 }
 
 void palmGlyph(Shape& s, const Canvas& c, const Xf& xf) {
-  const Xf hx = xf * Xf::move(5, 0) * Xf::rotAbout({45, 53}, 0) * Xf::move(45, 53) * Xf::scale(1.06) * Xf::move(-45, -53);
+  const Xf hx =
+      xf * Xf::move(5, 0) * Xf::rotAbout({45, 53}, 0) * Xf::move(45, 53) * Xf::scale(1.06) * Xf::move(-45, -53);
   Shape hand(c, hx);
   motif::handSilhouette(hand);
   Shape lines(c, hx);
@@ -86,7 +87,8 @@ cv::Mat tabIcon(const Glyph& g, bool active) {
     c.fill(s, withA(kLavender, 0.62f));
     return c.toBGRA();
   }
-  c.paintAll(Paint::radial({90, 90}, 88, {{0.f, hex(0xE8C36A, 0.26f)}, {0.55f, hex(0xE8C36A, 0.1f)}, {1.f, hex(0xE8C36A, 0.f)}}));
+  c.paintAll(Paint::radial({90, 90}, 88,
+                           {{0.f, hex(0xE8C36A, 0.26f)}, {0.55f, hex(0xE8C36A, 0.1f)}, {1.f, hex(0xE8C36A, 0.f)}}));
   Shape disc(c);
   disc.circle({90, 90}, 76);
   c.fill(disc, withA(kGold, 0.06f));

@@ -24,14 +24,14 @@ constexpr double kCorner = 28;
 
 // Same order as the readings table, so a card index means the same thing everywhere.
 const char* const kTitles[22] = {
-    "The Fool",  "The Magician",     "The High Priestess", "The Empress", "The Emperor", "Justice",
-    "The Hierophant", "The Hanged Man", "The Lovers",     "The Chariot", "Strength",    "The Hermit",
-    "Temperance", "Wheel Of Fortune", "Death",            "The Tower",   "The Devil",   "The Star",
-    "The Moon",  "Judgement",        "The Sun",            "The World",
+    "The Fool",  "The Magician",   "The High Priestess", "The Empress",      "The Emperor",
+    "Justice",   "The Hierophant", "The Hanged Man",     "The Lovers",       "The Chariot",
+    "Strength",  "The Hermit",     "Temperance",         "Wheel Of Fortune", "Death",
+    "The Tower", "The Devil",      "The Star",           "The Moon",         "Judgement",
+    "The Sun",   "The World",
 };
-const char* const kNumerals[22] = {"0",    "I",   "II",  "III",  "IV",  "V",  "VI",  "VII",
-                                   "VIII", "IX",  "X",   "XI",   "XII", "XIII", "XIV", "XV",
-                                   "XVI",  "XVII", "XVIII", "XIX", "XX",  "XXI"};
+const char* const kNumerals[22] = {"0",  "I",   "II",   "III", "IV", "V",   "VI",   "VII",   "VIII", "IX", "X",
+                                   "XI", "XII", "XIII", "XIV", "XV", "XVI", "XVII", "XVIII", "XIX",  "XX", "XXI"};
 
 const Col kBoneShade = hex(0xCDB78E);
 const Col kFlame = hex(0xF08A5D);
@@ -90,7 +90,8 @@ void fool(Canvas& c, const Xf& xf) {
   gild(c, band, 0.3);
   rim(c, band, 0.8);
   Shape gems = sh(c, xf);
-  for (V2 p : {V2{31, 66.5}, V2{50, 63}, V2{69, 66.5}}) gems.poly({{p.x, p.y - 4}, {p.x + 3.4, p.y}, {p.x, p.y + 4}, {p.x - 3.4, p.y}});
+  for (V2 p : {V2{31, 66.5}, V2{50, 63}, V2{69, 66.5}})
+    gems.poly({{p.x, p.y - 4}, {p.x + 3.4, p.y}, {p.x, p.y + 4}, {p.x - 3.4, p.y}});
   c.fill(gems, kCream);
   for (V2 p : {V2{8, 43}, V2{54, 8}, V2{92, 43}}) {
     Shape b = sh(c, xf);
@@ -226,7 +227,17 @@ void empress(Canvas& c, const Xf& xf) {
 
 void emperor(Canvas& c, const Xf& xf) {
   Shape crown = sh(c, xf);
-  crown.poly({{24, 50}, {24, 30}, {30.5, 42}, {37, 24}, {43.5, 42}, {50, 18}, {56.5, 42}, {63, 24}, {69.5, 42}, {76, 30}, {76, 50}});
+  crown.poly({{24, 50},
+              {24, 30},
+              {30.5, 42},
+              {37, 24},
+              {43.5, 42},
+              {50, 18},
+              {56.5, 42},
+              {63, 24},
+              {69.5, 42},
+              {76, 30},
+              {76, 50}});
   for (V2 p : {V2{24, 29}, V2{37, 23}, V2{63, 23}, V2{76, 29}}) crown.circle(p, 2.6);
   crown.line({50, 6}, {50, 19}, 2.6).line({45.5, 10.5}, {54.5, 10.5}, 2.6);
   gild(c, crown, 0.6);
@@ -306,7 +317,12 @@ void hierophant(Canvas& c, const Xf& xf) {
     else
       gild(c, k, 0.3);
   }
-  const Pts dome = Path({35, 64}).to({36.5, 44}).curve({37.5, 27}, {45, 19}, {50, 19}).curve({55, 19}, {62.5, 27}, {63.5, 44}).to({65, 64}).pts();
+  const Pts dome = Path({35, 64})
+                       .to({36.5, 44})
+                       .curve({37.5, 27}, {45, 19}, {50, 19})
+                       .curve({55, 19}, {62.5, 27}, {63.5, 44})
+                       .to({65, 64})
+                       .pts();
   Shape tiara = sh(c, xf);
   tiara.poly(dome);
   tiara.circle({50, 16}, 3.2);
@@ -340,7 +356,8 @@ void hangedMan(Canvas& c, const Xf& xf) {
   Shape halo = sh(c, xf);
   halo.circle({50, 81}, 13);
   c.glow(halo, withA(kGoldLight, 0.7f), 8, 0.8);
-  c.fill(halo, Paint::radial(xf({50, 81}), 13 * xf.k(), {{0.f, hex(0xF6DFA0, 0.2f)}, {0.75f, hex(0xF6DFA0, 0.5f)}, {1.f, hex(0xE8C36A, 0.9f)}}));
+  c.fill(halo, Paint::radial(xf({50, 81}), 13 * xf.k(),
+                             {{0.f, hex(0xF6DFA0, 0.2f)}, {0.75f, hex(0xF6DFA0, 0.5f)}, {1.f, hex(0xE8C36A, 0.9f)}}));
   Shape rays = sh(c, xf);
   motif::rays(rays, {50, 81}, 16, 15, 20, 1.2, true);
   c.fill(rays, withA(kGoldLight, 0.8f));
@@ -361,7 +378,13 @@ void hangedMan(Canvas& c, const Xf& xf) {
   arms.stroke({{44.5, 69}, {38, 62}, {45, 56}}, 3.2).stroke({{55.5, 69}, {62, 62}, {55, 56}}, 3.2);
   c.fill(arms, Paint::linear(xf({0, 56}), xf({0, 70}), {{0.f, kLavenderDeep}, {1.f, hex(0x6A58B0)}}));
   Shape tunic = sh(c, xf);
-  tunic.poly(Path({43, 47}).quad({50, 49.5}, {57, 47}).to({55.6, 55}).to({57.5, 71}).quad({50, 73}, {42.5, 71}).to({44.4, 55}).pts());
+  tunic.poly(Path({43, 47})
+                 .quad({50, 49.5}, {57, 47})
+                 .to({55.6, 55})
+                 .to({57.5, 71})
+                 .quad({50, 73}, {42.5, 71})
+                 .to({44.4, 55})
+                 .pts());
   rosy(c, tunic);
   rim(c, tunic, 0.7, 0.45f);
   Shape belt = sh(c, xf);
@@ -394,7 +417,10 @@ void lovers(Canvas& c, const Xf& xf) {
       Shape f = sh(c, xf);
       const V2 root{50 - s * 5, 24};
       const V2 tip = root + polar(a, len);
-      f.poly(Path(root).quad(lerp(root, tip, 0.5) + polar(a - 90, 5.6), tip, 14).quad(lerp(root, tip, 0.5) + polar(a + 90, 3.4), root, 14).pts());
+      f.poly(Path(root)
+                 .quad(lerp(root, tip, 0.5) + polar(a - 90, 5.6), tip, 14)
+                 .quad(lerp(root, tip, 0.5) + polar(a + 90, 3.4), root, 14)
+                 .pts());
       c.fill(f, Paint::linear(xf(root), xf(tip), {{0.f, hex(0xE9E2FA)}, {1.f, i % 2 ? kLavender : hex(0xA594DC)}}));
       rim(c, f, 0.6, 0.4f);
     }
@@ -497,7 +523,12 @@ void strength(Canvas& c, const Xf& xf) {
   earIn.circle({35, 38.5}, 3).circle({65, 38.5}, 3);
   c.fill(earIn, kRoseDeep);
   Shape face = sh(c, xf);
-  face.poly(Path({50, 36}).curve({62, 36}, {70, 44}, {68, 56}).curve({67, 66}, {60, 76}, {50, 78}).curve({40, 76}, {33, 66}, {32, 56}).curve({30, 44}, {38, 36}, {50, 36}).pts());
+  face.poly(Path({50, 36})
+                .curve({62, 36}, {70, 44}, {68, 56})
+                .curve({67, 66}, {60, 76}, {50, 78})
+                .curve({40, 76}, {33, 66}, {32, 56})
+                .curve({30, 44}, {38, 36}, {50, 36})
+                .pts());
   gildSoft(c, face);
   Shape muzzle = sh(c, xf);
   muzzle.circle({45.5, 66}, 5.6).circle({54.5, 66}, 5.6).circle({50, 71}, 4.5);
@@ -528,7 +559,8 @@ void hermit(Canvas& c, const Xf& xf) {
   hills.poly({{2, 96}, {28, 64}, {42, 78}, {60, 56}, {98, 96}});
   c.fill(hills, Paint::linear(xf({0, 56}), xf({0, 96}), {{0.f, kLavenderDeep}, {1.f, hex(0x3B2A78)}}));
   Shape snow = sh(c, xf);
-  snow.poly({{28, 64}, {34.5, 72}, {30, 70}, {25, 74}, {21.8, 71.6}}).poly({{60, 56}, {68.5, 66}, {63, 64}, {58, 68}, {53, 64.5}});
+  snow.poly({{28, 64}, {34.5, 72}, {30, 70}, {25, 74}, {21.8, 71.6}})
+      .poly({{60, 56}, {68.5, 66}, {63, 64}, {58, 68}, {53, 64.5}});
   c.fill(snow, kCream);
   Shape staff = sh(c, xf);
   staff.line({30, 12}, {26, 96}, 3.4);
@@ -544,7 +576,8 @@ void hermit(Canvas& c, const Xf& xf) {
   c.glow(light, withA(kGoldLight, 0.9f), 16, 0.9);
   Shape glass = sh(c, xf);
   glass.poly({{47.5, 27}, {64.5, 27}, {66.5, 51}, {45.5, 51}});
-  c.fill(glass, Paint::radial(xf(lc), 14 * xf.k(), {{0.f, hex(0xFFFBEF)}, {0.6f, hex(0xF9E7B0)}, {1.f, hex(0xE8C36A)}}));
+  c.fill(glass,
+         Paint::radial(xf(lc), 14 * xf.k(), {{0.f, hex(0xFFFBEF)}, {0.6f, hex(0xF9E7B0)}, {1.f, hex(0xE8C36A)}}));
   Shape st = sh(c, xf);
   st.star(lc, 6, 7.5, 3, -90);
   c.fill(st, kWhite);
@@ -660,7 +693,14 @@ void death(Canvas& c, const Xf& xf) {
   c.fill(blade, Paint::linear(xf({0, 2}), xf({0, 16}), {{0.f, hex(0xF4F0FF)}, {1.f, kLavenderDeep}}));
   Shape skull = sh(c, xf);
   skull.circle({50, 40}, 21);
-  skull.poly(Path({34, 49}).to({66, 49}).quad({65, 59}, {61, 62}).to({60, 70}).quad({50, 75}, {40, 70}).to({39, 62}).quad({35, 59}, {34, 49}).pts());
+  skull.poly(Path({34, 49})
+                 .to({66, 49})
+                 .quad({65, 59}, {61, 62})
+                 .to({60, 70})
+                 .quad({50, 75}, {40, 70})
+                 .to({39, 62})
+                 .quad({35, 59}, {34, 49})
+                 .pts());
   Shape temples = sh(c, xf);
   temples.ellipse({28.5, 57}, 4.5, 7).ellipse({71.5, 57}, 4.5, 7);
   skull.subtract(temples);
@@ -668,7 +708,12 @@ void death(Canvas& c, const Xf& xf) {
   c.glow(skull, withA(kCream, 0.4f), 8, 0.6);
   bone(c, skull);
   rim(c, skull, 0.9, 0.35f);
-  const Pts socket = Path({35, 46}).quad({35, 40}, {43, 40}).quad({49, 42}, {48, 48}).quad({46, 55}, {41, 55}).quad({35, 54}, {35, 46}).pts();
+  const Pts socket = Path({35, 46})
+                         .quad({35, 40}, {43, 40})
+                         .quad({49, 42}, {48, 48})
+                         .quad({46, 55}, {41, 55})
+                         .quad({35, 54}, {35, 46})
+                         .pts();
   Shape holes = sh(c, xf);
   holes.poly(socket).poly(mirrorX(socket));
   holes.poly({{50, 55}, {53, 61.5}, {50, 63}, {47, 61.5}});
@@ -689,11 +734,13 @@ void tower(Canvas& c, const Xf& xf) {
   Shape body = sh(c, xf);
   body.poly({{37, 32}, {63, 32}, {67, 88}, {33, 88}});
   for (int i = 0; i < 4; ++i) body.rect(35 + i * 8, 26, 5, 7);
-  c.fill(body, Paint::linear(xf({34, 0}), xf({66, 0}), {{0.f, hex(0xCFC3F0)}, {0.55f, kLavender}, {1.f, kLavenderDeep}}));
+  c.fill(body,
+         Paint::linear(xf({34, 0}), xf({66, 0}), {{0.f, hex(0xCFC3F0)}, {0.55f, kLavender}, {1.f, kLavenderDeep}}));
   Shape stones = sh(c, xf);
   for (double y : {40.0, 50.0, 60.0, 70.0, 80.0}) stones.line({30, y}, {70, y}, 0.7);
   for (int r = 0; r < 5; ++r)
-    for (int k = 0; k < 3; ++k) stones.line({40.0 + k * 10 + (r % 2) * 5, 40.0 + r * 10}, {40.0 + k * 10 + (r % 2) * 5, 50.0 + r * 10}, 0.7);
+    for (int k = 0; k < 3; ++k)
+      stones.line({40.0 + k * 10 + (r % 2) * 5, 40.0 + r * 10}, {40.0 + k * 10 + (r % 2) * 5, 50.0 + r * 10}, 0.7);
   Shape bodyClip = sh(c, xf);
   bodyClip.poly({{37, 32}, {63, 32}, {67, 88}, {33, 88}});
   stones.intersect(bodyClip);
@@ -705,7 +752,10 @@ void tower(Canvas& c, const Xf& xf) {
   // Flames leaping from the top.
   Shape fire = sh(c, xf);
   for (V2 p : {V2{38, 24}, V2{46, 20}, V2{56, 22}, V2{63, 25}})
-    fire.poly(Path({p.x - 3.6, p.y + 5}).quad({p.x - 4, p.y - 2}, {p.x + 0.6, p.y - 9}).quad({p.x + 4.4, p.y - 1}, {p.x + 3.6, p.y + 5}).pts());
+    fire.poly(Path({p.x - 3.6, p.y + 5})
+                  .quad({p.x - 4, p.y - 2}, {p.x + 0.6, p.y - 9})
+                  .quad({p.x + 4.4, p.y - 1}, {p.x + 3.6, p.y + 5})
+                  .pts());
   c.glow(fire, withA(kFlame, 0.8f), 5, 0.8);
   c.fill(fire, Paint::linear(xf({0, 10}), xf({0, 30}), {{0.f, kGoldLight}, {1.f, kFlame}}));
   // The crown knocked off its head.
@@ -716,7 +766,8 @@ void tower(Canvas& c, const Xf& xf) {
   bolt.poly({{8, 0}, {27, 11}, {23, 13}, {42, 28}, {18, 16}, {22, 14.5}, {4, 3}});
   c.glow(bolt, withA(kWhite, 0.9f), 6, 1);
   c.fill(bolt, Paint::linear(xf({0, 0}), xf({0, 28}), {{0.f, kWhite}, {1.f, kGoldLight}}));
-  for (V2 p : {V2{24, 40}, V2{78, 36}, V2{20, 58}, V2{82, 60}, V2{26, 76}, V2{76, 80}}) c.dot(xf(p), 1.2 * xf.k(), kGoldLight);
+  for (V2 p : {V2{24, 40}, V2{78, 36}, V2{20, 58}, V2{82, 60}, V2{26, 76}, V2{76, 80}})
+    c.dot(xf(p), 1.2 * xf.k(), kGoldLight);
 }
 
 void devil(Canvas& c, const Xf& xf) {
@@ -818,7 +869,8 @@ void moon(Canvas& c, const Xf& xf) {
   for (int i = 0; i < 5; ++i) {
     const V2 d{26.0 + i * 12, 60.0 + (i % 2) * 4};
     Shape drop = sh(c, xf);
-    drop.poly(Path({d.x, d.y - 3.5}).quad({d.x + 2.4, d.y}, {d.x, d.y + 1.6}).quad({d.x - 2.4, d.y}, {d.x, d.y - 3.5}).pts());
+    drop.poly(
+        Path({d.x, d.y - 3.5}).quad({d.x + 2.4, d.y}, {d.x, d.y + 1.6}).quad({d.x - 2.4, d.y}, {d.x, d.y - 3.5}).pts());
     gild(c, drop, 0.4);
   }
   for (int side = 0; side < 2; ++side) {
@@ -833,7 +885,12 @@ void moon(Canvas& c, const Xf& xf) {
   }
   // The road between the towers narrows towards the horizon.
   Shape path = sh(c, xf);
-  path.poly(Path({42, 98}).curve({36, 88}, {58, 82}, {49, 72}).curve({46, 68}, {50, 64}, {50, 62}).curve({52, 64}, {50, 68}, {52, 72}).curve({62, 82}, {44, 88}, {58, 98}).pts());
+  path.poly(Path({42, 98})
+                .curve({36, 88}, {58, 82}, {49, 72})
+                .curve({46, 68}, {50, 64}, {50, 62})
+                .curve({52, 64}, {50, 68}, {52, 72})
+                .curve({62, 82}, {44, 88}, {58, 98})
+                .pts());
   c.fill(path, Paint::linear(xf({0, 62}), xf({0, 98}), {{0.f, hex(0xF6DFA0, 0.15f)}, {1.f, hex(0xF6DFA0, 0.6f)}}));
   Shape water = sh(c, xf);
   water.poly(Path({22, 92}).quad({50, 86}, {78, 92}).to({78, 98}).to({22, 98}).pts());
@@ -845,7 +902,12 @@ void judgement(Canvas& c, const Xf& xf) {
   for (int i = 0; i < 9; ++i) rays.line({70, 18}, V2{70, 18} + polar(100 + i * 11, 80), 1.1);
   c.fill(rays, Paint::radial(xf({70, 18}), 80 * xf.k(), {{0.f, hex(0xF6DFA0, 0.7f)}, {1.f, hex(0xF6DFA0, 0.f)}}));
   Shape cloud = sh(c, xf);
-  cloud.circle({62, 18}, 9).circle({74, 12}, 10).circle({86, 18}, 9).circle({76, 22}, 8).circle({54, 23}, 6).rrect(52, 20, 40, 8, 4);
+  cloud.circle({62, 18}, 9)
+      .circle({74, 12}, 10)
+      .circle({86, 18}, 9)
+      .circle({76, 22}, 8)
+      .circle({54, 23}, 6)
+      .rrect(52, 20, 40, 8, 4);
   c.glow(cloud, withA(kLavender, 0.6f), 5, 0.6);
   c.fill(cloud, Paint::linear(xf({0, 2}), xf({0, 30}), {{0.f, hex(0xF4F0FF)}, {1.f, kLavender}}));
   // Trumpet blown down from the cloud, banner hanging from it.
@@ -859,7 +921,11 @@ void judgement(Canvas& c, const Xf& xf) {
   const V2 hang = Xf::rotAbout({50, 40}, -35)({58, 41});
   Shape flag = sh(c, xf);
   flag.line(hang, hang + V2{0, 4}, 1);
-  flag.poly({{hang.x - 9, hang.y + 4}, {hang.x + 9, hang.y + 4}, {hang.x + 9, hang.y + 24}, {hang.x, hang.y + 20}, {hang.x - 9, hang.y + 24}});
+  flag.poly({{hang.x - 9, hang.y + 4},
+             {hang.x + 9, hang.y + 4},
+             {hang.x + 9, hang.y + 24},
+             {hang.x, hang.y + 20},
+             {hang.x - 9, hang.y + 24}});
   bone(c, flag);
   Shape cross = sh(c, xf);
   cross.rect(hang.x - 1.4, hang.y + 6, 2.8, 12).rect(hang.x - 6, hang.y + 10.5, 12, 2.8);
@@ -904,7 +970,8 @@ void sunCard(Canvas& c, const Xf& xf) {
   c.fill(wall, Paint::linear(xf({0, 82}), xf({0, 96}), {{0.f, kLavenderDeep}, {1.f, hex(0x3B2A78)}}));
   Shape bricks = sh(c, xf);
   bricks.line({6, 89}, {94, 89}, 0.7);
-  for (int i = 0; i < 8; ++i) bricks.line({12.0 + i * 11, 82}, {12.0 + i * 11, 89}, 0.7).line({17.5 + i * 11, 89}, {17.5 + i * 11, 96}, 0.7);
+  for (int i = 0; i < 8; ++i)
+    bricks.line({12.0 + i * 11, 82}, {12.0 + i * 11, 89}, 0.7).line({17.5 + i * 11, 89}, {17.5 + i * 11, 96}, 0.7);
   Shape wallClip = sh(c, xf);
   wallClip.rect(6, 82, 88, 14);
   bricks.intersect(wallClip);
@@ -951,7 +1018,8 @@ void world(Canvas& c, const Xf& xf) {
   Shape globe = sh(c, xf);
   globe.circle(cen, 16);
   c.glow(globe, withA(kLavender, 0.7f), 8, 0.7);
-  c.fill(globe, Paint::radial(xf({45, 44}), 22 * xf.k(), {{0.f, hex(0xD8CCF6)}, {0.6f, kLavenderDeep}, {1.f, hex(0x3B2A78)}}));
+  c.fill(globe,
+         Paint::radial(xf({45, 44}), 22 * xf.k(), {{0.f, hex(0xD8CCF6)}, {0.6f, kLavenderDeep}, {1.f, hex(0x3B2A78)}}));
   Shape grid = sh(c, xf);
   grid.ring(cen, 16, 1.2).line({34, 50}, {66, 50}, 0.9);
   grid.stroke(ellipsePts(cen, 6.5, 16), 0.9, true).stroke(ellipsePts(cen, 12, 16), 0.9, true);
@@ -964,9 +1032,9 @@ void world(Canvas& c, const Xf& xf) {
 }
 
 using Emblem = std::function<void(Canvas&, const Xf&)>;
-const Emblem kEmblems[22] = {fool,     magician, priestess, empress, emperor, justice,  hierophant, hangedMan,
-                             lovers,   chariot,  strength,  hermit,  temperance, wheel, death,      tower,
-                             devil,    starCard, moon,      judgement, sunCard, world};
+const Emblem kEmblems[22] = {fool,   magician, priestess, empress,   emperor,    justice, hierophant, hangedMan,
+                             lovers, chariot,  strength,  hermit,    temperance, wheel,   death,      tower,
+                             devil,  starCard, moon,      judgement, sunCard,    world};
 
 // ---------------------------------------------------------------- card body
 
@@ -990,7 +1058,8 @@ void frame(Canvas& c, bool back) {
   c.fill(lip, hex(0x5C3E12, 0.85f));
   Shape sheen(c);
   sheen.rrectStroke(1.2, 1.2, kW - 2.4, kH - 2.4, kCorner - 1.2, 1.6);
-  c.fill(sheen, Paint::linear({0, 0}, {0, kH}, {{0.f, hex(0xFFFFFF, 0.5f)}, {0.5f, hex(0xFFFFFF, 0.1f)}, {1.f, hex(0x6A4A18, 0.4f)}}));
+  c.fill(sheen, Paint::linear({0, 0}, {0, kH},
+                              {{0.f, hex(0xFFFFFF, 0.5f)}, {0.5f, hex(0xFFFFFF, 0.1f)}, {1.f, hex(0x6A4A18, 0.4f)}}));
   Shape hair(c);
   hair.rrectStroke(21, 21, kW - 42, kH - 42, 10, 1.6);
   c.fill(hair, withA(kGold, 0.8f));
@@ -1027,7 +1096,8 @@ cv::Mat face(int index) {
   arch.to({wx1, wy1});
   Shape window(c);
   window.poly(arch.pts());
-  c.fill(window, Paint::linear({0, archY - archRy}, {0, wy1}, {{0.f, hex(0x3B2A78)}, {0.55f, hex(0x2B1D5C)}, {1.f, hex(0x1C1440)}}));
+  c.fill(window, Paint::linear({0, archY - archRy}, {0, wy1},
+                               {{0.f, hex(0x3B2A78)}, {0.55f, hex(0x2B1D5C)}, {1.f, hex(0x1C1440)}}));
   c.fill(window, Paint::radial({cx, 290}, 190, {{0.f, hex(0x8270C4, 0.38f)}, {1.f, hex(0x8270C4, 0.f)}}));
   Rng rng(0xC0FFEEull + static_cast<uint64_t>(index) * 7919);
   for (int i = 0; i < 46; ++i) {
@@ -1053,14 +1123,27 @@ cv::Mat face(int index) {
   // Title plaque.
   const double py = 502, ph = 60, px0 = 36, px1 = kW - 36;
   Shape plaque(c);
-  plaque.poly(Path({px0 + 10, py}).to({px1 - 10, py}).to({px1, py + ph / 2}).to({px1 - 10, py + ph}).to({px0 + 10, py + ph}).to({px0, py + ph / 2}).pts());
+  plaque.poly(Path({px0 + 10, py})
+                  .to({px1 - 10, py})
+                  .to({px1, py + ph / 2})
+                  .to({px1 - 10, py + ph})
+                  .to({px0 + 10, py + ph})
+                  .to({px0, py + ph / 2})
+                  .pts());
   c.glow(plaque, withA(kNight, 0.8f), 4, 0.8, {0, 2});
   c.fill(plaque, Paint::linear({0, py}, {0, py + ph}, {{0.f, hex(0xFBEBC0)}, {0.5f, kGold}, {1.f, hex(0xC99843)}}));
   Shape plaqueEdge = plaque;
   plaqueEdge.outline(1.6);
   c.fill(plaqueEdge, hex(0x8A6020, 0.7f));
   Shape plaqueHair(c);
-  plaqueHair.stroke(Path({px0 + 14, py + 5}).to({px1 - 14, py + 5}).to({px1 - 6, py + ph / 2}).to({px1 - 14, py + ph - 5}).to({px0 + 14, py + ph - 5}).to({px0 + 6, py + ph / 2}).pts(), 1, true);
+  plaqueHair.stroke(Path({px0 + 14, py + 5})
+                        .to({px1 - 14, py + 5})
+                        .to({px1 - 6, py + ph / 2})
+                        .to({px1 - 14, py + ph - 5})
+                        .to({px0 + 14, py + ph - 5})
+                        .to({px0 + 6, py + ph / 2})
+                        .pts(),
+                    1, true);
   c.fill(plaqueHair, hex(0x8A6020, 0.45f));
   const std::string title = kTitles[index];
   const double tpx = fonts::fit(kSerifBold, title, px1 - px0 - 40, 30);
@@ -1167,7 +1250,8 @@ cv::Mat slotGlow() {
 // there, clear at the top.
 cv::Mat scrollFade() {
   Canvas c(16, 128, 1);
-  c.paintAll(Paint::linear({0, 0}, {0, 128}, {{0.f, withA(kViolet, 0.f)}, {0.7f, withA(kViolet, 0.85f)}, {1.f, withA(kViolet, 0.95f)}}));
+  c.paintAll(Paint::linear({0, 0}, {0, 128},
+                           {{0.f, withA(kViolet, 0.f)}, {0.7f, withA(kViolet, 0.85f)}, {1.f, withA(kViolet, 0.95f)}}));
   return c.toBGRA();
 }
 
@@ -1216,8 +1300,6 @@ void tarot(Canvas& c, const Xf& xf) {
   tarotCard(c, xf * Xf::move(0, -3), true);
   twinkles(c, xf, {{14, 26}, {86, 26}, {50, 6}}, 4, hex(0xF6DFA0, 0.95f));
 }
-
-
 
 }  // namespace entry
 }  // namespace

@@ -34,8 +34,6 @@ inline Paint goldSoft(double y0, double y1) {
 inline Paint lavender(double y0, double y1) {
   return Paint::linear({0, y0}, {0, y1}, {{0.f, hex(0xD8CCF6)}, {1.f, kLavenderDeep}});
 }
-inline Paint night(double y0, double y1) {
-  return Paint::linear({0, y0}, {0, y1}, {{0.f, kViolet}, {1.f, kNight}});
-}
+inline Paint night(double y0, double y1) { return Paint::linear({0, y0}, {0, y1}, {{0.f, kViolet}, {1.f, kNight}}); }
 
 }  // namespace art::theme

@@ -45,7 +45,8 @@ cv::Mat moon() {
   Canvas c(W, H, 2);
   const V2 m{230, 150};
   const double mr = 86;
-  c.paintAll(Paint::radial(m, 150, {{0.f, hex(0xF6DFA0, 0.16f)}, {0.45f, hex(0xB9A8E8, 0.07f)}, {1.f, hex(0xB9A8E8, 0.f)}}));
+  c.paintAll(
+      Paint::radial(m, 150, {{0.f, hex(0xF6DFA0, 0.16f)}, {0.45f, hex(0xB9A8E8, 0.07f)}, {1.f, hex(0xB9A8E8, 0.f)}}));
   const Pts cons = {{30, 220}, {70, 190}, {108, 226}, {140, 268}};
   Shape lines(c);
   lines.stroke(cons, 1.4);

@@ -31,7 +31,8 @@ fs::path DefaultConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
 
 Host::Host(HostOptions options, const ControllerFactory& factory) : options_(std::move(options)), factory_(factory) {
   if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
-  if (options_.configDir.empty()) options_.configDir = options_.dataDir == DefaultDataDir() ? DefaultConfigDir() : options_.dataDir;
+  if (options_.configDir.empty())
+    options_.configDir = options_.dataDir == DefaultDataDir() ? DefaultConfigDir() : options_.dataDir;
   if (options_.assetDir.empty()) options_.assetDir = FindAssetDir();
   services_ = MakeServices(options_);
 }

@@ -25,8 +25,9 @@ ServiceSet MakeServices(const HostOptions& o) {
   s.urlOpener = std::make_unique<XdgUrlOpener>(o.userServices, o.assetDir);
   s.http = std::make_unique<SwitchableHttpClient>(std::make_unique<CurlHttpClient>());
   // Runs without a window keep their cards to themselves, where a script can look at them.
-  const std::filesystem::path pictures =
-      !o.picturesDir.empty() ? o.picturesDir : o.userServices ? DefaultPicturesDir() : o.dataDir / "pictures";
+  const std::filesystem::path pictures = !o.picturesDir.empty() ? o.picturesDir
+                                         : o.userServices       ? DefaultPicturesDir()
+                                                                : o.dataDir / "pictures";
   s.share = std::make_unique<DesktopShare>(pictures);
   return s;
 }

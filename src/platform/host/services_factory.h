@@ -25,11 +25,11 @@
 namespace augur {
 
 struct HostOptions {
-  std::filesystem::path dataDir;     // data folder; empty: the platform's default
-  std::filesystem::path configDir;   // settings store folder; empty: the platform's default
-  std::filesystem::path assetDir;    // empty: found next to the program
-  std::filesystem::path picturesDir; // shared cards; empty: the user's pictures folder, or
-                                     // the data folder's "pictures" for headless runs
+  std::filesystem::path dataDir;      // data folder; empty: the platform's default
+  std::filesystem::path configDir;    // settings store folder; empty: the platform's default
+  std::filesystem::path assetDir;     // empty: found next to the program
+  std::filesystem::path picturesDir;  // shared cards; empty: the user's pictures folder, or
+                                      // the data folder's "pictures" for headless runs
   std::optional<std::uint32_t> seed;
   std::optional<LocalTime> clockStart;  // set: a virtual clock (the driver)
   ScreenMetrics screen;
@@ -37,8 +37,8 @@ struct HostOptions {
   bool realCameras = false;          // the machine's cameras after the samples (the window)
   bool askCameraPermission = false;  // the app asks with its own prompt; else the driver answers
   bool settleWorkEachFrame = false;  // the driver: off-thread work completes in the frame it began
-  bool userServices = false;  // the window: consent starts unknown, adverts load, links open
-  bool ads = true;            // --no-ads switches the advertising service off
+  bool userServices = false;         // the window: consent starts unknown, adverts load, links open
+  bool ads = true;                   // --no-ads switches the advertising service off
 };
 
 // Every service of a host. The first group lives as long as the host; settings and analytics

@@ -113,9 +113,8 @@ int RunWindow(WindowSetup setup, const ControllerFactory& factory) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   HostOptions& options = setup.host;
-  SDL_Window* window =
-      SDL_CreateWindow("Augur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.screen.width,
-                       options.screen.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow("Augur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.screen.width,
+                                        options.screen.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     std::cerr << "The window could not be opened: " << SDL_GetError() << "\n";
     SDL_Quit();

@@ -21,7 +21,7 @@ struct WindowPixels {
 struct WindowInput {
   enum class Kind { None, Quit, PointerDown, PointerMove, PointerUp, Wheel, Key, FocusLost, FocusGained, DropFile };
   Kind kind = Kind::None;
-  Vec2 at;      // the pointer, in world pixels (a wheel: where the pointer is)
+  Vec2 at;       // the pointer, in world pixels (a wheel: where the pointer is)
   Vec2 notches;  // a wheel's turn, positive up and right whichever way the wheel is set
   Key key = Key::Back;
   std::string file;  // a dropped file's path

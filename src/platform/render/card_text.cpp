@@ -20,7 +20,8 @@ using namespace card_style;
 // One line of text in its colour, centred on the card at `top`.
 std::optional<CardText> RenderLine(TTF_Font* font, const std::string& line, Rgb ink, int top) {
   if (!font || line.empty()) return std::nullopt;
-  SDL_Surface* drawn = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{Uint8(ink.r), Uint8(ink.g), Uint8(ink.b), 255});
+  SDL_Surface* drawn =
+      TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{Uint8(ink.r), Uint8(ink.g), Uint8(ink.b), 255});
   if (!drawn) return std::nullopt;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A in memory
   SDL_FreeSurface(drawn);
@@ -61,7 +62,8 @@ std::vector<std::string> FitLines(FontLibrary& fonts, const std::string& text, b
   while (!last.empty() && TextWidth(font, last + "…") > kTextWidth) {
     const size_t space = last.find_last_of(' ');
     last.erase(space == std::string::npos || space == 0 ? last.size() - 1 : space);
-    while (!last.empty() && (static_cast<unsigned char>(last.back()) & 0xC0) == 0x80) last.pop_back();  // whole characters
+    while (!last.empty() && (static_cast<unsigned char>(last.back()) & 0xC0) == 0x80)
+      last.pop_back();  // whole characters
   }
   while (!last.empty() && (last.back() == ' ' || last.back() == ',' || last.back() == '.')) last.pop_back();
   last += "…";
@@ -107,6 +109,5 @@ CardParts PrepareCard(FontLibrary& fonts, const ShareRequest& request, const Loc
   parts.date = date;
   return parts;
 }
-
 
 }  // namespace augur

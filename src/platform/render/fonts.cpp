@@ -88,8 +88,7 @@ const TextLayout& FontLibrary::Layout(const std::string& text, bool serif, bool 
           size_t from = 0;
           for (;;) {
             size_t next = from;
-            while (next < word.size() &&
-                   Measure(f, word.substr(from, next - from + Utf8Len(word[next]))) <= wrapWidth)
+            while (next < word.size() && Measure(f, word.substr(from, next - from + Utf8Len(word[next]))) <= wrapWidth)
               next += Utf8Len(word[next]);
             if (next >= word.size()) break;  // the rest fits on the line
             const size_t cut = std::max(next, from + Utf8Len(word[from]));

@@ -186,8 +186,8 @@ void DrawQuads(SDL_Renderer* sdl, SDL_Texture* tex, int tw, int th, const std::v
     SDL_SetRenderDrawColor(sdl, col.r, col.g, col.b, col.a);
   }
   for (const Quad& q : quads) {
-    const bool aligned = near(q.p[0].y, q.p[1].y) && near(q.p[2].y, q.p[3].y) && near(q.p[0].x, q.p[3].x) &&
-                         near(q.p[1].x, q.p[2].x);
+    const bool aligned =
+        near(q.p[0].y, q.p[1].y) && near(q.p[2].y, q.p[3].y) && near(q.p[0].x, q.p[3].x) && near(q.p[1].x, q.p[2].x);
     if (aligned) {
       const float x0 = std::min(q.p[0].x, q.p[1].x), x1 = std::max(q.p[0].x, q.p[1].x);
       const float y0 = std::min(q.p[0].y, q.p[3].y), y1 = std::max(q.p[0].y, q.p[3].y);
@@ -200,7 +200,8 @@ void DrawQuads(SDL_Renderer* sdl, SDL_Texture* tex, int tw, int th, const std::v
       const float u0 = std::min(q.uv[0].x, q.uv[1].x), u1 = std::max(q.uv[0].x, q.uv[1].x);
       const float v0 = std::min(q.uv[0].y, q.uv[3].y), v1 = std::max(q.uv[0].y, q.uv[3].y);
       const int sx = static_cast<int>(std::lround(u0 * tw)), sy = static_cast<int>(std::lround(v0 * th));
-      const SDL_Rect src{sx, sy, static_cast<int>(std::lround(u1 * tw)) - sx, static_cast<int>(std::lround(v1 * th)) - sy};
+      const SDL_Rect src{sx, sy, static_cast<int>(std::lround(u1 * tw)) - sx,
+                         static_cast<int>(std::lround(v1 * th)) - sy};
       if (src.w <= 0 || src.h <= 0) continue;
       int flip = SDL_FLIP_NONE;
       if (q.p[1].x < q.p[0].x) flip |= SDL_FLIP_HORIZONTAL;
@@ -213,7 +214,8 @@ void DrawQuads(SDL_Renderer* sdl, SDL_Texture* tex, int tw, int th, const std::v
     }
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i)
-      v[i] = SDL_Vertex{SDL_FPoint{q.p[i].x, static_cast<float>(outH) - q.p[i].y}, col, SDL_FPoint{q.uv[i].x, q.uv[i].y}};
+      v[i] =
+          SDL_Vertex{SDL_FPoint{q.p[i].x, static_cast<float>(outH) - q.p[i].y}, col, SDL_FPoint{q.uv[i].x, q.uv[i].y}};
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(sdl, tex, v, 4, idx, 6);
   }
@@ -338,10 +340,10 @@ std::optional<SpriteLibrary::Sized> LayOut(const Picture& p, int w, int h, int s
 
 // Where an image's picture lands on the output and at what pixel size it is laid out.
 struct Placement {
-  Rect r;                         // the local rect, narrowed to the picture's aspect if asked
+  Rect r;  // the local rect, narrowed to the picture's aspect if asked
   bool sliced = false, straight = false, quarter = false;
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // output pixels, rows up
-  int dw = 0, dh = 0;             // drawn size on the output
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;            // output pixels, rows up
+  int dw = 0, dh = 0;                              // drawn size on the output
   int lw = 0, lh = 0, bx = 0, by = 0, orient = 0;  // laid-out size along the picture's axes
 };
 
@@ -351,7 +353,10 @@ Placement Place(const Affine& m, Rect r, const Image& img, int pw, int ph) {
   if (img.preserveAspect) {
     const float aspect = static_cast<float>(pw) / ph;
     const Vec2 c = r.Center();
-    if (r.w / r.h > aspect) r.w = r.h * aspect; else r.h = r.w / aspect;
+    if (r.w / r.h > aspect)
+      r.w = r.h * aspect;
+    else
+      r.h = r.w / aspect;
     r.x = c.x - r.w / 2;
     r.y = c.y - r.h / 2;
   }
@@ -503,7 +508,8 @@ bool Renderer::InView(const Affine& m, const Rect& r) const {
   const Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x, r.y + r.h}),
                      m.Apply({r.x + r.w, r.y + r.h})};
   float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-  for (const Vec2& q : p) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  for (const Vec2& q : p)
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
   SDL_Rect view{0, 0, outW_, outH_};
   if (SDL_RenderIsClipEnabled(sdl_)) SDL_RenderGetClipRect(sdl_, &view);
   // Screen rows run downwards.
@@ -520,7 +526,8 @@ void Renderer::DrawImage(const Node& n, const Image& img, const Affine& m, const
   const auto* button = n.Get<Button>();
   const bool pressed = button && button->pressedLook && button->interactable;
   if (pressed)
-    col = {static_cast<Uint8>(col.r * 3 / 4), static_cast<Uint8>(col.g * 3 / 4), static_cast<Uint8>(col.b * 3 / 4), col.a};
+    col = {static_cast<Uint8>(col.r * 3 / 4), static_cast<Uint8>(col.g * 3 / 4), static_cast<Uint8>(col.b * 3 / 4),
+           col.a};
   if (col.a == 0) return;
   if (Look().highContrast && DrawHighContrast(n, img, m, r, col, pressed)) return;
   if (!img.raw && !img.sprite) {
@@ -553,25 +560,16 @@ bool Renderer::DrawHighContrast(const Node& n, const Image& img, const Affine& m
     return true;
   }
   switch (role) {
-    case ImageRole::Background:
-      DrawFlatPanel(m, r, &Appearance::kBackdrop, nullptr);
-      return true;
-    case ImageRole::Panel:
-      DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kPanelEdge);
-      return true;
+    case ImageRole::Background: DrawFlatPanel(m, r, &Appearance::kBackdrop, nullptr); return true;
+    case ImageRole::Panel: DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kPanelEdge); return true;
     case ImageRole::Control:
       // A set of buttons that dims the ones not chosen keeps that difference in its edges.
       DrawFlatPanel(m, r, hollow ? nullptr : &panel, col.a < 255 ? &Appearance::kPanelEdge : &Appearance::kControlEdge);
       return true;
-    case ImageRole::Selected:
-      DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kAccent);
-      return true;
-    case ImageRole::Primary:
-      DrawFlatPanel(m, r, &accent, &Appearance::kControlEdge);
-      return true;
+    case ImageRole::Selected: DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kAccent); return true;
+    case ImageRole::Primary: DrawFlatPanel(m, r, &accent, &Appearance::kControlEdge); return true;
     case ImageRole::Auto:
-    case ImageRole::Picture:
-      break;
+    case ImageRole::Picture: break;
   }
   return false;
 }
@@ -606,8 +604,8 @@ void Renderer::DrawPicture(const Image& img, const Affine& m, const Rect& rect, 
     const SDL_FRect dst{cx - lw / 2, cy - lh / 2, lw, lh};
     SDL_RenderCopyExF(sdl_, live, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(liveFlip));
   } else if ((straight || quarter) && dw > 0 && dh > 0 && dw <= kMaxSizedTexture && dh <= kMaxSizedTexture) {
-    if (SDL_Texture* tex = SizedTexture(sprite, sprite ? nullptr : pixels(), at.lw, at.lh, sliced ? img.slice : 0, at.bx,
-                                        at.by, at.orient)) {
+    if (SDL_Texture* tex = SizedTexture(sprite, sprite ? nullptr : pixels(), at.lw, at.lh, sliced ? img.slice : 0,
+                                        at.bx, at.by, at.orient)) {
       SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(tex, col.a);
       const SDL_Rect dst{static_cast<int>(x0), outH_ - static_cast<int>(y1), dw, dh};
@@ -649,9 +647,10 @@ void Renderer::DrawLabel(const Node& n, const Label& label, const Affine& m, con
   const int wrapW = static_cast<int>(r.w * pxPerUnit);
   const int boxH = static_cast<int>(std::floor(r.h * pxPerUnit));
   // The user's text size, re-wrapped in the box and lowered where a fixed box cannot hold it.
-  const int px = fonts_.Fit(label.text, label.serif, label.bold, basePx, look.textScale, label.wrap, label.shrinkToFit,
-                            wrapW, boxH)
-                     .px;
+  const int px =
+      fonts_
+          .Fit(label.text, label.serif, label.bold, basePx, look.textScale, label.wrap, label.shrinkToFit, wrapW, boxH)
+          .px;
   const TextLayout* layout = nullptr;
   const Color ink = look.TextColor(label.color, label.serif, look.highContrast && OnAccent(&n));
   int tw = 0, th = 0;
@@ -664,8 +663,8 @@ void Renderer::DrawLabel(const Node& n, const Label& label, const Affine& m, con
   float y0 = r.y + r.h - h;
   if (label.vAlign == VAlign::Middle) y0 = r.y + (r.h - h) / 2;
   if (label.vAlign == VAlign::Bottom) y0 = r.y;
-  DrawQuads(sdl_, tex, tw, th, {Sub(m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1)}, SDL_Color{255, 255, 255, ToSdl(label.color).a},
-            outH_);
+  DrawQuads(sdl_, tex, tw, th, {Sub(m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1)},
+            SDL_Color{255, 255, 255, ToSdl(label.color).a}, outH_);
 }
 
 // A scroll view clips what lies inside it; false when that leaves nothing to draw.
@@ -697,8 +696,8 @@ void Renderer::DrawFocusRing(const Rect& world) {
   const float x0 = std::floor(world.x - gap - t), x1 = std::ceil(world.x + world.w + gap + t);
   const float top = std::floor(static_cast<float>(outH_) - (world.y + world.h) - gap - t);
   const float bottom = std::ceil(static_cast<float>(outH_) - world.y + gap + t);
-  const SDL_FRect bars[4] = {{x0, top, x1 - x0, t}, {x0, bottom - t, x1 - x0, t}, {x0, top, t, bottom - top},
-                             {x1 - t, top, t, bottom - top}};
+  const SDL_FRect bars[4] = {
+      {x0, top, x1 - x0, t}, {x0, bottom - t, x1 - x0, t}, {x0, top, t, bottom - top}, {x1 - t, top, t, bottom - top}};
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   const SDL_Color ring = ToSdl(Look().FocusRing());
   SDL_SetRenderDrawColor(sdl_, ring.r, ring.g, ring.b, 255);
@@ -717,8 +716,9 @@ void Renderer::DrawFlatPanel(const Affine& m, const Rect& r, const Color* fill, 
   // The edge is a few screen pixels wide whatever the canvas scale.
   const float worldScale = std::fabs(m.ScaleX());
   const float t = std::min({std::max(2.0f, 4 * canvasScale_) / (worldScale > 0 ? worldScale : 1), r.w / 2, r.h / 2});
-  quads = {Sub(m, r.x, r.y, r.x + r.w, r.y + t, 0, 0, 1, 1), Sub(m, r.x, r.y + r.h - t, r.x + r.w, r.y + r.h, 0, 0, 1, 1),
-           Sub(m, r.x, r.y, r.x + t, r.y + r.h, 0, 0, 1, 1), Sub(m, r.x + r.w - t, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1)};
+  quads = {
+      Sub(m, r.x, r.y, r.x + r.w, r.y + t, 0, 0, 1, 1), Sub(m, r.x, r.y + r.h - t, r.x + r.w, r.y + r.h, 0, 0, 1, 1),
+      Sub(m, r.x, r.y, r.x + t, r.y + r.h, 0, 0, 1, 1), Sub(m, r.x + r.w - t, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1)};
   DrawQuads(sdl_, nullptr, 0, 0, quads, ToSdl(*edge), outH_);
 }
 
@@ -825,7 +825,8 @@ void StagePictures(Node* root, int viewW, int viewH, const std::function<bool(co
       // Only what the draw lays out at its drawn size (see DrawNode).
       if (inView && (at.straight || at.quarter) && at.dw > 0 && at.dh > 0 && at.dw <= Renderer::kMaxSizedTexture &&
           at.dh <= Renderer::kMaxSizedTexture) {
-        const SpriteLibrary::SizedKey key{img->sprite, at.lw, at.lh, at.sliced ? img->slice : 0, at.bx, at.by, at.orient};
+        const SpriteLibrary::SizedKey key{img->sprite, at.lw, at.lh,    at.sliced ? img->slice : 0,
+                                          at.bx,       at.by, at.orient};
         if (!drawn || !drawn(key)) {
           const int w = key.w, h = key.h, slice = key.slice, bx = key.borderX, by = key.borderY, orient = key.orient;
           img->sprite->library()->Stage(key, [=](const Picture& p) { return LayOut(p, w, h, slice, bx, by, orient); });

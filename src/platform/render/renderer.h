@@ -66,7 +66,8 @@ class Renderer {
   // A picture that keeps changing (a camera feed), uploaded as it is, bottom row first; the
   // draw turns and mirrors it. nullptr for pictures that are not live.
   SDL_Texture* LiveTexture(const Picture& p);
-  SDL_Texture* TextTexture(const Label& label, Color color, int px, int wrapWidth, int& w, int& h, const TextLayout*& layout);
+  SDL_Texture* TextTexture(const Label& label, Color color, int px, int wrapWidth, int& w, int& h,
+                           const TextLayout*& layout);
   void DrawNode(Node* n, int clipDepth);
   // The steps of one node's draw: whether it reaches the output or the clip, its picture (or
   // the high-contrast theme's flat block in its place), its text, and the clip of a scroll view.

@@ -89,7 +89,8 @@ void App::StartUp() {
   if (started_) return;
   started_ = true;
   // Pictures decode on the workers while the start steps run, not in the frames that show them.
-  if (services_.workers) sprites_.Preload([this](std::function<void()> job) { services_.workers->Submit(std::move(job)); });
+  if (services_.workers)
+    sprites_.Preload([this](std::function<void()> job) { services_.workers->Submit(std::move(job)); });
   // Every list measures its entries, also one that a controller rebuilds while it is hidden.
   if (root_)
     VisitNodes(root_.get(), [this](Node* n) {
@@ -118,7 +119,8 @@ float App::MeasureHeight(Node& n, float width) {
   // At the user's text size: the list grows to hold it, and a scroll view around it scrolls.
   const int basePx = static_cast<int>(std::lround(label->fontSize * s));
   const int px = std::max(basePx, static_cast<int>(std::lround(basePx * appearance_.textScale)));
-  const auto& l = fonts_.Layout(label->text, label->serif, label->bold, px, label->wrap ? static_cast<int>(width * s) : 0);
+  const auto& l =
+      fonts_.Layout(label->text, label->serif, label->bold, px, label->wrap ? static_cast<int>(width * s) : 0);
   return std::max(l.height / s, 1.0f);
 }
 
@@ -156,7 +158,8 @@ void App::Layout(bool includeHidden) {
       }
       backdrop->anchorMin = backdrop->anchorMax = {0.5f, 0.5f};
       backdrop->pivot = {0.5f, 0.5f};
-      backdrop->anchoredPosition = {(screenW / 2 - (left + w / 2)) / canvasScale_, (screenH / 2 - (bottom + h / 2)) / canvasScale_};
+      backdrop->anchoredPosition = {(screenW / 2 - (left + w / 2)) / canvasScale_,
+                                    (screenH / 2 - (bottom + h / 2)) / canvasScale_};
       backdrop->sizeDelta = cover;
     }
   }

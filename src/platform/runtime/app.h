@@ -140,7 +140,7 @@ class App {
   bool IsTablet() const { return isTablet_; }
   void SetTablet(bool tablet) { isTablet_ = tablet; }
 
-  double time() const { return time_; }          // unscaled seconds since start
+  double time() const { return time_; }  // unscaled seconds since start
   double deltaTime() const { return deltaTime_; }
   std::uint64_t frameCount() const { return frame_; }
   float canvasScale() const { return canvasScale_; }
@@ -186,7 +186,7 @@ class App {
   std::uint64_t activity_ = 1;  // the first frame always draws
   std::uint64_t drawnChanges_ = 0;
   std::uint64_t drawnState_ = 0;  // DrawnState of the last drawn frame
-  bool moving_ = false;  // the last frame moved something: the next one is due at once
+  bool moving_ = false;           // the last frame moved something: the next one is due at once
 };
 
 }  // namespace augur

@@ -47,7 +47,8 @@ void Reflector::Field(const std::string& name, int& v, std::function<std::string
     // Checked as a double: a number past int's range would otherwise wrap into it.
     const double d = j.get<double>();
     if (d != std::floor(d)) return std::string("expected a whole number");
-    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) return std::string("out of range");
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+      return std::string("out of range");
     if (std::string error = check(static_cast<int>(d)); !error.empty()) return error;
     v = static_cast<int>(d);
     return std::string();
@@ -57,7 +58,9 @@ void Reflector::Field(const std::string& name, int& v, std::function<std::string
 void Reflector::Field(const std::string& name, float& v) { fields.push_back(PlainField(name, v, "float")); }
 void Reflector::Field(const std::string& name, bool& v) { fields.push_back(PlainField(name, v, "bool")); }
 void Reflector::Field(const std::string& name, std::string& v) { fields.push_back(PlainField(name, v, "string")); }
-void Reflector::Field(const std::string& name, std::vector<int>& v) { fields.push_back(PlainField(name, v, "int list")); }
+void Reflector::Field(const std::string& name, std::vector<int>& v) {
+  fields.push_back(PlainField(name, v, "int list"));
+}
 void Reflector::Field(const std::string& name, std::vector<float>& v) {
   fields.push_back(PlainField(name, v, "float list"));
 }

@@ -44,14 +44,14 @@ struct FieldInfo {
   std::function<std::string(const nlohmann::json&)> set;
   // References: bind `node` at list index (or -1 for a single reference).
   std::function<Result<void>(Node* node, int index)> bind;
-  std::function<int()> size;            // references bound / list entries
+  std::function<int()> size;               // references bound / list entries
   std::function<Node*(int index)> nodeAt;  // the node behind a reference entry
 };
 
 struct OperationInfo {
   std::string name;
-  int arity = 0;       // 0, 1 or 2
-  bool intArg = false; // with arity 1: an int instead of a string
+  int arity = 0;                                                   // 0, 1 or 2
+  bool intArg = false;                                             // with arity 1: an int instead of a string
   std::function<void(const std::vector<std::string>& args)> call;  // args already validated
 };
 
@@ -102,20 +102,26 @@ class Reflector {
 
 template <class T>
 static std::string TypeLabel() {
-  if constexpr (std::is_same_v<T, Node>) return "Node";
-  else return std::string(T().TypeName());
+  if constexpr (std::is_same_v<T, Node>)
+    return "Node";
+  else
+    return std::string(T().TypeName());
 }
 
 template <class T>
 static T* Pick(Node* n) {
-  if constexpr (std::is_same_v<T, Node>) return n;
-  else return n->Get<T>();
+  if constexpr (std::is_same_v<T, Node>)
+    return n;
+  else
+    return n->Get<T>();
 }
 
 template <class T>
 static Node* NodeOf(T* p) {
-  if constexpr (std::is_same_v<T, Node>) return p;
-  else return p ? p->node() : nullptr;
+  if constexpr (std::is_same_v<T, Node>)
+    return p;
+  else
+    return p ? p->node() : nullptr;
 }
 
 template <class T>

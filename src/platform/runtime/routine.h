@@ -136,9 +136,9 @@ class Scheduler final : public UiThread {
     time_ = time;
     frame_ = frame;
   }
-  void RunTimed();       // waits on seconds, next frame and conditions
-  void RunEndOfFrame();  // waits for the end of the frame
-  void RunCompletions(); // off-thread work that has finished
+  void RunTimed();        // waits on seconds, next frame and conditions
+  void RunEndOfFrame();   // waits for the end of the frame
+  void RunCompletions();  // off-thread work that has finished
 
   double time() const { return time_; }
   std::uint64_t frame() const { return frame_; }

@@ -30,12 +30,18 @@ void ApplyAnchorPreset(Node& n, const std::string& preset) {
     Vec2 min, max, pivot;
   };
   static const P presets[] = {
-      {"stretch", {0, 0}, {1, 1}, {0.5f, 0.5f}},    {"center", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}},
-      {"top", {0, 1}, {1, 1}, {0.5f, 1}},           {"bottom", {0, 0}, {1, 0}, {0.5f, 0}},
-      {"left", {0, 0}, {0, 1}, {0, 0.5f}},          {"right", {1, 0}, {1, 1}, {1, 0.5f}},
-      {"topLeft", {0, 1}, {0, 1}, {0, 1}},          {"topRight", {1, 1}, {1, 1}, {1, 1}},
-      {"bottomLeft", {0, 0}, {0, 0}, {0, 0}},       {"bottomRight", {1, 0}, {1, 0}, {1, 0}},
-      {"topCenter", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}}, {"bottomCenter", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}},
+      {"stretch", {0, 0}, {1, 1}, {0.5f, 0.5f}},
+      {"center", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}},
+      {"top", {0, 1}, {1, 1}, {0.5f, 1}},
+      {"bottom", {0, 0}, {1, 0}, {0.5f, 0}},
+      {"left", {0, 0}, {0, 1}, {0, 0.5f}},
+      {"right", {1, 0}, {1, 1}, {1, 0.5f}},
+      {"topLeft", {0, 1}, {0, 1}, {0, 1}},
+      {"topRight", {1, 1}, {1, 1}, {1, 1}},
+      {"bottomLeft", {0, 0}, {0, 0}, {0, 0}},
+      {"bottomRight", {1, 0}, {1, 0}, {1, 0}},
+      {"topCenter", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}},
+      {"bottomCenter", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}},
   };
   for (auto& p : presets) {
     if (preset == p.name) {
@@ -53,8 +59,8 @@ void ApplyAnchorPreset(Node& n, const std::string& preset) {
 void ApplyRect(Node& n, const json& r) {
   Require(r.is_object(), "rect must be an object");
   for (auto& [k, v] : r.items()) {
-    static const std::set<std::string> keys{"anchor", "anchorMin", "anchorMax", "pivot", "pos", "size",
-                                            "offsetMin", "offsetMax", "z", "rotation", "scale"};
+    static const std::set<std::string> keys{"anchor",    "anchorMin", "anchorMax", "pivot",    "pos",  "size",
+                                            "offsetMin", "offsetMax", "z",         "rotation", "scale"};
     Require(keys.count(k) > 0, "unknown rect property \"" + k + "\"");
   }
   if (r.contains("anchor")) ApplyAnchorPreset(n, String(r["anchor"], "anchor"));
@@ -67,8 +73,10 @@ void ApplyRect(Node& n, const json& r) {
   if (r.contains("offsetMax")) n.SetOffsetMax(scenevalue::Pair(r["offsetMax"], "offsetMax"));
   if (r.contains("z")) n.z = Number(r["z"], "z");
   if (r.contains("rotation")) {
-    if (r["rotation"].is_number()) n.rotation = {0, 0, Number(r["rotation"], "rotation")};
-    else n.rotation = scenevalue::Triple(r["rotation"], "rotation", 0);
+    if (r["rotation"].is_number())
+      n.rotation = {0, 0, Number(r["rotation"], "rotation")};
+    else
+      n.rotation = scenevalue::Triple(r["rotation"], "rotation", 0);
   }
   if (r.contains("scale")) n.scale = scenevalue::Triple(r["scale"], "scale", 1);
 }
@@ -268,8 +276,7 @@ json SceneLoader::ReadDocument(const std::string& file) {
   Require(!ec && std::filesystem::exists(status), "cannot read the scene document");
   Require(std::filesystem::is_regular_file(status), "not a regular file");
   const auto bytes = std::filesystem::file_size(path, ec);
-  Require(!ec && bytes <= kMaxDocumentBytes,
-          "larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB");
+  Require(!ec && bytes <= kMaxDocumentBytes, "larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MB");
   std::ifstream in(path);
   Require(in.good(), "cannot read the scene document");
   // Refused while parsing, so a hostile document never builds (or later walks) a deep tree.
@@ -300,7 +307,8 @@ void SceneLoader::Fail(const std::string& file, const Node* node, const std::str
   throw LoadError{"scene " + file + (node ? ", node " + node->Path() : std::string()) + ": " + what};
 }
 
-json SceneLoader::Expand(const json& desc, const std::string& file, const Node* parent, std::vector<std::string>& used) {
+json SceneLoader::Expand(const json& desc, const std::string& file, const Node* parent,
+                         std::vector<std::string>& used) {
   json current = desc;
   while (current.contains("use")) {
     if (!current["use"].is_string()) Fail(file, parent, "use must name a template");
@@ -329,7 +337,8 @@ json SceneLoader::Expand(const json& desc, const std::string& file, const Node* 
 }
 
 std::unique_ptr<Node> SceneLoader::Build(const json& rawDesc, Node* parent, const std::string& file, int depth) {
-  if (depth > kMaxNodeDepth) Fail(file, parent, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+  if (depth > kMaxNodeDepth)
+    Fail(file, parent, "nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
   if (rawDesc.is_object() && rawDesc.contains("include")) {
     const std::string inc = rawDesc["include"].is_string() ? rawDesc["include"].get<std::string>() : "";
     if (inc.empty() || inc.find("..") != std::string::npos || inc[0] == '/')

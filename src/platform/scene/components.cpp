@@ -18,8 +18,8 @@ int Image::PictureHeight() const { return raw ? raw->height : sprite ? sprite->h
 
 namespace {
 constexpr std::pair<ImageRole, std::string_view> kImageRoles[] = {
-    {ImageRole::Auto, "auto"},       {ImageRole::Picture, "picture"}, {ImageRole::Background, "background"},
-    {ImageRole::Panel, "panel"},     {ImageRole::Control, "control"}, {ImageRole::Primary, "primary"},
+    {ImageRole::Auto, "auto"},         {ImageRole::Picture, "picture"}, {ImageRole::Background, "background"},
+    {ImageRole::Panel, "panel"},       {ImageRole::Control, "control"}, {ImageRole::Primary, "primary"},
     {ImageRole::Selected, "selected"},
 };
 }  // namespace
@@ -401,8 +401,10 @@ void ComponentContext::NodeReference(const json& desc, const char* key, std::fun
       while (root->parent()) root = root->parent();
       // The first part must name the root itself.
       const std::string head = "/" + root->name();
-      if (path == head) target = root;
-      else if (path.starts_with(head + "/")) target = root->FindPath(path.substr(head.size() + 1));
+      if (path == head)
+        target = root;
+      else if (path.starts_with(head + "/"))
+        target = root->FindPath(path.substr(head.size() + 1));
     } else {
       target = from->FindPath(path);
     }
@@ -613,11 +615,16 @@ void LoadAspectRatioFitter(AspectRatioFitter& f, ComponentContext&, const json& 
   if (!c.contains("mode")) return;
   const std::string m = String(c["mode"], "mode");
   using M = AspectRatioFitter::Mode;
-  if (m == "widthControlsHeight") f.mode = M::WidthControlsHeight;
-  else if (m == "heightControlsWidth") f.mode = M::HeightControlsWidth;
-  else if (m == "fitInParent") f.mode = M::FitInParent;
-  else if (m == "envelopeParent") f.mode = M::EnvelopeParent;
-  else throw SceneError{"unknown AspectRatioFitter mode \"" + m + "\""};
+  if (m == "widthControlsHeight")
+    f.mode = M::WidthControlsHeight;
+  else if (m == "heightControlsWidth")
+    f.mode = M::HeightControlsWidth;
+  else if (m == "fitInParent")
+    f.mode = M::FitInParent;
+  else if (m == "envelopeParent")
+    f.mode = M::EnvelopeParent;
+  else
+    throw SceneError{"unknown AspectRatioFitter mode \"" + m + "\""};
 }
 
 void LoadTriggerArea(TriggerArea& t, ComponentContext&, const json& c) {
@@ -629,17 +636,24 @@ void LoadTriggerArea(TriggerArea& t, ComponentContext&, const json& c) {
 void RegisterBuiltinComponents(ComponentRegistry& r) {
   // The order decides which component a shared property reads first (an image's colour before a
   // label's, a scroll view's enabled flag before a button's).
-  r.Add<Image>("Image", {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale", "alt", "role"}, LoadImage)
+  r.Add<Image>("Image", {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale", "alt", "role"},
+               LoadImage)
       .Expose<Image>("sprite", ImageSprite)
-      .Expose<Image>("role", [](const Image& i, json& out) { out = ImageRoleName(i.role); }, "has no picture")
-      .Expose<Image>("alt", [](const Image& i, json& out) { out = i.alt; }, "has no picture")
-      .Expose<Image>("color", [](const Image& i, json& out) { out = ColorJson(i.color); }, "has no colour");
+      .Expose<Image>(
+          "role", [](const Image& i, json& out) { out = ImageRoleName(i.role); }, "has no picture")
+      .Expose<Image>(
+          "alt", [](const Image& i, json& out) { out = i.alt; }, "has no picture")
+      .Expose<Image>(
+          "color", [](const Image& i, json& out) { out = ColorJson(i.color); }, "has no colour");
   r.Add<Label>("Label", {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "raycast"},
                LoadLabel)
-      .Expose<Label>("text", [](const Label& l, json& out) { out = l.text; }, "has no label")
-      .Expose<Label>("color", [](const Label& l, json& out) { out = ColorJson(l.color); }, "has no colour");
+      .Expose<Label>(
+          "text", [](const Label& l, json& out) { out = l.text; }, "has no label")
+      .Expose<Label>(
+          "color", [](const Label& l, json& out) { out = ColorJson(l.color); }, "has no colour");
   r.Add<Scrollbar>("Scrollbar", {"value"}, LoadScrollbar)
-      .Expose<Scrollbar>("value", [](const Scrollbar& s, json& out) { out = s.value(); }, "has no value");
+      .Expose<Scrollbar>(
+          "value", [](const Scrollbar& s, json& out) { out = s.value(); }, "has no value");
   r.Add<CanvasScaler>("CanvasScaler", {"referenceResolution", "match"}, LoadCanvasScaler)
       .Expose<CanvasScaler>(
           "value", [](const CanvasScaler& s, json& out) { out = s.matchWidthOrHeight; }, "has no value");
@@ -649,10 +663,13 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
                     LoadScrollView)
       .Expose<ScrollView>(
           "value", [](const ScrollView& s, json& out) { out = Vec(s.NormalizedPosition()); }, "has no value")
-      .Expose<ScrollView>("enabled", [](const ScrollView& s, json& out) { out = s.enabled; }, "has nothing to enable");
+      .Expose<ScrollView>(
+          "enabled", [](const ScrollView& s, json& out) { out = s.enabled; }, "has nothing to enable");
   r.Add<Button>("Button", {"onPress", "interactable", "back"}, LoadButton)
-      .Expose<Button>("enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable")
-      .Expose<Button>("focused", [](const Button& b, json& out) { out = b.focused; }, "has no button");
+      .Expose<Button>(
+          "enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable")
+      .Expose<Button>(
+          "focused", [](const Button& b, json& out) { out = b.focused; }, "has no button");
   r.Add<VerticalLayout>("VerticalLayout", {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit"},
                         LoadVerticalLayout);
   r.Add<AspectRatioFitter>("AspectRatioFitter", {"mode", "aspectRatio"}, LoadAspectRatioFitter);

@@ -101,7 +101,7 @@ class Label : public Component, public Inspectable {
   VAlign vAlign = VAlign::Middle;
   bool wrap = true;
   bool bold = false;
-  bool serif = false;       // the display face
+  bool serif = false;        // the display face
   bool shrinkToFit = false;  // lowers the font size until the text fits its rect
   bool raycastTarget = false;
 };
@@ -130,7 +130,7 @@ class Scrollbar : public Component, public Inspectable {
   std::string_view TypeName() const override { return "Scrollbar"; }
   void Describe(nlohmann::json& out) const override;
   float value() const { return value_; }
-  void SetValue(float v);                     // notifies listeners
+  void SetValue(float v);  // notifies listeners
   void SetValueWithoutNotify(float v);
   std::function<void(float)> onValueChanged;
 

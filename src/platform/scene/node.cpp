@@ -58,9 +58,7 @@ Node* Node::FindPath(std::string_view path) {
   return n;
 }
 
-std::string Node::Path() const {
-  return parent_ ? parent_->Path() + "/" + name_ : "/" + name_;
-}
+std::string Node::Path() const { return parent_ ? parent_->Path() + "/" + name_ : "/" + name_; }
 
 int Node::SiblingIndex() const {
   if (!parent_) return 0;
@@ -142,9 +140,7 @@ Affine Node::LocalToParent() const {
   return m * Affine::Rotate(rotation.z) * Affine::Scale(scale.x, scale.y);
 }
 
-Affine Node::LocalToWorld() const {
-  return parent_ ? parent_->LocalToWorld() * LocalToParent() : LocalToParent();
-}
+Affine Node::LocalToWorld() const { return parent_ ? parent_->LocalToWorld() * LocalToParent() : LocalToParent(); }
 
 Vec3 Node::WorldPosition() const {
   const Vec2 w = parent_ ? parent_->LocalToWorld().Apply(LocalPosition().xy()) : LocalPosition().xy();

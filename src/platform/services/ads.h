@@ -14,11 +14,11 @@ class Clock;
 
 // One advert: the menu entry of the area it opens, that entry's picture and the advert's texts.
 struct HouseAd {
-  std::string area;      // the menu entry node, e.g. "DailyTarotEntry"
-  std::string picture;   // sprite, e.g. "EntryTarot"
+  std::string area;     // the menu entry node, e.g. "DailyTarotEntry"
+  std::string picture;  // sprite, e.g. "EntryTarot"
   std::string headline;
   std::string body;
-  std::string action;    // the call to action on the advert's button
+  std::string action;  // the call to action on the advert's button
 };
 
 // The house adverts, from the "house_ads" content table; empty (with a log line) when broken.

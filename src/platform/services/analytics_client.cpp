@@ -21,8 +21,7 @@ using sqlite::Statement;
 // without leaving a row behind.
 bool ProbeWrite(sqlite3* db) {
   if (!Exec(db, "SAVEPOINT probe")) return false;
-  const bool wrote =
-      Exec(db, "INSERT INTO events(at, action, param, value) VALUES('', 'probe', '', 0)");
+  const bool wrote = Exec(db, "INSERT INTO events(at, action, param, value) VALUES('', 'probe', '', 0)");
   Exec(db, "ROLLBACK TO probe");
   Exec(db, "RELEASE probe");
   return wrote;

@@ -12,7 +12,13 @@ struct sqlite3;
 
 namespace augur {
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableOther };
+enum class DependencyStatus {
+  Available,
+  UnavailableDisabled,
+  UnavailableInvalid,
+  UnavailableMissing,
+  UnavailableOther
+};
 std::string_view DependencyStatusName(DependencyStatus status);  // "Available", "UnavailableMissing", ...
 
 struct EventCount {

@@ -179,7 +179,7 @@ struct DesktopCameraService::Impl {
   bool lastOpenedFront = true;
   SampleCamera samples[2] = {{kSampleFrontCamera, true}, {kSampleRearCamera, false}};
   std::optional<std::vector<V4l2Camera>> videoNodes;  // probed on first need
-  std::mutex filming;  // the samples may be filmed ahead on a worker
+  std::mutex filming;                                 // the samples may be filmed ahead on a worker
 
   SampleCamera* FindSample(const std::string& name) {
     for (auto& s : samples)
@@ -189,8 +189,8 @@ struct DesktopCameraService::Impl {
   SampleCamera& Sample(bool front) { return samples[front ? 0 : 1]; }
 
   static void Film(SampleCamera& s, const Picture& upright) {
-    cv::Mat fitted = Fit(PictureToMat(upright, false), s.front ? kFrontWidth : kRearWidth,
-                         s.front ? kFrontHeight : kRearHeight);
+    cv::Mat fitted =
+        Fit(PictureToMat(upright, false), s.front ? kFrontWidth : kRearWidth, s.front ? kFrontHeight : kRearHeight);
     cv::Mat turned;
     cv::rotate(fitted, turned, s.front ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
     StoreMat(turned, *s.frame);

@@ -44,7 +44,7 @@ class CameraStream {
   // The current frame as the sensor delivers it (bottom row first, RGBA). The same picture
   // object is updated in place (its version changes), so an image view can keep showing it.
   virtual std::shared_ptr<Picture> Frame() const = 0;
-  virtual int Width() const = 0;   // of the current frame; 0 before the first one
+  virtual int Width() const = 0;  // of the current frame; 0 before the first one
   virtual int Height() const = 0;
   virtual int RotationAngle() const = 0;        // degrees clockwise to turn the frame upright
   virtual bool VerticallyMirrored() const = 0;  // the frame's rows arrive upside down

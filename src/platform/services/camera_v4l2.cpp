@@ -198,7 +198,8 @@ bool MjpegRows(jpeg_decompress_struct* jpeg, JpegFailure* failure, std::uint8_t*
 bool YuyvToBgr(std::span<const std::uint8_t> yuyv, int width, int height, int bytesPerLine, cv::Mat& bgr) {
   if (width <= 0 || height <= 0 || width % 2 != 0 || bytesPerLine < width * 2) return false;
   if (yuyv.size() < static_cast<size_t>(bytesPerLine) * (height - 1) + static_cast<size_t>(width) * 2) return false;
-  const cv::Mat packed(height, width, CV_8UC2, const_cast<std::uint8_t*>(yuyv.data()), static_cast<size_t>(bytesPerLine));
+  const cv::Mat packed(height, width, CV_8UC2, const_cast<std::uint8_t*>(yuyv.data()),
+                       static_cast<size_t>(bytesPerLine));
   cv::cvtColor(packed, bgr, cv::COLOR_YUV2BGR_YUYV);
   return true;
 }

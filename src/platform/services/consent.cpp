@@ -14,9 +14,9 @@ namespace augur {
 namespace {
 
 // EU 27 (Greece as ISO "GR"), then Iceland, Liechtenstein and Norway. Sorted for the search.
-constexpr std::array<std::string_view, 30> kEeaCountries = {
-    "AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR", "GR", "HR", "HU", "IE",
-    "IS", "IT", "LI", "LT", "LU", "LV", "MT", "NL", "NO", "PL", "PT", "RO", "SE", "SI", "SK"};
+constexpr std::array<std::string_view, 30> kEeaCountries = {"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI",
+                                                            "FR", "GR", "HR", "HU", "IE", "IS", "IT", "LI", "LT", "LU",
+                                                            "LV", "MT", "NL", "NO", "PL", "PT", "RO", "SE", "SI", "SK"};
 
 const char* Present(const char* v) { return v && *v ? v : nullptr; }
 
@@ -117,9 +117,12 @@ void StoredConsent::RequestEeaRegion(RegionReply reply) {
   std::string source = "the driver";
   if (!fixed && store_) {
     const std::string setting = store_->GetString(kRegionKey);
-    if (setting == "eea") fixed = EeaRegion::InEea;
-    else if (setting == "outside") fixed = EeaRegion::NotInEea;
-    else if (!setting.empty()) log::Warning("Ignoring the ConsentRegion setting \"" + setting + "\" (eea or outside)");
+    if (setting == "eea")
+      fixed = EeaRegion::InEea;
+    else if (setting == "outside")
+      fixed = EeaRegion::NotInEea;
+    else if (!setting.empty())
+      log::Warning("Ignoring the ConsentRegion setting \"" + setting + "\" (eea or outside)");
     source = "the ConsentRegion setting";
   }
   std::function<EeaRegion()> lookup = [fixed, source] {

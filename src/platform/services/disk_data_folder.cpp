@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // What a user is told about a failed write.
 std::string UserReason(int error) {
   switch (error) {
@@ -85,8 +84,7 @@ std::string RandomToken() {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937 engine{std::random_device{}()};
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%08x%04x", static_cast<unsigned>(engine()),
-                counter.fetch_add(1) & 0xffffu);
+  std::snprintf(buf, sizeof buf, "%08x%04x", static_cast<unsigned>(engine()), counter.fetch_add(1) & 0xffffu);
   return buf;
 }
 
@@ -120,8 +118,7 @@ DiskDataFolder::DiskDataFolder(fs::path root) : root_(std::move(root)) {
     std::error_code removeError;
     fs::remove(it->path(), removeError);
     if (removeError) {
-      log::Warning("data folder: cannot remove stray " + it->path().string() + ": " +
-                   removeError.message());
+      log::Warning("data folder: cannot remove stray " + it->path().string() + ": " + removeError.message());
     }
   }
   if (ec) log::Warning("data folder: cannot list " + root_.string() + ": " + ec.message());

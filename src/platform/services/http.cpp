@@ -34,8 +34,10 @@ bool SplitUrl(const std::string& url, UrlParts& parts) {
   bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
   for (auto [part, out] : {std::pair{CURLUPART_SCHEME, &parts.scheme}, std::pair{CURLUPART_HOST, &parts.host}}) {
     char* text = nullptr;
-    if (ok && curl_url_get(u, part, &text, 0) == CURLUE_OK && text) *out = text;
-    else ok = false;
+    if (ok && curl_url_get(u, part, &text, 0) == CURLUE_OK && text)
+      *out = text;
+    else
+      ok = false;
     curl_free(text);
   }
   curl_url_cleanup(u);
@@ -163,8 +165,8 @@ HttpResult CurlHttpClient::Fetch(const std::string& start) {
   for (int hop = 0;; ++hop) {
     if (const Result<void> allowed = IsAllowedUrl(url); !allowed)
       return fail(true, "refused " + url + ": " + allowed.message());
-    const long left = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    const long left =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
     if (left <= 0) return fail(true, "timed out after " + std::to_string(limits_.totalTimeoutMs) + " ms: " + start);
     r.body.clear();
     errorText[0] = '\0';

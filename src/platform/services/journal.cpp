@@ -106,7 +106,7 @@ struct SqliteJournal::Core {
   sqlite3* db = nullptr;
   bool opened = false;  // the start-of-session check has run
   bool closed = false;
-  std::string problem;  // the failure last logged, so retries that fail alike stay quiet
+  std::string problem;    // the failure last logged, so retries that fail alike stay quiet
   std::string resetNote;  // under queueMutex: the menu asks every frame and must never wait on the disk
 
   void NoteFailure(const std::string& why) {
@@ -141,7 +141,8 @@ struct SqliteJournal::Core {
     }
     sqlite3_busy_timeout(h, 5000);
     if (!Exec(h, "PRAGMA journal_mode=WAL") || !Exec(h, "PRAGMA synchronous=NORMAL") ||
-        !Exec(h, (std::string(kTableSql.substr(0, 12)) + " IF NOT EXISTS" + std::string(kTableSql.substr(12))).c_str())) {
+        !Exec(h,
+              (std::string(kTableSql.substr(0, 12)) + " IF NOT EXISTS" + std::string(kTableSql.substr(12))).c_str())) {
       NoteFailure(Why("cannot prepare", h));
       sqlite3_close(h);
       return false;
@@ -198,8 +199,9 @@ struct SqliteJournal::Core {
   // pictures can be in place before it is.
   std::int64_t NextId() {
     std::int64_t last = 0;
-    Statement st(db, "SELECT max(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'entries'), 0), "
-                     "COALESCE((SELECT max(id) FROM entries), 0))");
+    Statement st(db,
+                 "SELECT max(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'entries'), 0), "
+                 "COALESCE((SELECT max(id) FROM entries), 0))");
     if (st && sqlite3_step(st.get()) == SQLITE_ROW) last = sqlite3_column_int64(st.get(), 0);
     return last + 1;
   }
@@ -244,8 +246,9 @@ struct SqliteJournal::Core {
     const std::int64_t id = hasPicture ? NextId() : 0;
     const bool pictured = hasPicture && WritePictures(id, *r.picture);
     if (hasPicture && !pictured) log::Warning("journal: entry " + std::to_string(id) + " is kept without its picture");
-    Statement st(db, "INSERT INTO entries(id, at, kind, title, body, sprite, picture, once) "
-                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    Statement st(db,
+                 "INSERT INTO entries(id, at, kind, title, body, sprite, picture, once) "
+                 "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     if (!st) {
       NoteFailure(Why("cannot record", db));
       if (pictured) RemovePictures(id);
@@ -427,8 +430,10 @@ void SqliteJournal::OpenSoon() {
     std::lock_guard lock(core->mutex);
     core->OpenLocked();
   };
-  if (workers_ == nullptr) open();
-  else workers_->Submit(open);
+  if (workers_ == nullptr)
+    open();
+  else
+    workers_->Submit(open);
 }
 
 }  // namespace augur

@@ -19,8 +19,12 @@ struct JournalRecord {
   JournalRecord() = default;
   JournalRecord(std::string kind_, std::string title_, std::string text_, std::string sprite_,
                 std::shared_ptr<const Picture> picture_ = nullptr, std::string once_ = {})
-      : kind(std::move(kind_)), title(std::move(title_)), text(std::move(text_)), sprite(std::move(sprite_)),
-        picture(std::move(picture_)), once(std::move(once_)) {}
+      : kind(std::move(kind_)),
+        title(std::move(title_)),
+        text(std::move(text_)),
+        sprite(std::move(sprite_)),
+        picture(std::move(picture_)),
+        once(std::move(once_)) {}
 
   std::string kind;    // "tarot", "palm", "horoscope", "psychology", "love", "face"
   std::string title;   // as the list shows it: "Daily tarot", "Face age"

@@ -101,8 +101,6 @@ std::string Dimensions(const PictureHeader& h) {
   return std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels";
 }
 
-
-
 // --- PNG and JPEG through libpng and libjpeg-turbo ----------------------------------------------
 // Both libraries report a fatal error by a long jump back to their caller's setjmp. Each function
 // that sets one (the *Steps below) holds only plain data, so the jump skips no destructor; the
@@ -174,8 +172,9 @@ Result<Picture> DecodePng(std::span<const std::uint8_t> bytes) {
   png_uint_32 width = 0, height = 0;
   int depth = 0;
   png_size_t rowBytes = 0;
-  if (!PngHeaderStep(read.png, read.info, &source, &width, &height, &depth, &rowBytes) || width == 0 ||
-      height == 0 || (depth != 8 && depth != 16) || rowBytes != std::size_t{width} * 4 * (depth / 8)) return Fail("unreadable");
+  if (!PngHeaderStep(read.png, read.info, &source, &width, &height, &depth, &rowBytes) || width == 0 || height == 0 ||
+      (depth != 8 && depth != 16) || rowBytes != std::size_t{width} * 4 * (depth / 8))
+    return Fail("unreadable");
   Picture picture(static_cast<int>(width), static_cast<int>(height));
   // 16-bit channels are read whole, then brought to 8 bits rounding to nearest.
   std::vector<std::uint8_t> wide(depth == 16 ? rowBytes * height : 0);
@@ -197,9 +196,7 @@ struct JpegFailure {
   const char* why = nullptr;  // set when the decode was stopped on purpose
 };
 
-[[noreturn]] void JpegFail(j_common_ptr common) {
-  std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1);
-}
+[[noreturn]] void JpegFail(j_common_ptr common) { std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1); }
 // A JPEG damaged or cut short still decodes, what is missing grey; warnings are not printed.
 void JpegQuiet(j_common_ptr) {}
 
@@ -251,10 +248,12 @@ struct JpegWatch {
 void JpegProgress(j_common_ptr common) {
   auto* watch = reinterpret_cast<JpegWatch*>(common->progress);
   const auto* jpeg = reinterpret_cast<j_decompress_ptr>(common);
-  if (jpeg->input_scan_number > kMaxJpegScans) watch->failure->why = "unreadable: it has too many parts to read";
+  if (jpeg->input_scan_number > kMaxJpegScans)
+    watch->failure->why = "unreadable: it has too many parts to read";
   else if (std::chrono::steady_clock::now() - watch->start > kMaxJpegDecodeTime)
     watch->failure->why = "unreadable: it takes too long to read";
-  else return;
+  else
+    return;
   std::longjmp(watch->failure->jump, 1);
 }
 
@@ -323,9 +322,18 @@ void Orient(Picture& picture, int orientation) {
     case 3: cv::flip(stored, shown, -1); break;
     case 4: cv::flip(stored, shown, 0); break;
     case 5: cv::transpose(stored, shown); break;
-    case 6: cv::transpose(stored, shown); cv::flip(shown, shown, 1); break;
-    case 7: cv::transpose(stored, shown); cv::flip(shown, shown, -1); break;
-    case 8: cv::transpose(stored, shown); cv::flip(shown, shown, 0); break;
+    case 6:
+      cv::transpose(stored, shown);
+      cv::flip(shown, shown, 1);
+      break;
+    case 7:
+      cv::transpose(stored, shown);
+      cv::flip(shown, shown, -1);
+      break;
+    case 8:
+      cv::transpose(stored, shown);
+      cv::flip(shown, shown, 0);
+      break;
     default: return;
   }
   StoreMat(shown, picture);
@@ -334,15 +342,16 @@ void Orient(Picture& picture, int orientation) {
 Result<Picture> DecodeJpeg(std::span<const std::uint8_t> bytes) {
   JpegDecompress d;
   int orientation = 1;
-  if (!JpegHeaderStep(&d.jpeg, &d.failure, &d.watch, bytes.data(), bytes.size(), &orientation) || d.jpeg.output_width == 0 ||
-      d.jpeg.output_height == 0 || d.jpeg.output_components != 4 || d.jpeg.output_width > kMaxPictureSide ||
-      d.jpeg.output_height > kMaxPictureSide ||
-     std::uint64_t{d.jpeg.output_width} * d.jpeg.output_height > static_cast<std::uint64_t>(kMaxPicturePixels)) return Fail(d.failure.why ? d.failure.why : "unreadable");
+  if (!JpegHeaderStep(&d.jpeg, &d.failure, &d.watch, bytes.data(), bytes.size(), &orientation) ||
+      d.jpeg.output_width == 0 || d.jpeg.output_height == 0 || d.jpeg.output_components != 4 ||
+      d.jpeg.output_width > kMaxPictureSide || d.jpeg.output_height > kMaxPictureSide ||
+      std::uint64_t{d.jpeg.output_width} * d.jpeg.output_height > static_cast<std::uint64_t>(kMaxPicturePixels))
+    return Fail(d.failure.why ? d.failure.why : "unreadable");
   Picture picture(static_cast<int>(d.jpeg.output_width), static_cast<int>(d.jpeg.output_height));
   std::vector<std::uint8_t> cmykRow(d.jpeg.out_color_space == JCS_CMYK ? std::size_t{d.jpeg.output_width} * 4 : 0);
   bool complete = false;
-  if (!JpegRowsStep(&d.jpeg, &d.failure, picture.rgba.data(), cmykRow.empty() ? nullptr : cmykRow.data(),
-                   &complete)) return Fail(d.failure.why ? d.failure.why : "unreadable");
+  if (!JpegRowsStep(&d.jpeg, &d.failure, picture.rgba.data(), cmykRow.empty() ? nullptr : cmykRow.data(), &complete))
+    return Fail(d.failure.why ? d.failure.why : "unreadable");
   if (orientation != 1) Orient(picture, orientation);
   return picture;
 }
@@ -379,8 +388,8 @@ bool PngEncodeStep(png_structp png, png_infop info, std::vector<std::uint8_t>* o
   png_set_write_fn(png, out, PngWriteBytes, PngFlush);
   png_set_compression_level(png, 1);
   png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, info);
@@ -439,7 +448,9 @@ bool JpegEncode(const Picture& picture, int quality, std::vector<std::uint8_t>& 
   if (picture.width > JPEG_MAX_DIMENSION || picture.height > JPEG_MAX_DIMENSION) return false;
   JpegCompress c;
   if (!JpegEncodeStep(&c, picture.rgba.data(), static_cast<JDIMENSION>(picture.width),
-                      static_cast<JDIMENSION>(picture.height), quality) || c.buffer == nullptr) return false;
+                      static_cast<JDIMENSION>(picture.height), quality) ||
+      c.buffer == nullptr)
+    return false;
   out.assign(c.buffer, c.buffer + c.size);
   return true;
 }
@@ -668,7 +679,8 @@ bool SpriteLibrary::Stage(const SizedKey& key, Layout layout) {
     while (stagedBytes_ + bytes > kStagedBytes) {
       auto oldest = staged_.end();
       for (auto it = staged_.begin(); it != staged_.end(); ++it)
-        if (it->second.state == StageState::Done && (oldest == staged_.end() || it->second.order < oldest->second.order))
+        if (it->second.state == StageState::Done &&
+            (oldest == staged_.end() || it->second.order < oldest->second.order))
           oldest = it;
       if (oldest == staged_.end()) return false;
       stagedBytes_ -= static_cast<std::int64_t>(oldest->second.result.rgba.size());
@@ -738,9 +750,11 @@ void SpriteLibrary::Trim() {
   if (decodedTotal_.load() <= budget_) return;
   std::vector<const Sprite*> old;
   for (const auto& s : sprites_)
-    if (s->Decoded() && s->lastUse_.load() < drawn && std::find(pinned_.begin(), pinned_.end(), s.get()) == pinned_.end())
+    if (s->Decoded() && s->lastUse_.load() < drawn &&
+        std::find(pinned_.begin(), pinned_.end(), s.get()) == pinned_.end())
       old.push_back(s.get());
-  std::sort(old.begin(), old.end(), [](const Sprite* a, const Sprite* b) { return a->lastUse_.load() < b->lastUse_.load(); });
+  std::sort(old.begin(), old.end(),
+            [](const Sprite* a, const Sprite* b) { return a->lastUse_.load() < b->lastUse_.load(); });
   for (const Sprite* s : old) {
     if (decodedTotal_.load() <= budget_) break;
     s->Release();

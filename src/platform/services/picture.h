@@ -96,13 +96,15 @@ class Sprite {
   }
   bool Decoded() const { return bytes_.load() > 0; }
   // The library that found it (null for one made on its own).
-  class SpriteLibrary* library() const { return library_; }
+  class SpriteLibrary* library() const {
+    return library_;
+  }
 
  private:
   friend class SpriteLibrary;
   const Picture& Decode() const;  // picture() without counting as a use
   const Picture& DecodeLocked() const;
-  bool Release() const;           // false while it is being decoded
+  bool Release() const;  // false while it is being decoded
 
   std::string name_;
   std::filesystem::path file_;

@@ -45,9 +45,9 @@ class [[nodiscard]] Result {
   Result(T&& value) : state_(std::in_place_index<0>, std::move(value)) {}
   // Anything T is made from ("text" for a std::string), so `return "text";` reads naturally.
   template <class U>
-    requires(!std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_same_v<std::remove_cvref_t<U>, Error> &&
-             !std::is_same_v<std::remove_cvref_t<U>, Result> && std::is_constructible_v<T, U &&>)
-  Result(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<U>, T> && !std::is_same_v<std::remove_cvref_t<U>, Error> &&
+           !std::is_same_v<std::remove_cvref_t<U>, Result> && std::is_constructible_v<T, U&&>) Result(U&& value)
+      : state_(std::in_place_index<0>, std::forward<U>(value)) {}
   Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
 
   bool ok() const { return state_.index() == 0; }
@@ -98,8 +98,7 @@ inline Error FailFromException(std::string message, const std::exception_ptr& ca
     if (caught) std::rethrow_exception(caught);
   } catch (const std::exception& e) {
     what = e.what();
-  } catch (...) {
-  }
+  } catch (...) {}
   return Fail(std::move(message), std::move(what));
 }
 
@@ -112,13 +111,13 @@ inline Error FailFromException(std::string message, const std::exception_ptr& ca
 #define AUGUR_RESULT_CAT(a, b) AUGUR_RESULT_CAT2(a, b)
 #define AUGUR_RESULT_TMP AUGUR_RESULT_CAT(augurTried_, __LINE__)
 
-#define TRY(expr)                                                         \
-  do {                                                                    \
-    auto&& augurTried = (expr);                                           \
+#define TRY(expr)                                                          \
+  do {                                                                     \
+    auto&& augurTried = (expr);                                            \
     if (!augurTried) return ::augur::Error(std::move(augurTried).error()); \
   } while (false)
 
-#define TRY_ASSIGN(lhs, expr)                                                      \
-  auto AUGUR_RESULT_TMP = (expr);                                                  \
+#define TRY_ASSIGN(lhs, expr)                                                        \
+  auto AUGUR_RESULT_TMP = (expr);                                                    \
   if (!AUGUR_RESULT_TMP) return ::augur::Error(std::move(AUGUR_RESULT_TMP).error()); \
   lhs = std::move(*AUGUR_RESULT_TMP)

@@ -57,7 +57,7 @@ void Backdrop(cv::Mat& card) {
   cv::Mat glowRgba;
   cv::resize(small, glowRgba, card.size(), 0, 0, cv::INTER_LINEAR);
   for (int y = 0; y < glowRgba.rows; ++y)
-    for (auto* p = glowRgba.ptr<cv::Vec4b>(y), *e = p + glowRgba.cols; p != e; ++p) {
+    for (auto *p = glowRgba.ptr<cv::Vec4b>(y), *e = p + glowRgba.cols; p != e; ++p) {
       (*p)[3] = static_cast<std::uint8_t>((*p)[3] * 0.45);
       (*p)[0] = kVioletLight.r, (*p)[1] = kVioletLight.g, (*p)[2] = kVioletLight.b;
     }
@@ -79,7 +79,8 @@ void Backdrop(cv::Mat& card) {
 void Frame(cv::Mat& card) {
   cv::rectangle(card, cv::Rect(kMargin, kMargin, kCardWidth - 2 * kMargin, kCardHeight - 2 * kMargin), Paint(kGold), 3,
                 cv::LINE_AA);
-  cv::rectangle(card, cv::Rect(kMargin + 12, kMargin + 12, kCardWidth - 2 * kMargin - 24, kCardHeight - 2 * kMargin - 24),
+  cv::rectangle(card,
+                cv::Rect(kMargin + 12, kMargin + 12, kCardWidth - 2 * kMargin - 24, kCardHeight - 2 * kMargin - 24),
                 Paint(kGoldDeep), 1, cv::LINE_AA);
   // Corner diamonds.
   for (int cx : {kMargin, kCardWidth - kMargin})
@@ -132,7 +133,8 @@ std::string CardDate(const LocalTime& t) {
 
 std::string CardFileName(const LocalTime& t, const std::function<bool(const std::string&)>& taken) {
   char stem[48];
-  std::snprintf(stem, sizeof stem, "augur-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  std::snprintf(stem, sizeof stem, "augur-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   std::string name = std::string(stem) + ".png";
   for (int n = 2; taken && taken(name) && n < 10000; ++n) name = std::string(stem) + "-" + std::to_string(n) + ".png";
   return name;
@@ -169,8 +171,7 @@ Result<SavedCard> DesktopShare::Save(const Picture& card, const LocalTime& at) c
   static std::mutex folderMutex;
   std::lock_guard lock(folderMutex);
   DiskDataFolder folder(folder_);
-  const std::string name =
-      CardFileName(at, [&folder](const std::string& n) { return folder.Exists("/" + n); });
+  const std::string name = CardFileName(at, [&folder](const std::string& n) { return folder.Exists("/" + n); });
   const Result<void> written = folder.WriteAll("/" + name, png);
   if (!written) return Fail("Could not save the card: " + written.message(), written.detail());
   SavedCard out;
@@ -187,7 +188,9 @@ void DesktopShare::Share(const void* owner, ShareRequest, CardParts parts,
     return;
   }
   const std::string headline = parts.headline;
-  std::function<Result<SavedCard>()> work = [this, parts = std::move(parts)] { return Save(DrawCard(parts), parts.date); };
+  std::function<Result<SavedCard>()> work = [this, parts = std::move(parts)] {
+    return Save(DrawCard(parts), parts.date);
+  };
   ui_->OffThread<Result<SavedCard>>(
       owner, std::move(work),
       [headline, done = std::move(done)](Result<Result<SavedCard>> ran) {

@@ -73,10 +73,10 @@ struct CardParts {
   std::vector<CardText> texts;
   // Side by side; none: the card shows its texts alone.
   std::vector<std::shared_ptr<const Picture>> pictures;
-  bool photo = false;                      // a photo sits in a gold frame, like a print
-  int headlineBottom = 0;                  // where the ornament under the headline goes
-  std::string headline;                    // as the card shows it, its lines joined by spaces
-  LocalTime date{};                        // the card's date, which also names its file
+  bool photo = false;      // a photo sits in a gold frame, like a print
+  int headlineBottom = 0;  // where the ornament under the headline goes
+  std::string headline;    // as the card shows it, its lines joined by spaces
+  LocalTime date{};        // the card's date, which also names its file
 };
 
 class ShareService {

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using sqlite::ColumnText;
-using sqlite::IsCorruptCode;
 using sqlite::Exec;
+using sqlite::IsCorruptCode;
 using sqlite::Statement;
 using Rows = std::map<std::string, SettingsStore::Value>;
 
@@ -122,11 +122,8 @@ std::optional<SettingsStore::Value> FromColumn(sqlite3_stmt* st, int column, con
       log::Warning("settings: '" + key + "' holds " + std::to_string(v) + ", outside the range of a float; ignored");
       return std::nullopt;
     }
-    case SQLITE_TEXT:
-      return SettingsStore::Value(ColumnText(st, column));
-    default:
-      log::Warning("settings: '" + key + "' holds no number or text; ignored");
-      return std::nullopt;
+    case SQLITE_TEXT: return SettingsStore::Value(ColumnText(st, column));
+    default: log::Warning("settings: '" + key + "' holds no number or text; ignored"); return std::nullopt;
   }
 }
 
@@ -213,7 +210,8 @@ Outcome OpenWritable(const fs::path& file, const SqliteSettingsStore::Options& o
     const int step = mode ? sqlite3_step(mode.get()) : SQLITE_ERROR;
     if (step != SQLITE_ROW || ColumnText(mode.get(), 0) != "wal") {
       result = Failed("cannot enable WAL", db, step);
-    } else if (!Exec(db, "PRAGMA synchronous=NORMAL")) {  // WAL: a kill loses nothing, a power cut at most the last commit
+    } else if (!Exec(db,
+                     "PRAGMA synchronous=NORMAL")) {  // WAL: a kill loses nothing, a power cut at most the last commit
       result = Failed("cannot set synchronous", db, SQLITE_ERROR);
     } else if (!Exec(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value)")) {
       result = Failed("cannot create table", db, SQLITE_ERROR);

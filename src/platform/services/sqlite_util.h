@@ -35,8 +35,7 @@ inline bool Exec(sqlite3* db, const char* sql) {
   Statement st(db, sql);
   if (!st) return false;
   int rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-  }
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
   return rc == SQLITE_DONE;
 }
 
@@ -84,7 +83,7 @@ inline Result<void> QuickCheck(sqlite3* db, bool& damaged) {
 // columns make every write fail; triggers and views change what a write does.
 struct SchemaCheck {
   bool hasTable = false;
-  std::string foreign;  // empty: nothing foreign
+  std::string foreign;   // empty: nothing foreign
   int rc = SQLITE_DONE;  // else reading the schema failed with this code
 };
 inline SchemaCheck CheckSchema(sqlite3* db, std::string_view table, std::string_view tableSql) {

@@ -52,8 +52,7 @@ class WorkerPool {
   template <class F>
   auto Run(const F& fn) -> Work<decltype(fn())>;
   template <class F>
-    requires(!std::is_lvalue_reference_v<F>)
-  void Run(F&&) {
+  requires(!std::is_lvalue_reference_v<F>) void Run(F&&) {
     static_assert(sizeof(F) == 0, "name the work in a variable first, then co_await workers.Run(work)");
   }
 
