@@ -55,11 +55,10 @@ struct Services {
   bool settleWorkEachFrame = false;
 };
 
-// Opens screens by name and brings the main menu back, so features never reach into the
+// Shows and hides the main menu, so features never reach into the
 // shell's or each other's panels.
 class Navigator {
  public:
-  explicit Navigator(Node*& root) : root_(root) {}
   void SetMenu(Node* menu) { menu_ = menu; }
   Node* menu() const { return menu_; }
   void ShowMenu(bool shown = true) {
@@ -67,7 +66,6 @@ class Navigator {
   }
 
  private:
-  Node*& root_;
   Node* menu_ = nullptr;
 };
 
@@ -166,7 +164,7 @@ class App {
   const ControllerFactory& factory_;
   std::unique_ptr<Node> root_;
   Node* rootPtr_ = nullptr;
-  Navigator navigator_{rootPtr_};
+  Navigator navigator_;
   EventSink eventSink_;
   bool isTablet_ = false;
   Scheduler scheduler_;
