@@ -527,12 +527,16 @@ static bool Encodable(const Picture& picture) {
   return true;
 }
 
-std::vector<std::uint8_t> EncodePng(const Picture& picture) {
+namespace {
+// The encoders' shared edge: an unencodable picture, a refusal or running out of memory all
+// give an empty buffer, with a log line.
+template <typename Encode>
+std::vector<std::uint8_t> EncodeWith(const Picture& picture, const char* format, Encode encode) {
   std::vector<std::uint8_t> out;
   if (!Encodable(picture)) return out;
   try {
-    if (!PngEncode(picture, out)) {
-      log::Error("Picture not encoded as PNG");
+    if (!encode(out)) {
+      log::Error(std::string("Picture not encoded as ") + format);
       out.clear();
     }
   } catch (const std::bad_alloc&) {
@@ -541,20 +545,16 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture) {
   }
   return out;
 }
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(const Picture& picture) {
+  return EncodeWith(picture, "PNG", [&](std::vector<std::uint8_t>& out) { return PngEncode(picture, out); });
+}
 
 std::vector<std::uint8_t> EncodeJpeg(const Picture& picture, int quality) {
-  std::vector<std::uint8_t> out;
-  if (!Encodable(picture)) return out;
-  try {
-    if (!JpegEncode(picture, std::clamp(quality, 0, 100), out)) {
-      log::Error("Picture not encoded as JPEG");
-      out.clear();
-    }
-  } catch (const std::bad_alloc&) {
-    log::Error("Picture not encoded: out of memory");
-    out.clear();
-  }
-  return out;
+  return EncodeWith(picture, "JPEG", [&](std::vector<std::uint8_t>& out) {
+    return JpegEncode(picture, std::clamp(quality, 0, 100), out);
+  });
 }
 
 std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file) {
