@@ -23,11 +23,10 @@ namespace {
 
 constexpr double kFrameTime = 1.0 / 60.0;
 // Upper bounds that keep one line short and its allocations small: an hour of frames, a minute
-// of drag, a screen no display has.
+// of drag (the screen's bounds are in screen.h).
 constexpr double kMaxFrames = 216'000;
 constexpr double kMaxWaitSeconds = 3600;
 constexpr double kMaxDragSeconds = 60;
-constexpr int kMaxScreenSide = 8192;
 
 using Failure = ScriptFailure;
 
@@ -134,7 +133,8 @@ void Driver::Screen(const ScriptWords& t) {
   for (size_t i = 2; i + 1 < t.size(); i += 2) {
     if (t[i] == "dpi") {
       const double dpi = ScriptNumber(t[i + 1], "dpi");
-      if (!(dpi > 0 && dpi <= 2000)) throw Failure("screen: expected dpi above 0 and at most 2000, found " + t[i + 1]);
+      if (!(dpi > 0 && dpi <= kMaxScreenDpi))
+        throw Failure("screen: expected dpi above 0 and at most 2000, found " + t[i + 1]);
       host_.options().screen.dpi = static_cast<float>(dpi);
     } else if (t[i] == "platform") {
       auto p = ParsePlatform(t[i + 1]);

@@ -3,12 +3,48 @@
 // runs), and the headless run itself.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/host/services_factory.h"
+#include "platform/services/result.h"
 
 namespace augur {
 
+// What the command line asks for.
+struct LaunchOptions {
+  enum class Ask { Run, Help, Version };
+  Ask ask = Ask::Run;
+  bool headless = false;
+  bool analytics = false;
+  bool dpiGiven = false;
+  bool screenGiven = false;
+  bool verbose = false;
+  std::string script;
+  std::string photo;
+  std::optional<std::string> horoscopeBase;  // given, even empty
+  std::string frameLog;
+  HostOptions host;
+};
+
+// The arguments after the program's name. Every value is checked whole ("5abc" is no seed, 0 no
+// density); a refusal names the option and what it needs.
+Result<LaunchOptions> ParseLaunchOptions(const std::vector<std::string_view>& args);
+
+// The text of --help (every option, then every environment variable read) and of --version.
+std::string LaunchUsage();
+std::string LaunchVersion();
+
+// The names of every option, and of every environment variable the program reads, as --help
+// lists them.
+std::vector<std::string> LaunchOptionNames();
+std::vector<std::string> LaunchEnvironmentNames();
+
 class Host;
+
+// What of the log goes to stderr: with --verbose (or AUGUR_LOG_ECHO) every line, else in the
+// window its warnings and errors, headless nothing.
+void EchoLog(bool verbose, bool headless);
 
 // --photo: what the sample front camera films instead of the bundled face. A photo that cannot
 // be used is named on stderr with the reason; returns whether it is used.
@@ -26,6 +62,7 @@ struct HeadlessRun {
   std::string script;  // a file, or "-" for standard input
   std::string photo;
   std::optional<std::string> horoscopeBase;  // given, even empty
+  bool verbose = false;
 };
 // The script must be a regular file of at most 16 MB: a folder reads as nothing and a device
 // (/dev/zero) never ends. Anything else is refused with exit status 2.

@@ -19,6 +19,7 @@ struct State {
   std::uintmax_t size = 0;  // of the open file
   std::uintmax_t maxBytes = kMaxLogFileBytes;
   bool echo = true;
+  bool echoInfo = true;
 };
 
 // Moves a full log to "<file>.1" and opens a new one; the caller holds the lock.
@@ -38,14 +39,14 @@ State& GetState() {
   return *state;
 }
 
-void Write(std::string_view level, std::string_view text) {
+void Write(std::string_view level, std::string_view text, bool info) {
   std::string line;
   line.reserve(level.size() + 2 + text.size());
   line.append(level).append(": ").append(text);
 
   State& s = GetState();
   std::lock_guard lock(s.mutex);
-  if (s.echo) {
+  if (s.echo && (s.echoInfo || !info)) {
     std::cerr << line << '\n';
   }
   if (s.file.is_open()) {
@@ -61,9 +62,9 @@ void Write(std::string_view level, std::string_view text) {
 
 }  // namespace
 
-void Info(std::string_view line) { Write("INFO", line); }
-void Warning(std::string_view line) { Write("WARNING", line); }
-void Error(std::string_view line) { Write("ERROR", line); }
+void Info(std::string_view line) { Write("INFO", line, true); }
+void Warning(std::string_view line) { Write("WARNING", line, false); }
+void Error(std::string_view line) { Write("ERROR", line, false); }
 
 void SetFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
   State& s = GetState();
@@ -88,6 +89,12 @@ void SetEcho(bool toStderr) {
   State& s = GetState();
   std::lock_guard lock(s.mutex);
   s.echo = toStderr;
+}
+
+void SetEchoInfo(bool info) {
+  State& s = GetState();
+  std::lock_guard lock(s.mutex);
+  s.echoInfo = info;
 }
 
 std::vector<std::string> Lines() {

@@ -18,8 +18,10 @@ void Error(std::string_view line);
 // new file starts, so the log keeps the last one to two times `maxBytes`.
 inline constexpr std::uintmax_t kMaxLogFileBytes = 2u << 20;
 void SetFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxLogFileBytes);
-// Whether lines are echoed to stderr (on by default).
+// Whether lines are echoed to stderr (on by default), and whether info lines are among them or
+// only warnings and errors (all by default).
 void SetEcho(bool toStderr);
+void SetEchoInfo(bool info);
 
 // Lines kept in memory for the automation driver, oldest first, each as "LEVEL: text".
 std::vector<std::string> Lines();

@@ -25,6 +25,9 @@ struct ScreenMetrics {
   SafeArea safeArea{};
 };
 
+// The largest screen side (pixels) and density (dots per inch) the app takes.
+inline constexpr int kMaxScreenSide = 8192;
+inline constexpr float kMaxScreenDpi = 2000.0f;
 // "540x960" -> {540, 960}; nullopt when malformed or not positive.
 std::optional<std::pair<int, int>> ParseScreenSize(std::string_view text);
 // "T,B,L,R" in pixels, each 0 or more -> the safe area; nullopt when malformed.
