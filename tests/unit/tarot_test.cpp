@@ -1,6 +1,10 @@
 // The daily tarot: its reading table, the reading lookup, the draw, the glide to the slots and
 // the restore of a day's draw.
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <set>
@@ -432,6 +436,77 @@ TEST(DailyTarotTest, TheMoonKeepsClearOfTextControlsAndSlots) {
     EXPECT_LE(moon.y + moon.h, header.y + header.h + 0.5f);
     EXPECT_GE(moon.x, 0);
     EXPECT_LE(moon.x + moon.w, static_cast<float>(screen.width) + 0.5f);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The card pictures
+
+// Each card's own Major Arcana number in the Rider–Waite order (Strength VIII, Justice XI), by
+// the card's place in the reading table.
+const char* const kRiderWaiteNumerals[kTarotCards] = {"0",  "I",    "II",    "III", "IV",  "XI", "V",    "XII",
+                                                      "VI", "VII",  "VIII",  "IX",  "XIV", "X",  "XIII", "XVI",
+                                                      "XV", "XVII", "XVIII", "XX",  "XIX", "XXI"};
+
+// A numeral as the card generator sets it: serif bold at 30 px, drawn three times larger and
+// reduced, white on black, with a margin of background on each side so that a shorter numeral
+// found inside a longer one (I in XIII) scores below the whole one.
+cv::Mat NumeralTemplate(FontLibrary& fonts, const std::string& numeral) {
+  TTF_Font* font = fonts.Font(true, true, 90);
+  if (!font) return {};
+  SDL_Surface* raw = TTF_RenderUTF8_Blended(font, numeral.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!raw) return {};
+  SDL_Surface* surf = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!surf) return {};
+  cv::Mat alpha(surf->h, surf->w, CV_8UC1);
+  for (int y = 0; y < surf->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) + y * surf->pitch);
+    for (int x = 0; x < surf->w; ++x) alpha.at<uint8_t>(y, x) = static_cast<uint8_t>(row[x] >> 24);
+  }
+  SDL_FreeSurface(surf);
+  cv::Mat small;
+  cv::resize(alpha, small, {}, 1.0 / 3, 1.0 / 3, cv::INTER_AREA);
+  // Only the ink's own rows and columns, then the margin.
+  std::vector<cv::Point> ink;
+  cv::findNonZero(small > 60, ink);
+  if (ink.empty()) return {};
+  cv::Mat tight = small(cv::boundingRect(ink)).clone();
+  cv::Mat padded;
+  cv::copyMakeBorder(tight, padded, 3, 3, 8, 8, cv::BORDER_CONSTANT, 0);
+  return padded;
+}
+
+// Which of the 22 numerals the top band of a card picture shows: the best-matching template.
+TEST(TarotCardPictureTest, EachCardShowsItsOwnMajorArcanaNumber) {
+  FontLibrary fonts(std::filesystem::path(AUGUR_BUILD_ASSETS) / "fonts");
+  ASSERT_TRUE(fonts.ok());
+  std::vector<std::pair<std::string, cv::Mat>> templates;
+  // Every numeral of the deck, whichever card it belongs to.
+  for (int n = 0; n < kTarotCards; ++n) {
+    const std::string numeral = kRiderWaiteNumerals[n];
+    templates.emplace_back(numeral, NumeralTemplate(fonts, numeral));
+    ASSERT_FALSE(templates.back().second.empty()) << numeral;
+  }
+  for (int card = 0; card < kTarotCards; ++card) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Card%02d.png", card);
+    const cv::Mat picture =
+        cv::imread((std::filesystem::path(AUGUR_BUILD_ASSETS) / "images" / name).string(), cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(picture.empty()) << name;
+    // The numeral sits centred near the top, between two gold flanks.
+    const cv::Mat band = picture(cv::Rect(picture.cols / 2 - 80, 30, 160, 52));
+    std::string best;
+    double bestScore = -2;
+    for (const auto& [numeral, tmpl] : templates) {
+      if (tmpl.cols > band.cols || tmpl.rows > band.rows) continue;
+      cv::Mat scores;
+      cv::matchTemplate(band, tmpl, scores, cv::TM_CCOEFF_NORMED);
+      double score = 0;
+      cv::minMaxLoc(scores, nullptr, &score);
+      if (score > bestScore) bestScore = score, best = numeral;
+    }
+    EXPECT_EQ(best, kRiderWaiteNumerals[card]) << kTitles[card] << " (" << name << "), match " << bestScore;
   }
 }
 

@@ -30,8 +30,10 @@ const char* const kTitles[22] = {
     "The Tower", "The Devil",      "The Star",           "The Moon",         "Judgement",
     "The Sun",   "The World",
 };
-const char* const kNumerals[22] = {"0",  "I",   "II",   "III", "IV", "V",   "VI",   "VII",   "VIII", "IX", "X",
-                                   "XI", "XII", "XIII", "XIV", "XV", "XVI", "XVII", "XVIII", "XIX",  "XX", "XXI"};
+// Each card's own Major Arcana number in the Rider–Waite order (Strength VIII, Justice XI); the
+// cards are listed in the reading table's order, not by number.
+const char* const kNumerals[22] = {"0",  "I",   "II", "III",  "IV",  "XI", "V",    "XII",   "VI", "VII", "VIII",
+                                   "IX", "XIV", "X",  "XIII", "XVI", "XV", "XVII", "XVIII", "XX", "XIX", "XXI"};
 
 const Col kBoneShade = hex(0xCDB78E);
 const Col kFlame = hex(0xF08A5D);
