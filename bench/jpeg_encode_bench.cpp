@@ -74,7 +74,7 @@ void BM_JpegEncodeSideBySide(benchmark::State& state, const std::string& file) {
   state.counters["ours_ms"] = o;
   state.counters["direct_ms"] = d;
   state.counters["ratio"] = d > 0 ? o / d : 0;
-  state.counters["bytes_ours"] = static_cast<double>(EncodeJpeg(*photo, 75).size());
+  state.counters["bytes_ours"] = static_cast<double>(EncodeJpeg(*photo, 75)->size());
   state.counters["bytes_direct"] = static_cast<double>(DirectEncode(topFirst.data(), photo->width, photo->height, 75));
 }
 

@@ -10,8 +10,9 @@ void MainMenuManager::Reflect(Reflector& r) {
   r.Sprites("activeButton", activeButton, Count::Exactly(kTabCount));
   r.Sprites("inactiveButton", inactiveButton, Count::Exactly(kTabCount));
   r.Refs("buttons", buttons, Count::Exactly(kTabCount));
-  r.Field("lastButtonClicked", lastButtonClicked, [](int tab) {
-    return tab >= 0 && tab < kTabCount ? "" : "a tab from 0 to " + std::to_string(kTabCount - 1);
+  r.Field("lastButtonClicked", lastButtonClicked, [](int tab) -> Result<void> {
+    if (tab >= 0 && tab < kTabCount) return {};
+    return Fail("a tab from 0 to " + std::to_string(kTabCount - 1));
   });
   r.Refs("uiObjects", uiObjects, Count::AtLeast(4));
   r.Refs("arrows", arrows, Count::Exactly(kTabCount));

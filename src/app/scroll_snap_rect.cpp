@@ -20,9 +20,10 @@ void ScrollSnapRect::Reflect(Reflector& r) {
   r.Ref("pageSelectionIcons", pageSelectionIcons, true);
   r.Field("_horizontal", _horizontal);
   // The pages are the container's children; another count would lay out pages that are not there.
-  r.Field("_pageCount", _pageCount, [this](int count) {
+  r.Field("_pageCount", _pageCount, [this](int count) -> Result<void> {
     const int pages = _container ? static_cast<int>(_container->children().size()) : 0;
-    return count == pages ? "" : "the container's page count, " + std::to_string(pages);
+    if (count == pages) return {};
+    return Fail("the container's page count, " + std::to_string(pages));
   });
   r.Field("_currentPage", _currentPage);
   r.Field("_lerp", _lerp);

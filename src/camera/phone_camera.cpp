@@ -70,31 +70,32 @@ nlohmann::json HandOffJson(const std::vector<CameraModeEntry>& table) {
   return out;
 }
 
-std::string ParseHandOff(const nlohmann::json& j, std::vector<CameraModeEntry>& table) {
-  if (!j.is_array()) return "expected a list of camera modes";
+Result<void> ParseHandOff(const nlohmann::json& j, std::vector<CameraModeEntry>& table) {
+  if (!j.is_array()) return Fail("expected a list of camera modes");
   std::vector<CameraModeEntry> parsed;
   for (const auto& e : j) {
     if (!e.is_object() || !e.value("mode", nlohmann::json()).is_string() ||
         !e.value("result", nlohmann::json()).is_number_integer() || !e.value("operation", nlohmann::json()).is_string())
-      return "each camera mode needs mode, facing, outline, result and operation";
+      return Fail("each camera mode needs mode, facing, outline, result and operation");
     CameraModeEntry m;
     m.mode = e["mode"].get<std::string>();
-    if (m.mode.empty()) return "a camera mode needs a name";
+    if (m.mode.empty()) return Fail("a camera mode needs a name");
     for (const CameraModeEntry& other : parsed)
-      if (other.mode == m.mode) return "mode " + m.mode + " is named twice";
+      if (other.mode == m.mode) return Fail("mode " + m.mode + " is named twice");
     const std::string facing = e.value("facing", "");
-    if (facing != "front" && facing != "rear") return "mode " + m.mode + ": facing is front or rear";
+    if (facing != "front" && facing != "rear") return Fail("mode " + m.mode + ": facing is front or rear");
     m.frontFacing = facing == "front";
     m.outline = e.value("outline", "");
-    if (m.outline != "palm" && m.outline != "face") return "mode " + m.mode + ": outline is palm or face";
+    if (m.outline != "palm" && m.outline != "face") return Fail("mode " + m.mode + ": outline is palm or face");
     m.result = e["result"].get<int>();
-    if (m.result < 0 || m.result > 3) return "mode " + m.mode + ": result is 0 to 3";
+    if (m.result < 0 || m.result > 3) return Fail("mode " + m.mode + ": result is 0 to 3");
     m.operation = e["operation"].get<std::string>();
-    if (m.operation.find('.') == std::string::npos) return "mode " + m.mode + ": operation is Controller.Operation";
+    if (m.operation.find('.') == std::string::npos)
+      return Fail("mode " + m.mode + ": operation is Controller.Operation");
     parsed.push_back(std::move(m));
   }
   table = std::move(parsed);
-  return "";
+  return {};
 }
 
 const CameraModeEntry* PhoneCamera::ModeEntry(const std::string& mode) const {
@@ -416,7 +417,7 @@ Routine PhoneCamera::TakePhoto() {
   // Nothing reads the photo file back, so the frame need not wait for its encoding.
   DataFolder* data = app().services().data;
   app().services().workers->Submit([data, picture = handedOff_] {
-    if (!data->WriteAll("/Photo.png", EncodePng(*picture))) log::Error("Could not write /Photo.png");
+    if (!WriteEncoded(*data, "/Photo.png", EncodePng(*picture))) log::Error("Could not write /Photo.png");
   });
   backCam->Stop();
   ShowOutline(mode, false);

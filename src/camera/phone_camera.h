@@ -24,8 +24,8 @@ struct CameraModeEntry {
 // The camera screen every photo reading passes through: permission, the live preview with an
 // outline to aim at, zoom, the capture turned upright, and the hand-off to the reading.
 nlohmann::json HandOffJson(const std::vector<CameraModeEntry>& table);
-// Reads the scene's table; returns an error text, or "" with `table` replaced.
-std::string ParseHandOff(const nlohmann::json& j, std::vector<CameraModeEntry>& table);
+// Reads the scene's table into `table`, or says why not and leaves it as it was.
+Result<void> ParseHandOff(const nlohmann::json& j, std::vector<CameraModeEntry>& table);
 
 class PhoneCamera : public Behaviour {
  public:

@@ -183,8 +183,7 @@ void Driver::Set(const ScriptWords& t) {
   if (counted && value.is_array() && !field.count.Accepts(static_cast<int>(value.size())))
     throw Failure("set " + t[1] + ": needs " + field.count.Describe() + " entries, found " +
                   std::to_string(value.size()));
-  const std::string err = target.field->set(value);
-  if (!err.empty()) throw Failure("set " + t[1] + ": " + err);
+  if (const Result<void> set = target.field->set(value); !set) throw Failure("set " + t[1] + ": " + set.message());
 }
 
 void Driver::Call(const ScriptWords& t) {
@@ -322,9 +321,10 @@ void Driver::Screenshot(const ScriptWords& t) {
   renderer.SetAppearance(&a.appearance());
   a.Layout();
   renderer.Draw(a.root(), screen.width, screen.height, a.canvasScale());
-  const auto png = EncodePng(target.Read());
+  const Result<std::vector<std::uint8_t>> png = EncodePng(target.Read());
+  if (!png) throw Failure("screenshot: " + png.message());
   std::ofstream f(Unquote(t[1]), std::ios::binary);
-  if (!f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size())))
+  if (!f.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size())))
     throw Failure("screenshot: cannot write " + Unquote(t[1]));
 }
 

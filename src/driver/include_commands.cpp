@@ -36,17 +36,15 @@ std::string Escaped(const std::string& value) {
 }
 
 // The value of parameter `key` (a number or a name), or why there is none.
-const std::string* Lookup(const IncludeArgs& args, const std::string& key, std::string& error) {
+Result<std::string> Lookup(const IncludeArgs& args, const std::string& key) {
   if (IsNumber(key)) {
     const size_t n = key.size() > 6 ? 0 : std::stoul(key);
-    if (n >= 1 && n <= args.positional.size()) return &args.positional[n - 1];
-    error = "$" + key + " is not given (" + std::to_string(args.positional.size()) + " argument" +
-            (args.positional.size() == 1 ? "" : "s") + ")";
-    return nullptr;
+    if (n >= 1 && n <= args.positional.size()) return args.positional[n - 1];
+    return Fail("$" + key + " is not given (" + std::to_string(args.positional.size()) + " argument" +
+                (args.positional.size() == 1 ? "" : "s") + ")");
   }
-  if (const auto it = args.named.find(key); it != args.named.end()) return &it->second;
-  error = "${" + key + "} is not given";
-  return nullptr;
+  if (const auto it = args.named.find(key); it != args.named.end()) return it->second;
+  return Fail("${" + key + "} is not given");
 }
 
 void Include(Driver& d, const ScriptWords& t) {
@@ -87,11 +85,9 @@ void Include(Driver& d, const ScriptWords& t) {
   int lineNo = 0;
   while (std::getline(in, line)) {
     ++lineNo;
-    std::string error;
-    const std::string expanded = SubstituteIncludeArgs(line, args, error);
-    if (error.empty())
-      if (const Result<void> ran = d.Execute(expanded); !ran) error = ran.message();
-    if (!error.empty()) throw ScriptFailure(named + " line " + std::to_string(lineNo) + ": " + error);
+    const Result<std::string> expanded = SubstituteIncludeArgs(line, args);
+    const Result<void> ran = expanded ? d.Execute(*expanded) : Result<void>(expanded.error());
+    if (!ran) throw ScriptFailure(named + " line " + std::to_string(lineNo) + ": " + ran.message());
   }
 }
 
@@ -114,7 +110,7 @@ IncludeArgs ParseIncludeArgs(const ScriptWords& words, size_t from) {
   return args;
 }
 
-std::string SubstituteIncludeArgs(const std::string& line, const IncludeArgs& args, std::string& error) {
+Result<std::string> SubstituteIncludeArgs(const std::string& line, const IncludeArgs& args) {
   std::string out;
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
@@ -141,24 +137,19 @@ std::string SubstituteIncludeArgs(const std::string& line, const IncludeArgs& ar
     } else if (i + 1 < line.size() && line[i + 1] == '{') {
       const size_t close = line.find('}', i + 2);
       key = close == std::string::npos ? "" : line.substr(i + 2, close - i - 2);
-      if (!IsNumber(key) && !IsParameterName(key)) {
-        error = "a parameter is $1 or ${name}, found " + line.substr(i, close == std::string::npos ? 2 : close - i + 1);
-        return {};
-      }
+      if (!IsNumber(key) && !IsParameterName(key))
+        return Fail("a parameter is $1 or ${name}, found " +
+                    line.substr(i, close == std::string::npos ? 2 : close - i + 1));
       i = close;
     } else {
       size_t j = i + 1;
       while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
       key = line.substr(i + 1, j - i - 1);
-      if (key.empty()) {
-        error = "a lone $ (a parameter is $1 or ${name}; $$ is the sign itself)";
-        return {};
-      }
+      if (key.empty()) return Fail("a lone $ (a parameter is $1 or ${name}; $$ is the sign itself)");
       i = j - 1;
     }
-    const std::string* value = Lookup(args, key, error);
-    if (!value) return {};
-    out += Escaped(*value);
+    TRY_ASSIGN(const std::string value, Lookup(args, key));
+    out += Escaped(value);
   }
   return out;
 }

@@ -17,9 +17,9 @@ struct IncludeArgs {
   std::map<std::string, std::string> named;
 };
 IncludeArgs ParseIncludeArgs(const ScriptWords& words, size_t from);
-// A line of an included script with its parameters replaced ("" in `error` when all were given).
-// Values are inserted with `"` and `\` escaped, so they may stand inside a quoted string; `$$`
-// is a plain `$`; nothing after an unquoted `#` is touched.
-std::string SubstituteIncludeArgs(const std::string& line, const IncludeArgs& args, std::string& error);
+// A line of an included script with its parameters replaced, or which one is missing or
+// malformed. Values are inserted with `"` and `\` escaped, so they may stand inside a quoted
+// string; `$$` is a plain `$`; nothing after an unquoted `#` is touched.
+Result<std::string> SubstituteIncludeArgs(const std::string& line, const IncludeArgs& args);
 
 }  // namespace augur

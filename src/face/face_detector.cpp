@@ -18,17 +18,17 @@ namespace {
 std::mutex gDetectMutex;
 
 // One classifier per model file for the whole process; reading the model costs several times a
-// detection. Called with gDetectMutex held.
-cv::CascadeClassifier& Cascade(const std::string& file) {
+// detection. Called with gDetectMutex held; nullptr when the model cannot be read.
+cv::CascadeClassifier* Cascade(const std::string& file) {
   static std::map<std::string, std::unique_ptr<cv::CascadeClassifier>> loaded;
   auto& slot = loaded[file];
   if (!slot) {
     auto c = std::make_unique<cv::CascadeClassifier>();
-    if (!c->load(file)) throw std::runtime_error("cannot load " + file);
+    if (!c->load(file)) return nullptr;
     log::Info("Face model read from " + file);
     slot = std::move(c);
   }
-  return *slot;
+  return slot.get();
 }
 
 Picture Resized(const Picture& p, int w, int h) {
@@ -38,17 +38,29 @@ Picture Resized(const Picture& p, int w, int h) {
   return MatToPicture(out);
 }
 
+// A JPEG at quality 75 in the data folder, or why not (logged).
+Result<void> Store(DataFolder& data, const std::string& file, const Picture& picture) {
+  const Result<void> written = WriteEncoded(data, file, EncodeJpeg(picture, 75));
+  if (!written) log::Error("Could not write " + file + ": " + written.message());
+  return written;
+}
+
 }  // namespace
 
-std::vector<cv::Rect> DetectFaces(const Picture& photo, const std::string& cascadeFile) {
-  cv::Mat bgr;
-  cv::cvtColor(PictureToMat(photo), bgr, cv::COLOR_RGB2BGR);
-  std::vector<cv::Rect> faces;
-  std::lock_guard lock(gDetectMutex);
-  Cascade(cascadeFile)
-      .detectMultiScale(bgr, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(kMinFacePixels, kMinFacePixels),
-                        cv::Size());
-  return faces;
+Result<std::vector<cv::Rect>> DetectFaces(const Picture& photo, const std::string& cascadeFile) {
+  try {
+    cv::Mat bgr;
+    cv::cvtColor(PictureToMat(photo), bgr, cv::COLOR_RGB2BGR);
+    std::vector<cv::Rect> faces;
+    std::lock_guard lock(gDetectMutex);
+    cv::CascadeClassifier* cascade = Cascade(cascadeFile);
+    if (!cascade) return Fail("the face model is missing", "cannot load " + cascadeFile);
+    cascade->detectMultiScale(bgr, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(kMinFacePixels, kMinFacePixels),
+                              cv::Size());
+    return faces;
+  } catch (const cv::Exception& e) {
+    return Fail("the photo could not be read", e.what());
+  }
 }
 
 cv::Rect CropAround(const cv::Rect& f, int photoWidth, int photoHeight) {
@@ -63,15 +75,15 @@ FaceCrop FindAndCropFace(const FaceCropJob& job) {
     return out;
   }
   cv::Rect found;
-  try {
-    for (const cv::Rect& r : DetectFaces(*job.photo, job.cascadeFile)) {
-      log::Info("Detect faces [" + std::to_string(r.x) + ", " + std::to_string(r.y) + " " + std::to_string(r.width) +
-                "x" + std::to_string(r.height) + "]");
-      found = r;
-    }
-  } catch (const std::exception& e) {
-    log::Error(std::string("Face detection failed: ") + e.what());
+  const Result<std::vector<cv::Rect>> faces = DetectFaces(*job.photo, job.cascadeFile);
+  if (!faces) {
+    log::Error("Face detection failed: " + faces.detail());
     return out;
+  }
+  for (const cv::Rect& r : *faces) {
+    log::Info("Detect faces [" + std::to_string(r.x) + ", " + std::to_string(r.y) + " " + std::to_string(r.width) +
+              "x" + std::to_string(r.height) + "]");
+    found = r;
   }
   const cv::Rect crop = CropAround(found, job.photo->width, job.photo->height);
   if (found.empty() || crop.empty()) {
@@ -83,28 +95,26 @@ FaceCrop FindAndCropFace(const FaceCropJob& job) {
   if (!job.toFit.Empty()) out.fitted = Resized(job.toFit, crop.width, crop.height);
   if (!job.data) return out;
   if (job.readBack) {
-    StoredPicture s = StoreAndReadBack(*job.data, kCropFile, *out.crop);
-    out.stored = std::move(s.picture);
-    out.saveError = std::move(s.error);
-  } else if (const Result<void> w = job.data->WriteAll(kCropFile, EncodeJpeg(*out.crop, 75)); !w) {
-    log::Error(std::string("Could not write ") + kCropFile + ": " + w.message());
-    out.saveError = w.message().empty() ? "the file could not be written" : w.message();
+    Result<std::shared_ptr<Picture>> stored = StoreAndReadBack(*job.data, kCropFile, *out.crop);
+    if (stored)
+      out.stored = *std::move(stored);
+    else
+      out.saved = std::move(stored).error();
+  } else {
+    out.saved = Store(*job.data, kCropFile, *out.crop);
   }
   return out;
 }
 
-StoredPicture StoreAndReadBack(DataFolder& data, const std::string& file, const Picture& picture) {
-  if (const Result<void> w = data.WriteAll(file, EncodeJpeg(picture, 75)); !w) {
-    log::Error("Could not write " + file + ": " + w.message());
-    return {nullptr, w.message().empty() ? "the file could not be written" : w.message()};
-  }
+Result<std::shared_ptr<Picture>> StoreAndReadBack(DataFolder& data, const std::string& file, const Picture& picture) {
+  TRY(Store(data, file, picture));
   const Result<std::vector<std::uint8_t>> bytes = data.ReadAll(file);
   Result<Picture> decoded = bytes ? DecodePicture(*bytes) : Result<Picture>(bytes.error());
   if (!decoded) {
     log::Error("Could not read back " + file);
-    return {nullptr, "it could not be read back"};
+    return Fail("it could not be read back", "Could not read back " + file + ": " + decoded.detail());
   }
-  return {std::make_shared<Picture>(std::move(*decoded)), ""};
+  return std::make_shared<Picture>(std::move(*decoded));
 }
 
 }  // namespace augur

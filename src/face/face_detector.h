@@ -13,9 +13,9 @@ namespace augur {
 
 class DataFolder;
 
-// Every face the cascade finds in the photo, in its order. Throws cv::Exception or
-// std::runtime_error (the model cannot be read).
-std::vector<cv::Rect> DetectFaces(const Picture& photo, const std::string& cascadeFile);
+// Every face the cascade finds in the photo, in its order, or why none could be looked for
+// (the model cannot be read, OpenCV refused the photo).
+Result<std::vector<cv::Rect>> DetectFaces(const Picture& photo, const std::string& cascadeFile);
 
 // The square around a detected face: grown by 30 pixels on every side, kept inside the photo.
 cv::Rect CropAround(const cv::Rect& face, int photoWidth, int photoHeight);
@@ -30,7 +30,7 @@ struct FaceCrop {
   std::shared_ptr<Picture> crop;
   Picture fitted;
   std::shared_ptr<Picture> stored;  // "/Cropped.jpg" read back, when asked for
-  std::string saveError;            // why "/Cropped.jpg" could not be saved; "" when it was
+  Result<void> saved;               // or why "/Cropped.jpg" could not be saved
 };
 
 struct FaceCropJob {
@@ -45,14 +45,9 @@ struct FaceCropJob {
 // may need go to the log. Safe on any thread.
 FaceCrop FindAndCropFace(const FaceCropJob& job);
 
-// A picture saved in the data folder and read back as the reading shows it, or why not.
-struct StoredPicture {
-  std::shared_ptr<Picture> picture;  // nullptr when `error` says why
-  std::string error;                 // in the user's words: "the disk is full"
-};
-
-// Encodes `picture` as a JPEG at quality 75 into the data folder, then reads the file back; a
-// failure of either leaves no picture, a log line and the reason. Safe on any thread.
-StoredPicture StoreAndReadBack(DataFolder& data, const std::string& file, const Picture& picture);
+// Encodes `picture` as a JPEG at quality 75 into the data folder, then reads the file back as
+// the reading shows it; a failure of either leaves a log line and the reason in the user's
+// words ("the disk is full"). Never gives a null picture. Safe on any thread.
+Result<std::shared_ptr<Picture>> StoreAndReadBack(DataFolder& data, const std::string& file, const Picture& picture);
 
 }  // namespace augur

@@ -121,7 +121,7 @@ Routine FaceProcesses::CropOffThread(int mask, int methodID, bool readBack, Crop
   out->found = r && TakeCrop(*r, mask, methodID);
   if (!r) co_return;
   out->stored = r->stored;
-  out->saveError = r->saveError;
+  out->saved = r->saved;
 }
 
 void FaceProcesses::ShowNoFace(int reading, bool shown) {
@@ -139,12 +139,16 @@ void FaceProcesses::ShowShare(int reading, bool shown) {
   if (reading < static_cast<int>(shareNotes.size())) shareNotes[reading]->text = "";
 }
 
-void FaceProcesses::ShowSaveFailed(int reading, const std::string& reason) {
+void FaceProcesses::HideSaveFailed(int reading) {
+  if (reading >= 0 && reading < static_cast<int>(saveFailedNotices.size()))
+    saveFailedNotices[reading]->SetActive(false);
+}
+
+void FaceProcesses::ShowSaveFailed(int reading, const Error& why) {
   if (reading < 0 || reading >= static_cast<int>(saveFailedNotices.size())) return;
-  saveFailedNotices[reading]->SetActive(!reason.empty());
-  if (reason.empty()) return;
-  saveFailedTexts[reading]->text = "Could not save the picture: " + reason;
-  log::Warning("A face reading could not save its picture: " + reason);
+  saveFailedNotices[reading]->SetActive(true);
+  saveFailedTexts[reading]->text = "Could not save the picture: " + why.message;
+  log::Warning("A face reading could not save its picture: " + why.message + " (" + why.detail + ")");
   // Nothing older stands in for the picture that was not saved.
   ShowReading(reading, false);
   ShowShare(reading, false);
@@ -167,7 +171,7 @@ void FaceProcesses::ClearResult(int reading) {
 // reading of the same kind makes this one's results stale.
 Routine FaceProcesses::ReadFace(int reading, int mask) {
   const LatestRun::Ticket run = faceRuns_[reading].Start();
-  ShowSaveFailed(reading, "");
+  HideSaveFailed(reading);
   ShowShare(reading, false);
   ShowReading(reading, true);
   CropOutcome crop;
@@ -180,8 +184,8 @@ Routine FaceProcesses::ReadFace(int reading, int mask) {
     co_return;
   }
   ShowNoFace(reading, false);
-  if (!crop.saveError.empty()) {
-    ShowSaveFailed(reading, crop.saveError);
+  if (!crop.saved) {
+    ShowSaveFailed(reading, crop.saved.error());
     co_return;
   }
   co_await WaitSeconds{1};
@@ -197,14 +201,14 @@ Routine FaceProcesses::StoreFace(int reading, const char* file, Picture painted,
                                  std::shared_ptr<Picture>* shown) {
   DataFolder* data = app().services().data;
   auto work = [data, file, painted = std::move(painted)] { return StoreAndReadBack(*data, file, painted); };
-  Result<StoredPicture> stored = co_await app().services().workers->Run(work);
+  Result<std::shared_ptr<Picture>> stored = co_await app().services().workers->Run(work);
   if (!run.Current()) co_return;
-  if (!stored || !stored->picture) {
-    ShowSaveFailed(reading, stored ? stored->error : "the picture could not be made");
+  if (!stored) {
+    ShowSaveFailed(reading, stored.error());
     co_return;
   }
-  showFinished[reading]->raw = stored->picture;
-  *shown = stored->picture;
+  showFinished[reading]->raw = *stored;
+  *shown = *stored;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,7 +358,7 @@ void FaceProcesses::InitLoveCompatTest() {
 
 Routine FaceProcesses::LoveCompatTest(int faceID) {
   const LatestRun::Ticket run = loveRuns_.Start();
-  ShowSaveFailed(kLoveTest, "");
+  HideSaveFailed(kLoveTest);
   ShowReading(kLoveTest, true);
   co_await WaitSeconds{0.1};
   if (!run.Current()) co_return;
@@ -371,7 +375,7 @@ Routine FaceProcesses::LoveCompatTest(int faceID) {
   if (!found) {
     // The same slot is taken again; the faces so far stay, and no older crop stands in.
     nextButton->text = "Take the photo again";
-    if (c.found) ShowSaveFailed(kLoveTest, c.saveError.empty() ? "the picture could not be made" : c.saveError);
+    if (c.found) ShowSaveFailed(kLoveTest, c.saved ? Fail("the picture could not be made") : c.saved.error());
     co_return;
   }
   const std::shared_ptr<Picture> crop = c.stored;
@@ -452,7 +456,7 @@ void FaceProcesses::ReturnToMMFromLoveTest() {
   faceIdentifier = 0;
   retakeLovePhoto_ = false;
   ShowNoFace(kLoveTest, false);
-  ShowSaveFailed(kLoveTest, "");
+  HideSaveFailed(kLoveTest);
   ShowReading(kLoveTest, false);
   ShowShare(kLoveTest, false);
   loveTryAgain->SetActive(false);
@@ -495,7 +499,7 @@ void FaceProcesses::RetakePhoto(int reading) {
 
 void FaceProcesses::CloseSaveFailed(int reading) {
   if (reading < 0 || reading >= static_cast<int>(resultScreens.size())) return;
-  ShowSaveFailed(reading, "");
+  HideSaveFailed(reading);
   if (reading == kLoveTest) return;  // the test stays, with its faces so far and its retake
   resultScreens[reading]->SetActive(false);
   app().navigator().ShowMenu();
@@ -503,7 +507,7 @@ void FaceProcesses::CloseSaveFailed(int reading) {
 
 void FaceProcesses::RetrySave(int reading) {
   if (reading < 0 || reading >= static_cast<int>(resultScreens.size())) return;
-  ShowSaveFailed(reading, "");
+  HideSaveFailed(reading);
   // The same photo is read and saved again, so the result is this photo's or a new message.
   if (reading == kFaceAge)
     StartRoutine(AgingProcessMethod(currentMask), "AgingProcessMethod");

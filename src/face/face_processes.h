@@ -126,7 +126,7 @@ class FaceProcesses : public Behaviour {
   struct CropOutcome {
     bool found = false;
     std::shared_ptr<Picture> stored;
-    std::string saveError;  // "" when the crop was saved
+    Result<void> saved;  // or why the crop was not saved
   };
   // Detection, crop and the stored crop on a worker.
   Routine CropOffThread(int mask, int methodID, bool readBack, CropOutcome* out);
@@ -138,8 +138,9 @@ class FaceProcesses : public Behaviour {
   void SelectAge(int k);
   void ShowAgeSelection(int k);
   void ShowNoFace(int reading, bool shown);
-  // The save failure of a reading: its result goes, its notice says why ("" hides it).
-  void ShowSaveFailed(int reading, const std::string& reason);
+  // The save failure of a reading: its result goes, its notice says why.
+  void ShowSaveFailed(int reading, const Error& why);
+  void HideSaveFailed(int reading);
   void ShowShare(int reading, bool shown);
   void ShowReading(int reading, bool shown);
   std::string CascadePath() const;

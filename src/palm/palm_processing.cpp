@@ -294,7 +294,7 @@ Routine PalmProcessing::Process() {
       log::Error(std::string("Palm analysis: drawing the lines failed: ") + e.what());
       return Fail("the lines could not be drawn", e.what());
     }
-    if (!data->WriteAll(kResultFile, EncodeJpeg(*out.drawn, 75))) return out;
+    if (!WriteEncoded(*data, kResultFile, EncodeJpeg(*out.drawn, 75))) return out;
     if (auto bytes = data->ReadAll(kResultFile))
       if (auto back = DecodePicture(*bytes)) out.shown = std::make_shared<Picture>(std::move(*back));
     if (!out.shown) log::Error(std::string("Palm reading: could not read back ") + kResultFile);

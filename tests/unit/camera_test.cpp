@@ -170,7 +170,7 @@ TEST(CameraTest, SamplesFilmTheBundledPhotosAndTheRearFallsBackToTheFace) {
     TempDir assets;
     auto write = [&](const fs::path& file, const Picture& p) {
       fs::create_directories(file.parent_path());
-      const auto png = EncodePng(p);
+      const auto png = *EncodePng(p);
       std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
     };
     write(assets.path() / "photos" / "face-astronaut.png", QuadrantPhoto());
@@ -387,7 +387,7 @@ TEST(CameraDriverTest, CameraAndPermissionCommands) {
   QuietLog quiet;
   TempDir scripts;
   const Picture photo = BlockPhoto({"WB", "GR"}, 45, 80);
-  const auto png = EncodePng(photo);
+  const auto png = *EncodePng(photo);
   std::ofstream(scripts.path() / "photo.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), png.size());
   std::ofstream(scripts.path() / "notes.txt") << "not a picture";

@@ -103,7 +103,7 @@ std::vector<std::uint8_t> BlocksJpeg() {
   rgba(cv::Rect(48, 0, 48, 32)).setTo(cv::Scalar(0, 255, 0, 255));
   rgba(cv::Rect(0, 32, 48, 32)).setTo(cv::Scalar(0, 0, 255, 255));
   rgba(cv::Rect(48, 32, 48, 32)).setTo(cv::Scalar(255, 255, 255, 255));
-  return EncodeJpeg(MatToPicture(rgba), 90);
+  return EncodeJpeg(MatToPicture(rgba), 90).ValueOr({});
 }
 
 // Webcams send MJPEG frames without Huffman tables (DHT segments), relying on the standard ones.

@@ -205,8 +205,8 @@ TEST(DriverCommandTest, ARegisteredCommandRunsWithItsUsage) {
                              throw ScriptFailure("bump: " + w[1] + " is not a number");
                            const double by = w.size() > 2 ? ScriptNumber(w[2], "BY") : 1;
                            d.out() << "bumped\n";
-                           const std::string err = target.field->set(target.value.get<double>() + by);
-                           if (!err.empty()) throw ScriptFailure(err);
+                           const Result<void> set = target.field->set(target.value.get<double>() + by);
+                           if (!set) throw ScriptFailure(set.message());
                          }});
   TestApp t;
   EXPECT_EQ(t.Run({"start", "bump MainMenuManager.lastButtonClicked", "bump MainMenuManager.lastButtonClicked 2"}), "");

@@ -155,7 +155,7 @@ TEST(FaceSaveFailureTest, SaysWhyShowsNoOlderPictureAndTheRetrySaves) {
     const std::string k = std::to_string(c.reading);
     // An older picture of the same name, which must never be shown as this photo's.
     const Picture older = Filled(360, 360, {250, 0, 250, 255});
-    ASSERT_TRUE(t.host().data().WriteAll(c.failing, EncodeJpeg(older, 75)));
+    ASSERT_TRUE(WriteEncoded(t.host().data(), c.failing, EncodeJpeg(older, 75)));
     FailingDataFolder disk(t.host().data(), {c.failing}, "the disk is full");
     t.app().services().data = &disk;
     FaceProcesses& f = *t.app().Controller<FaceProcesses>();

@@ -244,7 +244,11 @@ TEST(FaceDetectorTest, SharedModelFindsWhatAFreshClassifierFinds) {
     std::vector<cv::Rect> want;
     fresh.detectMultiScale(bgr, want, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(256, 256), cv::Size());
     EXPECT_EQ(!want.empty(), c.hasFace);
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(DetectFaces(*photo, model), want) << "run " << run;
+    for (int run = 0; run < 3; ++run) {
+      const Result<std::vector<cv::Rect>> found = DetectFaces(*photo, model);
+      ASSERT_TRUE(found) << found.detail();
+      EXPECT_EQ(*found, want) << "run " << run;
+    }
   }
   // Six detections, at most one read of the model (none if an earlier test of this process read it).
   EXPECT_LE(testing::LinesContaining("Face model read from"), 1);

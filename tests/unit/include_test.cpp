@@ -49,13 +49,13 @@ TEST(IncludeTest, ParametersAreReplacedByTheirArguments) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    std::string why;
-    const std::string out = SubstituteIncludeArgs(c.line, args, why);
+    const Result<std::string> out = SubstituteIncludeArgs(c.line, args);
     if (*c.error) {
-      EXPECT_NE(why.find(c.error), std::string::npos) << why;
+      ASSERT_FALSE(out) << *out;
+      EXPECT_NE(out.message().find(c.error), std::string::npos) << out.message();
     } else {
-      EXPECT_EQ(why, "");
-      EXPECT_EQ(out, c.expanded);
+      ASSERT_TRUE(out) << out.message();
+      EXPECT_EQ(*out, c.expanded);
     }
   }
 }

@@ -110,7 +110,7 @@ TEST_F(JournalTest, DeletingOneTakesItsPicturesAndDeletingAllLeavesNothing) {
   for (const auto& name : left) EXPECT_EQ(name.find("journal-" + std::to_string(middle)), std::string::npos) << name;
 
   // A photo of a reading in the same folder is not the journal's to delete.
-  ASSERT_TRUE(data.WriteAll("/FaceAge.jpg", EncodeJpeg(*Gradient(8, 8))));
+  ASSERT_TRUE(WriteEncoded(data, "/FaceAge.jpg", EncodeJpeg(*Gradient(8, 8))));
   EXPECT_EQ(journal.RemoveAll(), 2);
   EXPECT_TRUE(journal.Entries().empty());
   EXPECT_TRUE(JournalFiles(dir.path()).empty());
@@ -220,8 +220,8 @@ TEST_F(JournalTest, AnEntryWhosePictureIsMissingShowsItsKindsPictureFromTheStart
 
 TEST_F(JournalTest, AStrayPictureWithoutItsEntryIsRemovedAtTheStart) {
   { SqliteJournal(data, clock, nullptr).Record({"face", "Face age", "", "", Gradient(32, 32)}); }
-  ASSERT_TRUE(data.WriteAll("/journal-77.jpg", EncodeJpeg(*Gradient(8, 8))));
-  ASSERT_TRUE(data.WriteAll("/journal-77-thumb.jpg", EncodeJpeg(*Gradient(8, 8))));
+  ASSERT_TRUE(WriteEncoded(data, "/journal-77.jpg", EncodeJpeg(*Gradient(8, 8))));
+  ASSERT_TRUE(WriteEncoded(data, "/journal-77-thumb.jpg", EncodeJpeg(*Gradient(8, 8))));
   SqliteJournal journal(data, clock, nullptr);
   ASSERT_EQ(journal.Entries().size(), 1u);
   EXPECT_EQ(JournalFiles(dir.path()), (std::vector<std::string>{"journal-1-thumb.jpg", "journal-1.jpg"}));

@@ -312,7 +312,7 @@ TEST(PalmReadingTest, TheStoredPictureIsThePipelineDrawnOnlyInsideTheSquare) {
   // Stored as JPEG at quality 75, read back and shown.
   const auto bytes = t.app().services().data->ReadAll("/Ienumerator.jpg");
   ASSERT_TRUE(bytes);
-  EXPECT_TRUE(*bytes == EncodeJpeg(e.picture, 75));
+  EXPECT_TRUE(*bytes == EncodeJpeg(e.picture, 75).ValueOr({}));
   ASSERT_TRUE(palm->palmImg->raw);
   EXPECT_TRUE(palm->palmImg->raw->rgba == DecodePicture(*bytes)->rgba);
   EXPECT_EQ(t.Run({"expect PalmProcessing.scanningUI hidden", "expect PalmProcessing.scanningHandAnim == false",

@@ -278,9 +278,10 @@ TEST(HandOffTest, ModesAreNamedOnceWithTheirWholeRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<CameraModeEntry> table{{"kept", false, "palm", 2, "PalmProcessing.InitProcess"}};
-    const std::string error = ParseHandOff(c.table, table);
+    const Result<void> parsed = ParseHandOff(c.table, table);
+    const std::string error = parsed ? "" : parsed.message();
     if (!*c.error) {
-      EXPECT_EQ(error, "");
+      EXPECT_TRUE(parsed) << error;
       ASSERT_EQ(table.size(), c.table.size());
       EXPECT_EQ(HandOffJson(table), c.table) << "the table reads back as written";
     } else {
@@ -425,7 +426,7 @@ TEST(PhoneCameraTest, AFaceFillingTheOutlineIsLargeEnoughToBeFound) {
     if (!sampleFace) {
       ASSERT_EQ(t.Run({"press PhoneCamera.InitPhoto", "frames 2"}), "");
       ASSERT_TRUE(cam.HandedOffPhoto());
-      const std::vector<cv::Rect> faces = DetectFaces(*cam.HandedOffPhoto(), model);
+      const std::vector<cv::Rect> faces = DetectFaces(*cam.HandedOffPhoto(), model).ValueOr({});
       ASSERT_EQ(faces.size(), 1u);
       sampleFace = faces[0];
     }

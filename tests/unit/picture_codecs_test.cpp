@@ -223,7 +223,7 @@ std::vector<Written> PicturesToWrite() {
 TEST(PictureCodecsTest, PngsAreWrittenAsTheSameFilesAsBeforeAndDecodeToTheSamePixels) {
   for (const Written& w : PicturesToWrite()) {
     SCOPED_TRACE(w.what);
-    const Bytes now = EncodePng(w.picture);
+    const Bytes now = EncodePng(w.picture).ValueOr({});
     ASSERT_FALSE(now.empty());
     const auto back = OpenCvDecode(now);
     ASSERT_TRUE(back);
@@ -241,8 +241,8 @@ TEST(PictureCodecsTest, JpegsAtQuality75DecodeWithinOneLevelOfOpenCvsAndHonourTh
     cv::Mat bgr;
     cv::cvtColor(PictureToMat(w.picture), bgr, cv::COLOR_RGBA2BGR);
     const auto before = OpenCvDecode(CvEncode(bgr, ".jpg", {cv::IMWRITE_JPEG_QUALITY, 75}));
-    const auto now = OpenCvDecode(EncodeJpeg(w.picture));
-    const auto fine = OpenCvDecode(EncodeJpeg(w.picture, 95));
+    const auto now = OpenCvDecode(EncodeJpeg(w.picture).ValueOr({}));
+    const auto fine = OpenCvDecode(EncodeJpeg(w.picture, 95).ValueOr({}));
     ASSERT_TRUE(before && now && fine);
     EXPECT_LE(Difference(*now, *before), 1.0);
     if (w.picture.width > 1) {

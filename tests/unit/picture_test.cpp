@@ -234,14 +234,19 @@ TEST(DecodePictureTest, JpegsAreTurnedAsTheirExifOrientationSays) {
   }
 }
 
-TEST(EncodePictureTest, APictureWhosePixelsDoNotFillItsSizeEncodesToNothing) {
+TEST(EncodePictureTest, APictureWhosePixelsDoNotFillItsSizeDoesNotEncode) {
   QuietLog quiet;
   Picture broken(4, 4);
   broken.rgba.resize(10);
-  EXPECT_TRUE(EncodePng(broken).empty());
-  EXPECT_TRUE(EncodeJpeg(broken).empty());
-  EXPECT_TRUE(EncodePng(Picture{}).empty());
-  EXPECT_FALSE(EncodePng(Picture(4, 4)).empty());
+  const Result<std::vector<std::uint8_t>> refused[] = {EncodePng(broken), EncodeJpeg(broken), EncodePng(Picture{})};
+  for (const auto& r : refused) {
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.message(), "the picture could not be encoded");
+    EXPECT_NE(r.detail().find("Picture not encoded"), std::string::npos) << r.detail();
+  }
+  const Result<std::vector<std::uint8_t>> fine = EncodePng(Picture(4, 4));
+  ASSERT_TRUE(fine) << fine.detail();
+  EXPECT_FALSE(fine->empty());
 }
 
 }  // namespace

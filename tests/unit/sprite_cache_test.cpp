@@ -24,7 +24,7 @@ void WritePictures(const std::filesystem::path& folder, const std::vector<std::s
   for (size_t i = 0; i < names.size(); ++i) {
     Picture p(kSide, kSide);
     for (size_t b = 0; b < p.rgba.size(); ++b) p.rgba[b] = b % 4 == 3 ? 255 : static_cast<std::uint8_t>(40 * (i + 1));
-    const auto png = EncodePng(p);
+    const auto png = *EncodePng(p);
     std::ofstream(folder / (names[i] + ".png"), std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }

@@ -11,19 +11,19 @@ namespace augur {
 namespace {
 
 template <class T>
-std::string ReadJson(const nlohmann::json& j, T& out) {
+Result<void> ReadJson(const nlohmann::json& j, T& out) {
   try {
     if constexpr (std::is_same_v<T, bool>) {
-      if (!j.is_boolean()) return "expected true or false";
+      if (!j.is_boolean()) return Fail("expected true or false");
     } else if constexpr (std::is_same_v<T, std::string>) {
-      if (!j.is_string()) return "expected a string";
+      if (!j.is_string()) return Fail("expected a string");
     } else if constexpr (std::is_arithmetic_v<T>) {
-      if (!j.is_number()) return "expected a number";
+      if (!j.is_number()) return Fail("expected a number");
     }
     out = j.get<T>();
-    return "";
+    return {};
   } catch (const std::exception& e) {
-    return std::string("wrong value: ") + e.what();
+    return Fail(std::string("wrong value: ") + e.what());
   }
 }
 
@@ -40,18 +40,17 @@ FieldInfo PlainField(const std::string& name, T& v, const char* type) {
 }  // namespace
 
 void Reflector::Field(const std::string& name, int& v) { fields.push_back(PlainField(name, v, "int")); }
-void Reflector::Field(const std::string& name, int& v, std::function<std::string(int)> check) {
+void Reflector::Field(const std::string& name, int& v, std::function<Result<void>(int)> check) {
   FieldInfo f = PlainField(name, v, "int");
-  f.set = [&v, check = std::move(check)](const nlohmann::json& j) {
-    if (!j.is_number()) return std::string("expected a number");
+  f.set = [&v, check = std::move(check)](const nlohmann::json& j) -> Result<void> {
+    if (!j.is_number()) return Fail("expected a number");
     // Checked as a double: a number past int's range would otherwise wrap into it.
     const double d = j.get<double>();
-    if (d != std::floor(d)) return std::string("expected a whole number");
-    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
-      return std::string("out of range");
-    if (std::string error = check(static_cast<int>(d)); !error.empty()) return error;
+    if (d != std::floor(d)) return Fail("expected a whole number");
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) return Fail("out of range");
+    TRY(check(static_cast<int>(d)));
     v = static_cast<int>(d);
-    return std::string();
+    return {};
   };
   fields.push_back(std::move(f));
 }
@@ -73,7 +72,7 @@ void Reflector::Field(const std::string& name, std::vector<bool>& v) {
 }
 
 void Reflector::Custom(const std::string& name, std::function<nlohmann::json()> get,
-                       std::function<std::string(const nlohmann::json&)> set) {
+                       std::function<Result<void>(const nlohmann::json&)> set) {
   FieldInfo f;
   f.name = name;
   f.typeName = "table";
@@ -87,10 +86,10 @@ void Reflector::Field(const std::string& name, Vec2& v) {
   f.name = name;
   f.typeName = "vector";
   f.get = [&v] { return nlohmann::json{v.x, v.y}; };
-  f.set = [&v](const nlohmann::json& j) -> std::string {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return "expected [x, y]";
+  f.set = [&v](const nlohmann::json& j) -> Result<void> {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return Fail("expected [x, y]");
     v = {j[0].get<float>(), j[1].get<float>()};
-    return "";
+    return {};
   };
   fields.push_back(std::move(f));
 }
@@ -100,11 +99,11 @@ void Reflector::Field(const std::string& name, Vec3& v) {
   f.name = name;
   f.typeName = "vector";
   f.get = [&v] { return nlohmann::json{v.x, v.y, v.z}; };
-  f.set = [&v](const nlohmann::json& j) -> std::string {
+  f.set = [&v](const nlohmann::json& j) -> Result<void> {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-      return "expected [x, y, z]";
+      return Fail("expected [x, y, z]");
     v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    return "";
+    return {};
   };
   fields.push_back(std::move(f));
 }
@@ -119,15 +118,16 @@ void Reflector::Field(const std::string& name, std::vector<Vec2>& v, Count count
     for (auto& p : v) a.push_back({p.x, p.y});
     return a;
   };
-  f.set = [&v](const nlohmann::json& j) -> std::string {
-    if (!j.is_array()) return "expected a list of [x, y]";
+  f.set = [&v](const nlohmann::json& j) -> Result<void> {
+    if (!j.is_array()) return Fail("expected a list of [x, y]");
     std::vector<Vec2> out;
     for (auto& e : j) {
-      if (!e.is_array() || e.size() != 2 || !e[0].is_number() || !e[1].is_number()) return "expected [x, y] entries";
+      if (!e.is_array() || e.size() != 2 || !e[0].is_number() || !e[1].is_number())
+        return Fail("expected [x, y] entries");
       out.push_back({e[0].get<float>(), e[1].get<float>()});
     }
     v = std::move(out);
-    return "";
+    return {};
   };
   f.size = [&v] { return static_cast<int>(v.size()); };
   fields.push_back(std::move(f));
@@ -140,16 +140,16 @@ void Reflector::Sprite(const std::string& name, SpriteRef& v, bool optional) {
   f.typeName = "sprite";
   f.optional = optional;
   f.get = [&v] { return v ? nlohmann::json(v->name()) : nlohmann::json(); };
-  f.set = [this, &v](const nlohmann::json& j) -> std::string {
+  f.set = [this, &v](const nlohmann::json& j) -> Result<void> {
     if (j.is_null()) {
       v = nullptr;
-      return "";
+      return {};
     }
-    if (!j.is_string()) return "expected a picture name";
+    if (!j.is_string()) return Fail("expected a picture name");
     SpriteRef s = findSprite ? findSprite(j.get<std::string>()) : nullptr;
-    if (!s) return "unknown picture \"" + j.get<std::string>() + "\"";
+    if (!s) return Fail("unknown picture \"" + j.get<std::string>() + "\"");
     v = s;
-    return "";
+    return {};
   };
   f.size = [&v] { return v ? 1 : 0; };
   fields.push_back(std::move(f));
@@ -160,11 +160,11 @@ void Reflector::Role(const std::string& name, ImageRole& v) {
   f.name = name;
   f.typeName = "role";
   f.get = [&v] { return nlohmann::json(ImageRoleName(v)); };
-  f.set = [&v](const nlohmann::json& j) -> std::string {
+  f.set = [&v](const nlohmann::json& j) -> Result<void> {
     const auto role = j.is_string() ? ParseImageRole(j.get<std::string>()) : std::nullopt;
-    if (!role) return "expected a role: one of " + ImageRoleNames();
+    if (!role) return Fail("expected a role: one of " + ImageRoleNames());
     v = *role;
-    return "";
+    return {};
   };
   fields.push_back(std::move(f));
 }
@@ -180,17 +180,17 @@ void Reflector::Sprites(const std::string& name, std::vector<SpriteRef>& v, Coun
     for (auto s : v) a.push_back(s ? nlohmann::json(s->name()) : nlohmann::json());
     return a;
   };
-  f.set = [this, &v](const nlohmann::json& j) -> std::string {
-    if (!j.is_array()) return "expected a list of picture names";
+  f.set = [this, &v](const nlohmann::json& j) -> Result<void> {
+    if (!j.is_array()) return Fail("expected a list of picture names");
     std::vector<SpriteRef> out;
     for (auto& e : j) {
-      if (!e.is_string()) return "expected picture names";
+      if (!e.is_string()) return Fail("expected picture names");
       SpriteRef s = findSprite ? findSprite(e.get<std::string>()) : nullptr;
-      if (!s) return "unknown picture \"" + e.get<std::string>() + "\"";
+      if (!s) return Fail("unknown picture \"" + e.get<std::string>() + "\"");
       out.push_back(s);
     }
     v = std::move(out);
-    return "";
+    return {};
   };
   f.size = [&v] { return static_cast<int>(v.size()); };
   fields.push_back(std::move(f));

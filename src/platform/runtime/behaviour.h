@@ -39,9 +39,9 @@ struct FieldInfo {
   std::string typeName;  // "int", "Image", "Node", ...
   bool optional = false;
   Count count;
-  // Plain and sprite fields: read and write as JSON. Set returns an error text or "".
+  // Plain and sprite fields: read and write as JSON; a refused value says why.
   std::function<nlohmann::json()> get;
-  std::function<std::string(const nlohmann::json&)> set;
+  std::function<Result<void>(const nlohmann::json&)> set;
   // References: bind `node` at list index (or -1 for a single reference).
   std::function<Result<void>(Node* node, int index)> bind;
   std::function<int()> size;               // references bound / list entries
@@ -61,9 +61,8 @@ class Reflector {
   std::vector<OperationInfo> operations;
 
   void Field(const std::string& name, int& v);
-  // An int that indexes something: `set` refuses a value `check` says is out of range (its
-  // reason, "" when the value may be used).
-  void Field(const std::string& name, int& v, std::function<std::string(int)> check);
+  // An int that indexes something: `set` refuses a value `check` fails, with its reason.
+  void Field(const std::string& name, int& v, std::function<Result<void>(int)> check);
   void Field(const std::string& name, float& v);
   void Field(const std::string& name, bool& v);
   void Field(const std::string& name, std::string& v);
@@ -76,9 +75,9 @@ class Reflector {
   void Field(const std::string& name, Vec3& v);
 
   // A plain field of the controller's own shape (a table of records): `set` checks and takes a
-  // JSON value, returning an error text or "".
+  // JSON value, or says why not.
   void Custom(const std::string& name, std::function<nlohmann::json()> get,
-              std::function<std::string(const nlohmann::json&)> set);
+              std::function<Result<void>(const nlohmann::json&)> set);
 
   void Sprite(const std::string& name, SpriteRef& v, bool optional = false);
   // The role an image takes with a sprite the controller switches to (a chosen option's).

@@ -474,8 +474,8 @@ void SceneLoader::AddComponent(Node& n, const json& c, const std::string& file) 
       const FieldInfo* f = e.FindField(field);
       Require(f != nullptr, "unknown field " + name + "." + field);
       Require(static_cast<bool>(f->set), name + "." + field + " is a scene reference; bind it from its node");
-      const std::string err = f->set(value);
-      Require(err.empty(), name + "." + field + ": " + err);
+      const Result<void> set = f->set(value);
+      Require(set.ok(), name + "." + field + ": " + (set ? "" : set.message()));
     }
   }
 }

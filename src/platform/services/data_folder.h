@@ -28,4 +28,11 @@ class DataFolder {
   virtual bool Exists(std::string_view name) const = 0;
 };
 
+// Writes an encoded picture (EncodePng, EncodeJpeg), or passes on why it could not be encoded.
+inline Result<void> WriteEncoded(const DataFolder& data, std::string_view name,
+                                 const Result<std::vector<std::uint8_t>>& encoded) {
+  TRY(encoded);
+  return data.WriteAll(name, *encoded);
+}
+
 }  // namespace augur

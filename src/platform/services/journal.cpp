@@ -42,11 +42,12 @@ std::string Why(const std::string& what, sqlite3* db) {
   return what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
 }
 
-// Damaged (move aside), or fine; `why` says what else went wrong when the file could not be
-// looked at right now.
-bool IsForeignOrDamaged(const fs::path& file, std::string& why) {
+// Fails, saying why, when the file is damaged or not a journal and must be moved aside. A file
+// that merely cannot be looked at right now passes: opening it then says what is wrong.
+Result<void> CheckOwnAndIntact(const fs::path& file) {
   sqlite3* db = nullptr;
   bool damaged = false;
+  std::string why;
   // Read-only: closing a writable connection on a bad file deletes a -wal that belongs with it.
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     damaged = db != nullptr && sqlite::IsCorruptCode(sqlite3_extended_errcode(db));
@@ -54,7 +55,7 @@ bool IsForeignOrDamaged(const fs::path& file, std::string& why) {
   } else {
     sqlite3_busy_timeout(db, 5000);
     const Result<void> checked = sqlite::QuickCheck(db, damaged);
-    why = checked ? "" : checked.message();
+    if (!checked) why = checked.message();
     if (checked) {
       const sqlite::SchemaCheck schema = sqlite::CheckSchema(db, "entries", kTableSql);
       if (!schema.foreign.empty()) {
@@ -67,10 +68,11 @@ bool IsForeignOrDamaged(const fs::path& file, std::string& why) {
     }
   }
   sqlite3_close(db);
-  return damaged;
+  if (damaged) return Fail("the journal is damaged", why);
+  return {};
 }
 
-std::vector<std::uint8_t> Thumbnail(const Picture& picture) {
+Result<std::vector<std::uint8_t>> Thumbnail(const Picture& picture) {
   cv::Mat mat = PictureToMat(picture, false);
   const double scale = static_cast<double>(kThumbnailSide) / std::max(mat.cols, mat.rows);
   if (scale < 1.0) {
@@ -120,10 +122,9 @@ struct SqliteJournal::Core {
     if (db != nullptr) return true;
     std::error_code ec;
     if (!opened && fs::exists(file, ec)) {
-      std::string why;
-      if (IsForeignOrDamaged(file, why)) {
+      if (const Result<void> intact = CheckOwnAndIntact(file); !intact) {
         const fs::path moved = sqlite::MoveAside(file, "journal");
-        log::Error("journal: " + file.string() + " " + why + "; moved aside to " +
+        log::Error("journal: " + file.string() + " " + intact.detail() + "; moved aside to " +
                    (moved.empty() ? std::string("(nothing)") : moved.string()) + ", starting a new journal");
         if (moved.empty()) {
           NoteFailure("is damaged and cannot be moved aside");
@@ -210,8 +211,8 @@ struct SqliteJournal::Core {
   bool WritePictures(std::int64_t id, const Picture& picture) {
     bool written = false;
     try {
-      written = data.WriteAll(PictureName(id), EncodeJpeg(picture, kPictureQuality)) &&
-                data.WriteAll(ThumbnailName(id), Thumbnail(picture));
+      written = WriteEncoded(data, PictureName(id), EncodeJpeg(picture, kPictureQuality)) &&
+                WriteEncoded(data, ThumbnailName(id), Thumbnail(picture));
     } catch (const cv::Exception& e) {
       log::Error(std::string("journal: cannot encode the picture: ") + e.what());
     }

@@ -517,41 +517,45 @@ Result<Picture> LoadPictureFile(const std::filesystem::path& file) {
   return DecodePicture(*bytes);
 }
 
-// Nothing on failure, which the data folder refuses to write over a good picture.
-static bool Encodable(const Picture& picture) {
-  if (picture.Empty()) return false;
+// What the user hears of any encoding failure; the log gets which one.
+static constexpr const char* kNotEncoded = "the picture could not be encoded";
+
+// Why a picture cannot be encoded at all, before any encoder sees it.
+static Result<void> Encodable(const Picture& picture) {
+  if (picture.Empty()) return Fail(kNotEncoded, "Picture not encoded: it is empty");
   if (picture.rgba.size() < static_cast<size_t>(picture.width) * picture.height * 4) {
     log::Error("Picture not encoded: its pixels do not fill its size");
-    return false;
+    return Fail(kNotEncoded, "Picture not encoded: its pixels do not fill its size");
   }
-  return true;
+  return {};
 }
 
 namespace {
-// The encoders' shared edge: an unencodable picture, a refusal or running out of memory all
-// give an empty buffer, with a log line.
+// The encoders' shared edge: an unencodable picture, a refusal or running out of memory each
+// give their reason, with a log line.
 template <typename Encode>
-std::vector<std::uint8_t> EncodeWith(const Picture& picture, const char* format, Encode encode) {
+Result<std::vector<std::uint8_t>> EncodeWith(const Picture& picture, const char* format, Encode encode) {
+  TRY(Encodable(picture));
   std::vector<std::uint8_t> out;
-  if (!Encodable(picture)) return out;
   try {
     if (!encode(out)) {
-      log::Error(std::string("Picture not encoded as ") + format);
-      out.clear();
+      const std::string detail = std::string("Picture not encoded as ") + format;
+      log::Error(detail);
+      return Fail(kNotEncoded, detail);
     }
   } catch (const std::bad_alloc&) {
     log::Error("Picture not encoded: out of memory");
-    out.clear();
+    return Fail(kNotEncoded, "Picture not encoded: out of memory");
   }
   return out;
 }
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const Picture& picture) {
+Result<std::vector<std::uint8_t>> EncodePng(const Picture& picture) {
   return EncodeWith(picture, "PNG", [&](std::vector<std::uint8_t>& out) { return PngEncode(picture, out); });
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const Picture& picture, int quality) {
+Result<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture, int quality) {
   return EncodeWith(picture, "JPEG", [&](std::vector<std::uint8_t>& out) {
     return JpegEncode(picture, std::clamp(quality, 0, 100), out);
   });

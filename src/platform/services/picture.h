@@ -73,8 +73,10 @@ struct PictureHeader {
   std::uint32_t width = 0, height = 0;
 };
 std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> bytes);
-std::vector<std::uint8_t> EncodePng(const Picture& picture);
-std::vector<std::uint8_t> EncodeJpeg(const Picture& picture, int quality = 75);
+// The encoded file, or why not: an empty or damaged picture, a refusal of the encoder, or too
+// little memory (each logged).
+Result<std::vector<std::uint8_t>> EncodePng(const Picture& picture);
+Result<std::vector<std::uint8_t>> EncodeJpeg(const Picture& picture, int quality = 75);
 
 // Width and height from a PNG header without decoding it.
 std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& file);

@@ -166,13 +166,14 @@ Picture DrawCard(const CardParts& parts) {
 }
 
 Result<SavedCard> DesktopShare::Save(const Picture& card, const LocalTime& at) const {
-  const std::vector<std::uint8_t> png = EncodePng(card);
+  const Result<std::vector<std::uint8_t>> png = EncodePng(card);
+  if (!png) return Fail("Could not save the card: " + png.message(), png.detail());
   // Opened here, on the first card: a user who never shares gets no folder made.
   static std::mutex folderMutex;
   std::lock_guard lock(folderMutex);
   DiskDataFolder folder(folder_);
   const std::string name = CardFileName(at, [&folder](const std::string& n) { return folder.Exists("/" + n); });
-  const Result<void> written = folder.WriteAll("/" + name, png);
+  const Result<void> written = folder.WriteAll("/" + name, *png);
   if (!written) return Fail("Could not save the card: " + written.message(), written.detail());
   SavedCard out;
   out.file = folder_ / name;
