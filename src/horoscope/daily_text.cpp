@@ -54,9 +54,11 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 bool IsBlank(std::string_view s) {
-  for (unsigned char c : s)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  for (char c : s)
+    if (!IsSpace(c)) return false;
   return true;
 }
 
@@ -206,8 +208,27 @@ CutResult CutHoroscopeText(std::string_view body, int year) {
   if (length < static_cast<std::size_t>(kCutPrefix))
     return {std::nullopt, "the piece after the date is " + std::to_string(length) + " characters, under " +
                               std::to_string(kCutPrefix)};
-  std::string text = RepairUtf8(DecodeEntities(piece.substr(Utf8Prefix(piece, kCutPrefix))));
+  std::string_view rest = piece.substr(Utf8Prefix(piece, kCutPrefix));
+  // The window ended inside the text: it ends at the last whole word instead, with an ellipsis.
+  // A text that is one unbroken run of letters has no word to end at and stays as cut.
+  bool cutShort = second == std::string_view::npos && window.size() < from.size();
+  if (cutShort) {
+    const bool wordWhole = IsSpace(from[window.size()]);
+    std::size_t end = rest.size();
+    if (!wordWhole) {
+      const std::size_t space = rest.find_last_of(" \t\r\n");
+      end = space == std::string_view::npos ? std::string_view::npos : space;
+    }
+    if (end == std::string_view::npos) {
+      cutShort = false;
+    } else {
+      while (end > 0 && IsSpace(rest[end - 1])) --end;
+      rest = rest.substr(0, end);
+    }
+  }
+  std::string text = RepairUtf8(DecodeEntities(rest));
   if (IsBlank(text)) return {std::nullopt, "no text after the date"};
+  if (cutShort) text += "\u2026";
   return {std::move(text), ""};
 }
 

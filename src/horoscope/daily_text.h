@@ -36,7 +36,8 @@ struct CutResult {
 
 // The horoscope text of a page: from the first "YEAR</strong>", 1500 characters; of those, the
 // piece between the first and the second "<"; without its first 11 characters. Characters are
-// UTF-8 code points, so no sequence is cut in half; HTML entities of the text are decoded.
+// UTF-8 code points, so no sequence is cut in half; HTML entities of the text are decoded. A text
+// the 1500 end inside ends at its last whole word with "…" (one unbroken word stays as cut).
 CutResult CutHoroscopeText(std::string_view body, int year);
 
 // &amp; &lt; &gt; &quot; &apos; &#39; &nbsp; and numeric references; anything else stays as is.

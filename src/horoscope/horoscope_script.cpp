@@ -1,5 +1,6 @@
 #include "horoscope/horoscope_script.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -11,7 +12,6 @@
 #include "platform/services/data_folder.h"
 #include "platform/services/http.h"
 #include "platform/services/log.h"
-#include "platform/services/random.h"
 #include "platform/services/settings_store.h"
 #include "platform/runtime/share_result.h"
 
@@ -68,6 +68,14 @@ void HoroscopeScript::Reflect(Reflector& r) {
   r.Ref("dateTextString", dateTextString);
   r.Ref("shareRow", shareRow, true);
   r.Ref("shareNote", shareNote, true);
+  r.Ref("loadingText", loadingText, true);
+  r.Ref("retryButton", retryButton, true);
+  r.Refs("ratingRows", ratingRows, Count{0, 5});
+  r.Refs("signButtons", signButtons, Count{0, 12});
+  r.Sprite("chosenSign", chosenSign);
+  r.Sprite("otherSign", otherSign);
+  r.Role("chosenSignRole", chosenSignRole);
+  r.Role("otherSignRole", otherSignRole);
   r.Operation("OpenHoroscope", [this] { OpenHoroscope(); });
   r.Operation("SelectConstellation",
               std::function<void(std::string)>([this](std::string n) { SelectConstellation(n); }));
@@ -76,6 +84,7 @@ void HoroscopeScript::Reflect(Reflector& r) {
   r.Operation("Future", [this] { Future(); });
   r.Operation("ReselectConstellation", [this] { ReselectConstellation(); });
   r.Operation("ReturnToMain", [this] { ReturnToMain(); });
+  r.Operation("Retry", [this] { Retry(); });
   r.Operation("Share", [this] { Share(); });
   r.Operation("GetText", [this] { StartRoutine(GetText(), "GetText"); });
 }
@@ -98,13 +107,15 @@ void HoroscopeScript::OpenHoroscope() {
     optionDate = "Today";
     horoscopeMaster->SetActive(true);
     firstTimeText->SetActive(true);
-    horoscopeSelectionScreen->SetActive(true);
+    readingBehind_ = false;
+    ShowSelection();
   }
   app().LogEvent("Horoscope", "Horoscope", 1);
 }
 
 void HoroscopeScript::SelectConstellation(const std::string& name) {
   selectedConstellation = name;
+  readingBehind_ = false;
   app().services().settings->SetString(kSelectedKey, name);
   horoscopeSelectionScreen->SetActive(false);
   StartRoutine(GetText(), "GetText");
@@ -130,13 +141,42 @@ void HoroscopeScript::ChooseDate(const std::string& option) {
 }
 
 void HoroscopeScript::ReselectConstellation() {
+  readingBehind_ = horoscopeResultScreen->active();
+  optionBehind_ = optionDate;
   optionDate = "Today";
   ++latestRequest_;  // a reply still on its way must not cover the selection screen
   horoscopeResultScreen->SetActive(false);
+  ShowSelection();
+}
+
+void HoroscopeScript::ShowSelection() {
+  MarkChosenSign();
   horoscopeSelectionScreen->SetActive(true);
 }
 
+void HoroscopeScript::MarkChosenSign() {
+  const auto& signs = horoscope::Signs();
+  for (size_t k = 0; k < signButtons.size() && k < signs.size(); ++k) {
+    if (!signButtons[k]) continue;
+    if (signs[k].name == selectedConstellation)
+      signButtons[k]->SetLook(chosenSign, chosenSignRole);
+    else
+      signButtons[k]->SetLook(otherSign, otherSignRole);
+  }
+}
+
+void HoroscopeScript::Retry() { StartRoutine(GetText(), "GetText"); }
+
 void HoroscopeScript::ReturnToMain() {
+  // Back from "change sign" returns to the reading it was opened from.
+  if (readingBehind_ && horoscopeSelectionScreen->active()) {
+    readingBehind_ = false;
+    optionDate = optionBehind_;
+    horoscopeSelectionScreen->SetActive(false);
+    horoscopeResultScreen->SetActive(true);
+    return;
+  }
+  readingBehind_ = false;
   ++latestRequest_;  // nor open the result screen over the menu
   horoscopeResultScreen->SetActive(false);
   horoscopeSelectionScreen->SetActive(false);
@@ -189,6 +229,8 @@ Routine HoroscopeScript::GetText() {
 
   const std::uint64_t request = ++latestRequest_;
   SetShareable("", "");  // the text on screen is about to change
+  if (loadingText) loadingText->text = kLoadingText;
+  StartRoutine(SlowNotice(request), "SlowNotice");
   const LocalTime now = app().services().clock->Now();
   const int date = now.year * 10000 + now.month * 100 + now.day;
   // Kept only for a sign of the table and a known option: the file name is built from them.
@@ -200,13 +242,15 @@ Routine HoroscopeScript::GetText() {
   const bool nextYearToo = option && option->name != "Today" && now.month == 12 && now.day == 31;
   // The built-in source's text is read from the day's sky, and so are its icons; they are worked
   // out here, off the interface thread, as the sky takes a few milliseconds.
-  const std::string skyOption = builtIn && known && option ? option->name : "";
+  // Every source's icons come from the sky of the sign whose page is asked for, so they are the
+  // same on every view of that sign and option that day; the built-in source's text agrees.
+  const std::string skyOption = option ? option->name : "";
+  const int ratingSign = known ? signIndex : urlConstellationID - 1;
   const horoscope::Day day{now.year, now.month, now.day};
   std::function<DailyReading(HttpResult)> read = [year = now.year, nextYearToo, date, kept, unreadable, offline, data,
-                                                  url, skyOption, signIndex, day](HttpResult r) {
+                                                  url, skyOption, ratingSign, day](HttpResult r) {
     DailyReading out;
-    if (!skyOption.empty() && !r.networkError && !r.httpError)
-      out.ratings = horoscope::SourceRatings(skyOption, signIndex, day);
+    if (!skyOption.empty()) out.ratings = horoscope::SourceRatings(skyOption, ratingSign, day);
     if (!r.networkError && !r.httpError) {
       horoscope::CutResult cut = horoscope::CutHoroscopeText(r.body, year);
       // On the last day of the year tomorrow's page and the week's may be dated in the next one.
@@ -256,6 +300,7 @@ Routine HoroscopeScript::GetText() {
   unread.text = unreadable;
   const DailyReading reading = std::move(fetched).ValueOr(std::move(unread));
 
+  answered_ = std::max(answered_, request);
   if (request != latestRequest_) {
     log::Info("HoroscopeScript: the reply from " + url + " came after a later request and is dropped");
     co_return;
@@ -266,23 +311,15 @@ Routine HoroscopeScript::GetText() {
   co_await EndOfFrame{};
 
   const bool real = reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept;
-  if (reading.ratings && real) {
-    const horoscope::Ratings& r = *reading.ratings;
-    const int counts[] = {r.love, r.health, r.wealth, r.career};
-    for (size_t row = 0; row < rows.size(); ++row)
-      for (int position = 0; position < counts[row] && position < static_cast<int>(rows[row]->size()); ++position)
-        (*rows[row])[position]->sprite = lit[row];
-  } else {
-    Random& random = *app().services().random;
-    for (size_t row = 0; row < rows.size(); ++row) {
-      auto& icons = *rows[row];
-      for (int position = 0; position < static_cast<int>(icons.size());) {
-        if (position >= random.Range(3, 6)) break;
-        icons[position]->sprite = lit[row];
-        ++position;
-      }
-    }
-  }
+  const horoscope::Ratings r = reading.ratings.value_or(horoscope::Ratings{});
+  const int counts[] = {r.love, r.health, r.wealth, r.career};
+  for (size_t row = 0; row < rows.size(); ++row)
+    for (int position = 0; position < counts[row] && position < static_cast<int>(rows[row]->size()); ++position)
+      (*rows[row])[position]->sprite = lit[row];
+  // A message stands alone with the offer to try again: ratings under it would read as a forecast.
+  for (Node* n : ratingRows)
+    if (n) n->SetActive(real);
+  if (retryButton) retryButton->SetActive(!real);
   horoscopeResultScreen->SetActive(true);
   SetShareable(real ? constName->text + ": " + dateTextString->text : "", real ? webUrlText->text : "");
   if (Journal* journal = app().services().journal;
@@ -290,6 +327,14 @@ Routine HoroscopeScript::GetText() {
     journal->Record({"horoscope", constName->text + ", " + optionDate, webUrlText->text,
                      activeConstellation->sprite ? activeConstellation->sprite->name() : "EntryDailyHoroscope", nullptr,
                      constName->text + "|" + optionDate + "|" + std::to_string(date)});
+}
+
+Routine HoroscopeScript::SlowNotice(std::uint64_t request) {
+  co_await WaitSeconds{kSlowNoticeSeconds};
+  if (request != latestRequest_ || answered_ >= request) co_return;
+  if (loadingText) loadingText->text = kSlowText;
+  // Over an earlier reading the page's place says it, as the old text is not the one asked for.
+  if (horoscopeResultScreen->active()) webUrlText->text = kSlowText;
 }
 
 void HoroscopeScript::SetShareable(std::string headline, std::string text) {

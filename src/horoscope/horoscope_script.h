@@ -8,8 +8,8 @@
 namespace augur {
 
 // The daily horoscope: the user's sign for today, tomorrow or the week, cut out of a page of the
-// horoscope site, beside four rows of rating icons lit at random (by the day's sky when the
-// text comes from the built-in source).
+// horoscope site, beside four rows of rating icons lit by the sign's sky on that day, so every
+// view of a sign and option that day, on any device, shows the same ratings.
 class HoroscopeScript : public Behaviour {
  public:
   std::string_view TypeName() const override { return "HoroscopeScript"; }
@@ -22,12 +22,17 @@ class HoroscopeScript : public Behaviour {
   void Future();
   void ReselectConstellation();
   void ReturnToMain();
+  void Retry();  // the same sign and option once more, after a fetch that failed
   void Share();  // the reading shown as a picture to send
 
   static constexpr const char* kSelectedKey = "SelectedConstellation";
   // The site's base address (https, or http on loopback); absent: the built-in source.
   static constexpr const char* kBaseKey = "HoroscopeBase";
   static constexpr float kDimmedOpacity = 0.078f;
+  // A request still unanswered this long is said to be slow, well before the 30 s limit.
+  static constexpr double kSlowNoticeSeconds = 7.0;
+  static constexpr const char* kLoadingText = "Reading the stars…";
+  static constexpr const char* kSlowText = "Still trying…";
 
   std::string websiteWithTextUrl;
   Label* webUrlText = nullptr;
@@ -48,11 +53,20 @@ class HoroscopeScript : public Behaviour {
   std::string optionDate = "Today";
   std::vector<Image*> dateButtons;
   Label* dateTextString = nullptr;
-  Node* shareRow = nullptr;    // the Share control, shown while a reading is on screen
-  Label* shareNote = nullptr;  // names the saved card
+  Node* shareRow = nullptr;         // the Share control, shown while a reading is on screen
+  Label* shareNote = nullptr;       // names the saved card
+  Label* loadingText = nullptr;     // optional: what the screen says while a page loads
+  Node* retryButton = nullptr;      // optional: offered under a message instead of a reading
+  std::vector<Node*> ratingRows;    // optional: the ratings' heading and rows, shown with a reading
+  std::vector<Image*> signButtons;  // optional: the selection screen's sign buttons, by sign index
+  SpriteRef chosenSign = nullptr, otherSign = nullptr;
+  ImageRole chosenSignRole = ImageRole::Auto, otherSignRole = ImageRole::Auto;
 
  private:
   Routine GetText();
+  Routine SlowNotice(std::uint64_t request);
+  void ShowSelection();
+  void MarkChosenSign();
   void ChooseDate(const std::string& option);
   void ShowMainMenu(bool shown);
   // The base address to fetch from: the setting when it may be fetched, else the built-in source
@@ -60,6 +74,10 @@ class HoroscopeScript : public Behaviour {
   std::string SiteBase(bool* builtIn);
   // Later requests win: a reply to an older one is dropped.
   std::uint64_t latestRequest_ = 0;
+  std::uint64_t answered_ = 0;  // the latest request whose reply came
+  // What "change sign" left behind, for a Back that returns to it.
+  bool readingBehind_ = false;
+  std::string optionBehind_;
   // What the card of the reading on screen shows; empty while none is (offline, unreadable, on its way).
   std::string shareHeadline_, shareText_;
   void SetShareable(std::string headline, std::string text);

@@ -8,6 +8,7 @@
 
 #include "driver/http_commands.h"
 #include "horoscope/daily_source.h"
+#include "horoscope/sky_reading.h"
 #include "horoscope/daily_text.h"
 #include "horoscope/horoscope_script.h"
 #include "platform/services/http.h"
@@ -96,6 +97,12 @@ TEST(HoroscopeTableTest, BuiltInSourceGivesEverySignItsOwnTextEachDay) {
 // ---------------------------------------------------------------------------------------------
 // The cut
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 TEST(HoroscopeCutTest, PagesAndTheirTexts) {
   const std::string aaa(2000, 'a');
   struct Case {
@@ -116,6 +123,12 @@ TEST(HoroscopeCutTest, PagesAndTheirTexts) {
       {"11 characters and nothing after", "2026</strong> - </p>", std::nullopt, "no text"},
       {"a year in another place", "2025</strong> - Old.</p>", std::nullopt, "2026</strong>"},
       {"1500 characters from the marker", "2026</strong> - " + aaa, std::string(1500 - 4 - 1 - 11, 'a'), ""},
+      // 1484 characters of text: 247 words and "st" of the next one, which goes.
+      {"cut inside a word", "2026</strong> - " + Repeat("stars ", 300), Repeat("stars ", 246) + "stars\u2026", ""},
+      // 212 words and their spaces fill the 1484 exactly; the last word is whole.
+      {"cut after a word", "2026</strong> - " + Repeat("starry ", 300), Repeat("starry ", 211) + "starry\u2026", ""},
+      {"an entity cut short goes with its word", "2026</strong> - " + Repeat("stars ", 247) + "&amp; more",
+       Repeat("stars ", 246) + "stars\u2026", ""},
   };
   for (const Case& c : cases) {
     const auto r = CutHoroscopeText(c.body, 2026);
@@ -429,32 +442,135 @@ TEST_F(DailyHoroscopeTest, APageThatIsNotUtf8IsShownRepairedAndKept) {
   EXPECT_EQ(Text("HoroscopeScript.webUrlText"), repaired);
 }
 
-TEST_F(DailyHoroscopeTest, IconsAreLitByTheDrawBeforeEachIcon) {
-  ASSERT_EQ(t.Run({"http base \"" + Base() + "\"", "call HoroscopeScript.SelectConstellation \"Leo\""}), "");
-  ASSERT_EQ(Fetched(), "");
+// The icons belong to the sign, the option and the day: the sign's sky, whichever site gave the
+// text and whatever the random numbers, so every view that day and every device agrees.
+TEST_F(DailyHoroscopeTest, IconsFollowTheSignOptionAndDayWhateverTheSeed) {
   const char* rows[] = {"loveIcon", "healthIcon", "wealthIcon", "careerIcon"};
+  const char* options[] = {"Today", "Tomorrow", "Future"};
+  const auto& signs = horoscope::Signs();
   bool fiveThenThree = false;
   std::vector<int> previous(4, 0);
-  for (std::uint32_t seed = 1; seed <= 25; ++seed) {
-    // The draws happen after the reply; nothing else draws in between.
-    ASSERT_EQ(t.Run({"press HoroscopeScript.Today", "seed " + std::to_string(seed)}), "");
+  ASSERT_EQ(t.Run({"http base \"" + Base() + "\""}), "");
+  for (int sign = 0; sign < 12; ++sign) {
+    ASSERT_EQ(t.Run({"call HoroscopeScript.SelectConstellation \"" + signs[sign].name + "\""}), "");
     ASSERT_EQ(Fetched(), "");
-    SeededRandom replay(seed);
-    for (int row = 0; row < 4; ++row) {
-      int want = 0;
-      while (want < 5 && want < replay.Range(3, 6)) ++want;
-      const int lit = Lit(rows[row]);
-      EXPECT_EQ(lit, want) << "seed " << seed << " " << rows[row];
-      // Lit icons are always the first ones of the row.
-      for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(
-            Text(std::string("HoroscopeScript.") + rows[row] + "[" + std::to_string(i) + "].sprite").ends_with("On"),
-            i < lit);
-      fiveThenThree = fiveThenThree || (previous[row] == 5 && lit == 3);
-      previous[row] = lit;
+    for (const char* option : options) {
+      ASSERT_EQ(t.Run({"seed " + std::to_string(sign * 7 + 1), std::string("press HoroscopeScript.") + option}), "");
+      ASSERT_EQ(Fetched(), "");
+      const horoscope::Ratings want = horoscope::SourceRatings(option, sign, {2026, 12, 23});
+      const int counts[] = {want.love, want.health, want.wealth, want.career};
+      for (int row = 0; row < 4; ++row) {
+        const int lit = Lit(rows[row]);
+        EXPECT_EQ(lit, counts[row]) << signs[sign].name << " " << option << " " << rows[row];
+        EXPECT_GE(lit, 3);
+        // Lit icons are always the first ones of the row.
+        for (int i = 0; i < 5; ++i)
+          EXPECT_EQ(
+              Text(std::string("HoroscopeScript.") + rows[row] + "[" + std::to_string(i) + "].sprite").ends_with("On"),
+              i < lit);
+        fiveThenThree = fiveThenThree || (previous[row] == 5 && lit == 3);
+        previous[row] = lit;
+      }
     }
   }
-  EXPECT_TRUE(fiveThenThree) << "no row went from five lit to three in these seeds";
+  EXPECT_TRUE(fiveThenThree) << "no row went from five lit to three among these readings";
+}
+
+TEST_F(DailyHoroscopeTest, TodayTomorrowTodayAndARestartKeepTheIcons) {
+  const auto icons = [&] {
+    std::string all;
+    for (const char* row : {"loveIcon", "healthIcon", "wealthIcon", "careerIcon"}) all += std::to_string(Lit(row));
+    return all;
+  };
+  ASSERT_EQ(t.Run({"http base \"" + Base() + "\"", "call HoroscopeScript.SelectConstellation \"Scorpio\""}), "");
+  ASSERT_EQ(Fetched(), "");
+  const std::string today = icons();
+  ASSERT_EQ(t.Run({"press HoroscopeScript.Tomorrow"}), "");
+  ASSERT_EQ(Fetched(), "");
+  ASSERT_EQ(t.Run({"seed 99", "press HoroscopeScript.Today"}), "");
+  ASSERT_EQ(Fetched(), "");
+  EXPECT_EQ(icons(), today);
+  ASSERT_EQ(t.Run({"seed 5", "restart", "press MainMenuManager.OnHoroscopeClicked", "wait 1",
+                   "press HoroscopeScript.OpenHoroscope"}),
+            "");
+  ASSERT_EQ(Fetched(), "");
+  EXPECT_EQ(icons(), today);
+}
+
+TEST_F(DailyHoroscopeTest, AFailedFetchOffersRetryAndNoRatings) {
+  const std::string retry = "/Canvas/DailyHoroscope/Result/Scroll/Content/Retry";
+  ASSERT_EQ(t.Run({"http base \"" + Base() + "\"", "network off", "call HoroscopeScript.SelectConstellation \"Leo\""}),
+            "");
+  ASSERT_EQ(Fetched(), "");
+  EXPECT_EQ(Text("HoroscopeScript.webUrlText"), kOffline);
+  EXPECT_EQ(t.Get(retry + ".shown"), "true");
+  for (int row = 0; row < 5; ++row)
+    EXPECT_EQ(t.Get("HoroscopeScript.ratingRows[" + std::to_string(row) + "].shown"), "false") << row;
+  EXPECT_EQ(t.Get("HoroscopeScript.shareRow.shown"), "false");
+  // A page that cannot be read is a failure too.
+  ASSERT_EQ(t.Run({"network on", "http base \"" + Base("nomarker") + "\"", "press " + retry + "/Button"}), "");
+  ASSERT_EQ(Fetched(), "");
+  EXPECT_EQ(Text("HoroscopeScript.webUrlText"), kTodayUnreadable);
+  EXPECT_EQ(t.Get(retry + ".shown"), "true");
+  ASSERT_EQ(t.Run({"http base \"" + Base() + "\"", "press " + retry + "/Button"}), "");
+  ASSERT_EQ(Fetched(), "");
+  EXPECT_EQ(Text("HoroscopeScript.webUrlText"), Expected("Today", 4));
+  EXPECT_EQ(t.Get(retry + ".shown"), "false");
+  for (int row = 0; row < 5; ++row)
+    EXPECT_EQ(t.Get("HoroscopeScript.ratingRows[" + std::to_string(row) + "].shown"), "true") << row;
+}
+
+TEST_F(DailyHoroscopeTest, ASlowSiteIsSaidToBeSlowBeforeTheLimit) {
+  {
+    HoroscopeSource slow{{.faults = true, .slowSeconds = 120.0}};
+    const std::string base = slow.base() + "/fault/slowtoday/on/20261223";
+    ASSERT_EQ(t.Run({"http base \"" + base + "\"", "call HoroscopeScript.SelectConstellation \"Leo\"", "wait 1"}), "");
+    EXPECT_EQ(Text("HoroscopeScript.loadingText"), HoroscopeScript::kLoadingText);
+    EXPECT_EQ(t.Get("HoroscopeScript.loadingText.shown"), "true");
+    ASSERT_EQ(t.Run({"wait 8.5"}), "");
+    EXPECT_EQ(Text("HoroscopeScript.loadingText"), HoroscopeScript::kSlowText);
+    EXPECT_EQ(t.Get("HoroscopeScript.loadingText.shown"), "true");
+  }  // the site stops, which ends the request
+  ASSERT_EQ(Fetched(), "");
+  EXPECT_EQ(t.Get("HoroscopeScript.horoscopeResultScreen.shown"), "true");
+  // A quick answer is never called slow.
+  ASSERT_EQ(t.Run({"http base \"" + Base() + "\"", "press HoroscopeScript.Today"}), "");
+  ASSERT_EQ(Fetched(), "");
+  ASSERT_EQ(t.Run({"wait 9"}), "");
+  EXPECT_EQ(Text("HoroscopeScript.loadingText"), HoroscopeScript::kLoadingText);
+  EXPECT_EQ(Text("HoroscopeScript.webUrlText"), Expected("Today", 4));
+}
+
+TEST_F(DailyHoroscopeTest, ChangeSignMarksTheSignAndBackReturnsToTheReading) {
+  ASSERT_EQ(t.Run({"http base \"" + Base() + "\"", "call HoroscopeScript.SelectConstellation \"Leo\""}), "");
+  ASSERT_EQ(Fetched(), "");
+  ASSERT_EQ(t.Run({"press HoroscopeScript.Tomorrow"}), "");
+  ASSERT_EQ(Fetched(), "");
+  ASSERT_EQ(t.Run({"press HoroscopeScript.ReselectConstellation"}), "");
+  EXPECT_EQ(t.Get("HoroscopeScript.horoscopeSelectionScreen.shown"), "true");
+  for (int sign = 0; sign < 12; ++sign)
+    EXPECT_EQ(Text("HoroscopeScript.signButtons[" + std::to_string(sign) + "].sprite"),
+              sign == 4 ? "LineChoiceSelected" : "PanelRound")
+        << sign;
+  ASSERT_EQ(t.Run({"key back"}), "");
+  EXPECT_EQ(t.Get("HoroscopeScript.horoscopeSelectionScreen.shown"), "false");
+  EXPECT_EQ(t.Get("HoroscopeScript.horoscopeResultScreen.shown"), "true");
+  EXPECT_EQ(Text("HoroscopeScript.webUrlText"), Expected("Tomorrow", 4));
+  EXPECT_EQ(Text("HoroscopeScript.optionDate"), "Tomorrow");
+  // From the reading, Back goes to the menu as before.
+  ASSERT_EQ(t.Run({"key back"}), "");
+  EXPECT_EQ(t.Get("HoroscopeScript.horoscopeMaster.shown"), "false");
+  EXPECT_EQ(t.Get("/Canvas/MainMenu.shown"), "true");
+  // Another sign chosen is marked the next time.
+  ASSERT_EQ(t.Run({"press HoroscopeScript.OpenHoroscope"}), "");
+  ASSERT_EQ(Fetched(), "");
+  ASSERT_EQ(
+      t.Run({"press HoroscopeScript.ReselectConstellation", "press HoroscopeScript.SelectConstellation \"Pisces\""}),
+      "");
+  ASSERT_EQ(Fetched(), "");
+  ASSERT_EQ(t.Run({"press HoroscopeScript.ReselectConstellation"}), "");
+  EXPECT_EQ(Text("HoroscopeScript.signButtons[11].sprite"), "LineChoiceSelected");
+  EXPECT_EQ(Text("HoroscopeScript.signButtons[4].sprite"), "PanelRound");
 }
 
 TEST_F(DailyHoroscopeTest, OnNewYearsEveTomorrowIsDatedInTheNextYear) {
