@@ -9,7 +9,7 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work/tree"
 cp -r "$root/src" "$root/cmake" "$root/CMakeLists.txt" "$work/tree/"
-for other in assets content tools fuzz bench tests scripts; do
+for other in assets content tools fuzz bench tests scripts packaging LICENSE; do
   [ -e "$root/$other" ] && ln -s "$root/$other" "$work/tree/$other"
 done
 tree=$work/tree

@@ -448,6 +448,7 @@ TEST(AdControllerTest, NoAdsOptionShowsNothing) {
   o.seed = 1;
   o.clockStart = LocalTime{2026, 3, 2, 10, 0, 0};
   o.ads = false;
+  o.assetDir = AUGUR_BUILD_ASSETS;
   ControllerFactory factory;
   RegisterControllers(factory);
   Host host(o, factory);

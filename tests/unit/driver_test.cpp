@@ -183,6 +183,7 @@ TEST(DriverTest, RunStopsAtTheFirstFailingLineAndNamesIt) {
   HostOptions o;
   o.dataDir = o.configDir = dir.path();
   o.clockStart = LocalTime{2026, 12, 23, 9, 0, 0};
+  o.assetDir = AUGUR_BUILD_ASSETS;
   Host host(o, factory);
   std::ostringstream out, err;
   Driver driver(host, out, err);

@@ -443,6 +443,7 @@ TEST(MagicAnimalPickTest, TheWindowSourceIsSeededFromTheDevice) {
     o.seed = seed;
     o.settleWorkEachFrame = true;
     o.clockStart = LocalTime{2026, 12, 23, 9, 0, 0};
+    o.assetDir = AUGUR_BUILD_ASSETS;
     Host host(o, factory);
     std::vector<int> out;
     for (int i = 0; i < 24; ++i) out.push_back(host.random().Range(0, 1 << 30));

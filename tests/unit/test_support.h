@@ -125,6 +125,7 @@ class TestApp {
     o.settleWorkEachFrame = true;
     o.clockStart = LocalTime{2026, 12, 23, 9, 0, 0};
     o.screen = screen;
+    o.assetDir = AUGUR_BUILD_ASSETS;
     if (!sceneJson.empty()) {
       const fs::path built = AUGUR_BUILD_ASSETS;
       fs::create_directories(assets_.path() / "scene");

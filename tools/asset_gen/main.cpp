@@ -1,8 +1,11 @@
 // augur_assets <OUT_DIR> <FONT_DIR> [--sheet FILE.png]
 // Draws every picture of the app into OUT_DIR. The optional contact sheet is
 // for looking at the whole set at once while working on the drawings.
+// augur_assets --icons EMBLEM.png OUT_DIR NAME
+// Scales the drawn emblem to the desktop's icon sizes, as OUT_DIR/<N>x<N>/apps/NAME.png.
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +25,32 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+int WriteIcons(const fs::path& emblemFile, const fs::path& outDir, const std::string& name) {
+  const cv::Mat emblem = cv::imread(emblemFile.string(), cv::IMREAD_UNCHANGED);
+  if (emblem.empty()) {
+    std::fprintf(stderr, "augur_assets: cannot read %s\n", emblemFile.c_str());
+    return 1;
+  }
+  for (const int size : {32, 48, 64, 128, 256}) {
+    const fs::path dir = outDir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    cv::Mat icon;
+    cv::resize(emblem, icon, {size, size}, 0, 0, size < emblem.cols ? cv::INTER_AREA : cv::INTER_CUBIC);
+    if (ec || !cv::imwrite((dir / (name + ".png")).string(), icon)) {
+      std::fprintf(stderr, "augur_assets: cannot write the %d px icon in %s\n", size, dir.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--icons") return WriteIcons(argv[2], argv[3], argv[4]);
   std::string sheetPath;
   std::vector<std::string> pos;
   for (int i = 1; i < argc; ++i) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/services/log.h"
 
@@ -13,11 +14,12 @@ namespace fs = std::filesystem;
 fs::path FindAssetDir() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (const fs::path& candidate : {exe.parent_path() / "assets", exe.parent_path() / "../share/augur/assets"})
-      if (fs::exists(candidate / "scene" / "main.json", ec)) return candidate;
-  }
-  return AUGUR_BUILD_ASSETS;
+  std::vector<fs::path> candidates;
+  if (!ec) candidates = {exe.parent_path() / "assets", (exe.parent_path() / AUGUR_ASSETS_FROM_BIN).lexically_normal()};
+  candidates.emplace_back(AUGUR_INSTALLED_ASSETS);
+  for (const fs::path& candidate : candidates)
+    if (fs::exists(candidate / "scene" / "main.json", ec)) return candidate;
+  return candidates.back();
 }
 
 static fs::path XdgDir(const char* var, const char* fallback) {
@@ -35,6 +37,7 @@ Host::Host(HostOptions options, const ControllerFactory& factory) : options_(std
     options_.configDir = options_.dataDir == DefaultDataDir() ? DefaultConfigDir() : options_.dataDir;
   if (options_.assetDir.empty()) options_.assetDir = FindAssetDir();
   services_ = MakeServices(options_);
+  log::Info("Assets: " + options_.assetDir.string());
 }
 
 Host::~Host() { Stop(); }

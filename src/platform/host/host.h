@@ -10,7 +10,8 @@
 
 namespace augur {
 
-// Where the scene documents, pictures and fonts are: next to the program, else the build tree.
+// Where the scene documents, pictures and fonts are: beside the program (assets/, or
+// ../share/augur/assets of an installed tree wherever it lies), else the installed data folder.
 std::filesystem::path FindAssetDir();
 std::filesystem::path DefaultDataDir();
 std::filesystem::path DefaultConfigDir();

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# `cmake --install` into a staging root gives the program, its data, desktop entry, icons,
+# metainfo, manual page and licence; the staged tree, moved elsewhere, runs a headless tarot
+# draw from another folder on its own data, and its program holds no path of the build.
+# usage: install_staged.sh AUGUR WORKDIR
+set -euo pipefail
+augur=$1
+work=$2
+build=$(cd "$(dirname "$augur")" && pwd)
+source "$(dirname "$0")/tarot_draw.bash"
+rm -rf "$work"
+mkdir -p "$work/elsewhere" "$work/data"
+fail() { echo "$*" >&2; exit 1; }
+for tool in desktop-file-validate appstreamcli strings; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs the test tier)"
+done
+
+DESTDIR=$work/stage cmake --install "$build" --prefix /usr --strip >"$work/install.log"
+root=$work/stage/usr
+id=org.augurapp.Augur
+for f in bin/augur share/augur/assets/scene/main.json share/augur/assets/images/AppEmblem.png \
+  share/augur/assets/models/haarcascade_frontalface_alt.xml share/applications/$id.desktop \
+  share/metainfo/$id.metainfo.xml share/man/man1/augur.1 share/doc/augur/copyright share/doc/augur/LICENSE; do
+  [ -s "$root/$f" ] || fail "the staged tree lacks $f"
+done
+for size in 32 48 64 128 256; do
+  icon=$root/share/icons/hicolor/${size}x$size/apps/$id.png
+  [ -s "$icon" ] || fail "no ${size} px icon"
+  file "$icon" | grep -q "$size x $size" || fail "the ${size} px icon is $(file -b "$icon")"
+done
+desktop-file-validate "$root/share/applications/$id.desktop"
+appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml"
+# The release the metainfo names is the program's own version.
+version=$("$root/bin/augur" --version | sed 's/^augur //')
+grep -qF "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo has no release $version"
+grep -qF "$version" "$root/share/man/man1/augur.1" || fail "the manual page names no version $version"
+
+# No build path inside: the program cannot fall back on the build's data.
+if strings "$root/bin/augur" | grep -F "$build"; then fail "the staged program holds the build folder's path"; fi
+
+# Moved elsewhere, started from a third folder, it finds its data beside itself.
+cp -a "$root" "$work/moved"
+rm -rf "$work/stage"
+{
+  echo start
+  tarot_draw_lines
+  echo 'expect setting DailyTarot == 1'
+  echo 'expect DailyTarot.finalResults[2] != ""'
+} >"$work/draw.augur"
+cd "$work/elsewhere"
+"$work/moved/bin/augur" --headless --verbose --data-dir "$work/data" --script "$work/draw.augur" 2>"$work/run.log" ||
+  { cat "$work/run.log" >&2; fail "the moved program's tarot draw failed"; }
+grep -qx "INFO: Assets: $work/moved/share/augur/assets" "$work/run.log" ||
+  fail "the moved program did not use its own data: $(grep Assets "$work/run.log")"
+echo "the staged tree is whole and runs from elsewhere"
