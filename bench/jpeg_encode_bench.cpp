@@ -1,17 +1,19 @@
 // The app's JPEG encode (EncodeJpeg in picture.*) beside libjpeg-turbo's own encode of
-// the same pixels with the same settings (quality 75, 4:2:0, integer DCT), alternating in one
-// run so both see the same machine state. Reports each one's median and their ratio.
+// the same pixels with the same settings (quality 75, 4:2:0, integer DCT), side by side, up to a
+// camera's 12 megapixels.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/services/picture.h"
+#include "side_by_side.h"
 
 namespace augur {
 namespace {
@@ -42,16 +44,17 @@ std::size_t DirectEncode(const std::uint8_t* topFirst, int w, int h, int quality
   return size;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void BM_JpegEncodeSideBySide(benchmark::State& state, const std::string& file) {
-  const auto photo = LoadPictureFile(std::filesystem::path(AUGUR_BUILD_ASSETS) / file);
+// `file` as it is, or stretched to w x h (a camera's 12 megapixels).
+void BM_JpegEncodeSideBySide(benchmark::State& state, const std::string& file, int w = 0, int h = 0) {
+  auto photo = LoadPictureFile(std::filesystem::path(AUGUR_BUILD_ASSETS) / file);
   if (!photo) {
     state.SkipWithError(("cannot read " + file).c_str());
     return;
+  }
+  if (w > 0 && h > 0) {
+    cv::Mat stretched;
+    cv::resize(PictureToMat(*photo), stretched, cv::Size(w, h));
+    photo = MatToPicture(stretched);
   }
   // The direct encode gets the rows top first, as a caller holding a plain buffer would.
   std::vector<std::uint8_t> topFirst(photo->rgba.size());
@@ -59,21 +62,9 @@ void BM_JpegEncodeSideBySide(benchmark::State& state, const std::string& file) {
   for (int y = 0; y < photo->height; ++y)
     std::copy_n(photo->rgba.data() + static_cast<size_t>(photo->height - 1 - y) * row, row,
                 topFirst.data() + static_cast<size_t>(y) * row);
-  std::vector<double> ours, direct;
-  using Clock = std::chrono::steady_clock;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(EncodeJpeg(*photo, 75));
-    const auto t1 = Clock::now();
-    benchmark::DoNotOptimize(DirectEncode(topFirst.data(), photo->width, photo->height, 75));
-    const auto t2 = Clock::now();
-    ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    direct.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-  }
-  const double o = Median(ours), d = Median(direct);
-  state.counters["ours_ms"] = o;
-  state.counters["direct_ms"] = d;
-  state.counters["ratio"] = d > 0 ? o / d : 0;
+  SideBySide(
+      state, [&] { benchmark::DoNotOptimize(EncodeJpeg(*photo, 75)); },
+      [&] { benchmark::DoNotOptimize(DirectEncode(topFirst.data(), photo->width, photo->height, 75)); });
   state.counters["bytes_ours"] = static_cast<double>(EncodeJpeg(*photo, 75)->size());
   state.counters["bytes_direct"] = static_cast<double>(DirectEncode(topFirst.data(), photo->width, photo->height, 75));
 }
@@ -81,6 +72,8 @@ void BM_JpegEncodeSideBySide(benchmark::State& state, const std::string& file) {
 BENCHMARK_CAPTURE(BM_JpegEncodeSideBySide, face_photo_512, std::string("photos/face-astronaut.png"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_JpegEncodeSideBySide, palm_photo_1080x1920, std::string("images/SamplePalm.png"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_JpegEncodeSideBySide, palm_photo_4000x3000, std::string("images/SamplePalm.png"), 4000, 3000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

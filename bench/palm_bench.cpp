@@ -20,6 +20,7 @@
 #include "platform/host/host.h"
 #include "platform/services/log.h"
 #include "platform/services/settings_store.h"
+#include "side_by_side.h"
 
 namespace augur {
 namespace {
@@ -76,56 +77,68 @@ void BM_PalmStage(benchmark::State& state) {
 BENCHMARK(BM_PalmStage)->ArgName("stage")->DenseRange(1, 10)->Unit(benchmark::kMillisecond);
 
 // The whole pipeline through the reading's stage functions.
-void BM_PalmPipeline(benchmark::State& state) {
-  const Picture& photo = SamplePalmSquare();
-  for (auto _ : state) {
-    cv::Mat m = palm::GreyEqualised(photo);
-    m = palm::Bilateral(m);
-    m = palm::Gaussian(m);
-    m = palm::Median(m);
-    m = palm::Negative(m);
-    m = palm::TopHat(m);
-    m = palm::Equalised(m);
-    m = palm::Binary(m);
-    const palm::Lines lines = palm::FindLines(m);
-    const std::vector<int> colours(lines.selected.size(), 0);
-    benchmark::DoNotOptimize(palm::DrawLines(photo, lines, colours));
+Picture OurPipeline(const Picture& photo) {
+  cv::Mat m = palm::GreyEqualised(photo);
+  m = palm::Bilateral(m);
+  m = palm::Gaussian(m);
+  m = palm::Median(m);
+  m = palm::Negative(m);
+  m = palm::TopHat(m);
+  m = palm::Equalised(m);
+  m = palm::Binary(m);
+  const palm::Lines lines = palm::FindLines(m);
+  const std::vector<int> colours(lines.selected.size(), 0);
+  return palm::DrawLines(photo, lines, colours);
+}
+
+// The yardstick: the same OpenCV calls in one function, on the picture turned upright first.
+Picture DirectPipeline(const Picture& photo) {
+  const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7));
+  cv::Mat img = PictureToMat(photo, false), dst, b, g, m, n, t, e, bin;
+  cv::cvtColor(img, img, cv::COLOR_BGR2GRAY);
+  cv::equalizeHist(img, dst);
+  cv::bilateralFilter(dst, b, 15, 100, 100, cv::BORDER_CONSTANT);
+  cv::GaussianBlur(b, g, cv::Size(9, 9), 0, 0, cv::BORDER_CONSTANT);
+  cv::medianBlur(g, m, 5);
+  cv::bitwise_not(m, n);
+  cv::morphologyEx(n, t, cv::MORPH_TOPHAT, kernel);
+  cv::equalizeHist(t, e);
+  cv::threshold(e, bin, 120, 255, cv::THRESH_BINARY);
+  std::vector<std::vector<cv::Point>> contours;
+  std::vector<cv::Vec4i> hierarchy;
+  cv::findContours(bin, contours, hierarchy, cv::RETR_TREE, cv::CHAIN_APPROX_TC89_L1);
+  std::vector<int> picked;
+  for (size_t i = 0; i < contours.size(); ++i) {
+    const double a = cv::contourArea(contours[i]);
+    if (contours[i].size() > 50 && contours[i].size() < 500 && a > 100 && a < 1500)
+      picked.push_back(static_cast<int>(i));
   }
+  cv::Mat clean = PictureToMat(photo, true), drawn = PictureToMat(photo, true);
+  for (int i : picked) cv::drawContours(drawn, contours, i, cv::Scalar(0, 255, 0, 1), 6);
+  const cv::Rect roi(380, 450, 375, 375);
+  drawn(roi).copyTo(clean(roi));
+  return MatToPicture(clean);
+}
+
+void BM_PalmPipeline(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(OurPipeline(SamplePalmSquare()));
 }
 BENCHMARK(BM_PalmPipeline)->Unit(benchmark::kMillisecond);
 
-// The yardstick: the same OpenCV calls in one function.
 void BM_PalmPipelineDirect(benchmark::State& state) {
-  const Picture& photo = SamplePalmSquare();
-  const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7));
-  for (auto _ : state) {
-    cv::Mat img = PictureToMat(photo, false), dst, b, g, m, n, t, e, bin;
-    cv::cvtColor(img, img, cv::COLOR_BGR2GRAY);
-    cv::equalizeHist(img, dst);
-    cv::bilateralFilter(dst, b, 15, 100, 100, cv::BORDER_CONSTANT);
-    cv::GaussianBlur(b, g, cv::Size(9, 9), 0, 0, cv::BORDER_CONSTANT);
-    cv::medianBlur(g, m, 5);
-    cv::bitwise_not(m, n);
-    cv::morphologyEx(n, t, cv::MORPH_TOPHAT, kernel);
-    cv::equalizeHist(t, e);
-    cv::threshold(e, bin, 120, 255, cv::THRESH_BINARY);
-    std::vector<std::vector<cv::Point>> contours;
-    std::vector<cv::Vec4i> hierarchy;
-    cv::findContours(bin, contours, hierarchy, cv::RETR_TREE, cv::CHAIN_APPROX_TC89_L1);
-    std::vector<int> picked;
-    for (size_t i = 0; i < contours.size(); ++i) {
-      const double a = cv::contourArea(contours[i]);
-      if (contours[i].size() > 50 && contours[i].size() < 500 && a > 100 && a < 1500)
-        picked.push_back(static_cast<int>(i));
-    }
-    cv::Mat clean = PictureToMat(photo, true), drawn = PictureToMat(photo, true);
-    for (int i : picked) cv::drawContours(drawn, contours, i, cv::Scalar(0, 255, 0, 1), 6);
-    const cv::Rect roi(380, 450, 375, 375);
-    drawn(roi).copyTo(clean(roi));
-    benchmark::DoNotOptimize(MatToPicture(clean));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(DirectPipeline(SamplePalmSquare()));
 }
 BENCHMARK(BM_PalmPipelineDirect)->Unit(benchmark::kMillisecond);
+
+// Both alternating in one run; the two must draw the same picture.
+void BM_PalmPipelineSideBySide(benchmark::State& state) {
+  const Picture& photo = SamplePalmSquare();
+  Picture ours, direct;
+  SideBySide(
+      state, [&] { ours = OurPipeline(photo); }, [&] { direct = DirectPipeline(photo); });
+  if (ours.rgba != direct.rgba) state.SkipWithError("the two pipelines drew different pictures");
+}
+BENCHMARK(BM_PalmPipelineSideBySide)->Unit(benchmark::kMillisecond);
 
 // A full reading in the headless app, frames run as fast as they go while the stages work on
 // the workers: the longest frame and the 99th percentile of the frame work on this thread.

@@ -49,13 +49,13 @@ Result<void> Store(DataFolder& data, const std::string& file, const Picture& pic
 
 Result<std::vector<cv::Rect>> DetectFaces(const Picture& photo, const std::string& cascadeFile) {
   try {
-    cv::Mat bgr;
-    cv::cvtColor(PictureToMat(photo), bgr, cv::COLOR_RGB2BGR);
+    // The cascade works on grey: made here in one pass, the detector has nothing left to convert.
+    const cv::Mat grey = PictureToGrey(photo);
     std::vector<cv::Rect> faces;
     std::lock_guard lock(gDetectMutex);
     cv::CascadeClassifier* cascade = Cascade(cascadeFile);
     if (!cascade) return Fail("the face model is missing", "cannot load " + cascadeFile);
-    cascade->detectMultiScale(bgr, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(kMinFacePixels, kMinFacePixels),
+    cascade->detectMultiScale(grey, faces, 1.2, 1, cv::CASCADE_SCALE_IMAGE, cv::Size(kMinFacePixels, kMinFacePixels),
                               cv::Size());
     return faces;
   } catch (const cv::Exception& e) {

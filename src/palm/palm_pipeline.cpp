@@ -11,10 +11,10 @@ cv::Scalar LineColour(int index) {
 }
 
 cv::Mat GreyEqualised(const Picture& photo) {
-  cv::Mat imgMat = PictureToMat(photo, false);
-  cv::cvtColor(imgMat, imgMat, cv::COLOR_BGR2GRAY);
+  // The reading has always weighed red as blue (an RGB matrix taken for BGR); kept so its lines stay.
+  const cv::Mat grey = PictureToGrey(photo, true);
   cv::Mat dst;
-  cv::equalizeHist(imgMat, dst);
+  cv::equalizeHist(grey, dst);
   return dst;
 }
 

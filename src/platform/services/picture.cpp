@@ -36,6 +36,27 @@ cv::Mat PictureToMat(const Picture& picture, bool keepAlpha) {
   return rgb;
 }
 
+cv::Mat PictureToGrey(const Picture& picture, bool redAsBlue) {
+  cv::Mat grey(picture.height, picture.width, CV_8UC1);
+  if (picture.Empty()) return grey;
+  const cv::Mat rgba(picture.height, picture.width, CV_8UC4, const_cast<std::uint8_t*>(picture.rgba.data()));
+  const int code = redAsBlue ? cv::COLOR_BGRA2GRAY : cv::COLOR_RGBA2GRAY;
+  // Bands of rows, each converted while it is in the cache and flipped into its place: no
+  // flipped copy of the whole picture, and few calls into the library.
+  constexpr int kBand = 32;
+  const int bands = (picture.height + kBand - 1) / kBand;
+  cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+    cv::Mat band;
+    for (int b = range.start; b < range.end; ++b) {
+      const int y0 = b * kBand, y1 = std::min(picture.height, y0 + kBand);
+      cv::cvtColor(rgba.rowRange(y0, y1), band, code);
+      cv::Mat out = grey.rowRange(picture.height - y1, picture.height - y0);
+      cv::flip(band, out, 0);
+    }
+  });
+  return grey;
+}
+
 void StoreMat(const cv::Mat& m, Picture& p) {
   cv::Mat rgba;
   if (m.channels() == 4)
@@ -423,7 +444,11 @@ struct JpegCompress {
 
 // Baseline JPEG with libjpeg's defaults (JFIF header, 4:2:0, integer DCT, standard tables at
 // `quality`), as before.
-bool JpegEncodeStep(JpegCompress* c, const std::uint8_t* pixels, JDIMENSION width, JDIMENSION height, int quality) {
+// Rows handed over per call: one band of 4:2:0 blocks.
+constexpr JDIMENSION kJpegBandRows = 16;
+
+bool JpegEncodeStep(JpegCompress* c, const std::uint8_t* pixels, JDIMENSION width, JDIMENSION height, int quality,
+                    std::uint8_t* band) {
   jpeg_compress_struct* jpeg = &c->jpeg;
   if (setjmp(c->failure.jump)) return false;
   jpeg_create_compress(jpeg);
@@ -435,10 +460,17 @@ bool JpegEncodeStep(JpegCompress* c, const std::uint8_t* pixels, JDIMENSION widt
   jpeg_set_defaults(jpeg);
   jpeg_set_quality(jpeg, quality, TRUE);
   jpeg_start_compress(jpeg, TRUE);
-  const std::size_t stride = std::size_t{jpeg->image_width} * 4;
-  while (jpeg->next_scanline < jpeg->image_height) {
-    JSAMPROW row = const_cast<std::uint8_t*>(pixels) + (jpeg->image_height - 1 - jpeg->next_scanline) * stride;
-    jpeg_write_scanlines(jpeg, &row, 1);
+  // The picture is stored bottom row first: read top down, its rows run backwards through
+  // memory, which costs the library a fifth more than rows in order. Each band is copied
+  // upright into a small buffer that stays in the cache, and encoded from there.
+  const std::size_t stride = std::size_t{width} * 4;
+  JSAMPROW rows[kJpegBandRows];
+  for (JDIMENSION i = 0; i < kJpegBandRows; ++i) rows[i] = band + i * stride;
+  while (jpeg->next_scanline < height) {
+    const JDIMENSION n = std::min(kJpegBandRows, height - jpeg->next_scanline);
+    for (JDIMENSION i = 0; i < n; ++i)
+      std::memcpy(rows[i], pixels + (height - 1 - jpeg->next_scanline - i) * stride, stride);
+    for (JDIMENSION done = 0; done < n;) done += jpeg_write_scanlines(jpeg, rows + done, n - done);
   }
   jpeg_finish_compress(jpeg);
   return true;
@@ -446,10 +478,11 @@ bool JpegEncodeStep(JpegCompress* c, const std::uint8_t* pixels, JDIMENSION widt
 
 bool JpegEncode(const Picture& picture, int quality, std::vector<std::uint8_t>& out) {
   if (picture.width > JPEG_MAX_DIMENSION || picture.height > JPEG_MAX_DIMENSION) return false;
+  const auto width = static_cast<JDIMENSION>(picture.width), height = static_cast<JDIMENSION>(picture.height);
+  // Made before the library's jump point, which would skip its destructor.
+  std::vector<std::uint8_t> band(std::size_t{kJpegBandRows} * width * 4);
   JpegCompress c;
-  if (!JpegEncodeStep(&c, picture.rgba.data(), static_cast<JDIMENSION>(picture.width),
-                      static_cast<JDIMENSION>(picture.height), quality) ||
-      c.buffer == nullptr)
+  if (!JpegEncodeStep(&c, picture.rgba.data(), width, height, quality, band.data()) || c.buffer == nullptr)
     return false;
   out.assign(c.buffer, c.buffer + c.size);
   return true;

@@ -51,6 +51,10 @@ cv::Mat PictureToMat(const Picture& picture, bool keepAlpha = true);
 Picture MatToPicture(const cv::Mat& rgbOrRgba);
 // The same into an existing picture, which keeps its identity (a camera frame that is shown).
 void StoreMat(const cv::Mat& rgbOrRgba, Picture& picture);
+// The picture in grey (CV_8UC1, top row first), read in one pass: what
+// cvtColor(PictureToMat(picture), ..., COLOR_RGBA2GRAY) gives. With `redAsBlue` the red and blue
+// weights trade places, as a grey of the RGB matrix converted as if it were BGR.
+cv::Mat PictureToGrey(const Picture& picture, bool redAsBlue = false);
 
 // Only PNG and JPEG under a size cap are decoded, and only when their header declares at most
 // kMaxPictureSide pixels per side and kMaxPicturePixels in all: a few hundred bytes can declare
