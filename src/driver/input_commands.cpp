@@ -19,7 +19,13 @@ std::optional<Key> KeyNamed(const std::string& name) {
                                                       {"enter", Key::Activate},
                                                       {"space", Key::Activate},
                                                       {"left", Key::Left},
-                                                      {"right", Key::Right}};
+                                                      {"right", Key::Right},
+                                                      {"up", Key::Up},
+                                                      {"down", Key::Down},
+                                                      {"pageup", Key::PageUp},
+                                                      {"pagedown", Key::PageDown},
+                                                      {"home", Key::Home},
+                                                      {"end", Key::End}};
   for (auto& [n, k] : kKeys)
     if (name == n) return k;
   return std::nullopt;
@@ -28,8 +34,10 @@ std::optional<Key> KeyNamed(const std::string& name) {
 void KeyCommand(Driver& d, const ScriptWords& t) {
   const auto key = KeyNamed(t[1]);
   if (!key)
-    throw ScriptFailure("key: expected escape, backspace, back, tab, shift+tab, enter, space, left or right, found " +
-                        t[1]);
+    throw ScriptFailure(
+        "key: expected escape, backspace, back, tab, shift+tab, enter, space, left, right, up, down, pageup, "
+        "pagedown, home or end, found " +
+        t[1]);
   d.app().events().QueueKey(*key);
   d.Frames(1);
 }
@@ -56,7 +64,9 @@ void WheelCommand(Driver& d, const ScriptWords& t) {
 }  // namespace
 
 void AddInputCommands(DriverCommands& commands) {
-  commands.Add({"key", "key escape|backspace|back|tab|shift+tab|enter|space|left|right", 2, KeyCommand});
+  commands.Add({"key",
+                "key escape|backspace|back|tab|shift+tab|enter|space|left|right|up|down|pageup|pagedown|home|end", 2,
+                KeyCommand});
   commands.Add({"wheel", "wheel DX DY [at REF]", 3, WheelCommand});
   // The screen command learns `safe T,B,L,R`; the rest of the line goes to the built-in one, and
   // a screen named without it has no insets.

@@ -47,8 +47,27 @@ const char* kScene = R"json({
   }
 })json";
 
-class KeysTest : public ::testing::Test {
+// An app on a scene of its own, with the keys pressed one frame each.
+class SceneKeys : public ::testing::Test {
  protected:
+  explicit SceneKeys(const char* scene) : app_(scene) {}
+  App& app() { return app_.app(); }
+  Node* Find(const std::string& path) { return app().root()->FindPath(path); }
+  void Key(augur::Key k) {
+    app().events().QueueKey(k);
+    app().Frame(1.0 / 60);
+  }
+  std::string Focused() {
+    Button* b = app().events().focusedControl();
+    return b ? b->node()->Path() : "";
+  }
+
+  TestApp app_;
+};
+
+class KeysTest : public SceneKeys {
+ protected:
+  KeysTest() : SceneKeys(kScene) {}
   void SetUp() override {
     ASSERT_EQ(app_.Run({"start"}), "");
     for (const char* path :
@@ -59,23 +78,12 @@ class KeysTest : public ::testing::Test {
       return true;
     };
   }
-  App& app() { return app_.app(); }
-  Node* Find(const std::string& path) { return app().root()->FindPath(path); }
-  void Key(augur::Key k) {
-    app().events().QueueKey(k);
-    app().Frame(1.0 / 60);
-  }
   void Wheel(Vec2 at, Vec2 notches) {
     app().events().QueueWheel(at, notches);
     app().Frame(1.0 / 60);
   }
   Vec2 Centre(const std::string& path) { return Find(path)->WorldRect().Center(); }
-  std::string Focused() {
-    Button* b = app().events().focusedControl();
-    return b ? b->node()->Path() : "";
-  }
 
-  TestApp app_{kScene};
   std::vector<std::string> pressed_;
   std::vector<std::pair<float, bool>> pages_;
 };
@@ -184,6 +192,171 @@ TEST_F(KeysTest, AFlingPastTheEndSpringsBackToTheEnd) {
   for (int i = 0; i < 240; ++i) app().Frame(1.0 / 60);
   EXPECT_NEAR(content->anchoredPosition.y, top + 600, 0.5);
   EXPECT_NEAR(list->velocity.y, 0, 1e-3);
+}
+
+// Lists taller than their view: a large one holding buttons beyond its view, a small one above
+// it, a control below it, and a quiz-like screen whose questions slide by in a strip.
+const char* kListsScene = R"json({
+  "root": {
+    "name": "Canvas",
+    "components": [{"type": "CanvasScaler", "referenceResolution": [1080, 1920], "match": 0}],
+    "children": [
+      {"name": "Backdrop", "rect": {"anchor": "stretch"}, "components": [{"type": "Image"}]},
+      {"name": "Back", "rect": {"anchor": "top", "pos": [-400, -100], "size": [120, 120]},
+       "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "Small", "rect": {"pos": [0, 550], "size": [800, 200]},
+       "components": [{"type": "Image"}, {"type": "ScrollView", "content": "Content", "horizontal": false, "vertical": true}],
+       "children": [{"name": "Content", "rect": {"anchor": "top", "pivot": [0.5, 1], "size": [0, 600]},
+                     "children": [
+         {"name": "Small0", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pos": [0, -60], "size": [600, 100]}, "components": [{"type": "Image"}, {"type": "Button"}]},
+         {"name": "Small1", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pos": [0, -450], "size": [600, 100]}, "components": [{"type": "Image"}, {"type": "Button"}]}]}]},
+      {"name": "Big", "rect": {"pos": [0, -100], "size": [800, 800]},
+       "components": [{"type": "Image"}, {"type": "ScrollView", "content": "Content", "horizontal": false, "vertical": true}],
+       "children": [{"name": "Content", "rect": {"anchor": "top", "pivot": [0.5, 1], "size": [0, 2000]},
+                     "children": [
+         {"name": "Item0", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pos": [0, -100], "size": [600, 150]}, "components": [{"type": "Image"}, {"type": "Button"}]},
+         {"name": "Item1", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pos": [0, -500], "size": [600, 150]}, "components": [{"type": "Image"}, {"type": "Button"}]},
+         {"name": "Item2", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pos": [0, -1500], "size": [600, 150]}, "components": [{"type": "Image"}, {"type": "Button"}]},
+         {"name": "Item3", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pos": [0, -1900], "size": [600, 150]}, "components": [{"type": "Image"}, {"type": "Button"}]}]}]},
+      {"name": "Footer", "rect": {"pos": [0, -800], "size": [400, 100]}, "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "Quiz", "active": false, "rect": {"anchor": "stretch"}, "components": [{"type": "Image"}],
+       "children": [{"name": "StripView", "rect": {"size": [800, 600]},
+         "components": [{"type": "Image", "color": "#00000000"},
+                        {"type": "ScrollView", "content": "Strip", "horizontal": true, "vertical": false, "enabled": false}],
+         "children": [{"name": "Strip", "rect": {"anchorMin": [0, 0], "anchorMax": [3, 1], "size": [0, 0]},
+           "children": [
+             {"name": "Q0", "rect": {"anchorMin": [0, 0], "anchorMax": [0.333333, 1], "size": [0, 0]},
+              "children": [{"name": "A", "rect": {"pos": [0, 100], "size": [500, 100]}, "components": [{"type": "Image"}, {"type": "Button"}]},
+                           {"name": "B", "rect": {"pos": [0, -100], "size": [500, 100]}, "components": [{"type": "Image"}, {"type": "Button"}]}]},
+             {"name": "Q1", "rect": {"anchorMin": [0.333333, 0], "anchorMax": [0.666667, 1], "size": [0, 0]},
+              "children": [{"name": "A", "rect": {"pos": [0, 100], "size": [500, 100]}, "components": [{"type": "Image"}, {"type": "Button"}]},
+                           {"name": "B", "rect": {"pos": [0, -100], "size": [500, 100]}, "components": [{"type": "Image"}, {"type": "Button"}]}]}]}]}]},
+      {"name": "Prompt", "active": false, "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": "#00000080"}],
+       "children": [{"name": "Stay", "rect": {"size": [300, 120]}, "components": [{"type": "Image"}, {"type": "Button", "back": true}]}]}
+    ]
+  }
+})json";
+
+class ListKeysTest : public SceneKeys {
+ protected:
+  ListKeysTest() : SceneKeys(kListsScene) {}
+  void SetUp() override { ASSERT_EQ(app_.Run({"start"}), ""); }
+  float Scrolled(const std::string& list) { return Find(list + "/Content")->anchoredPosition.y; }
+  static bool Inside(const Rect& r, const Rect& view) {
+    return r.x >= view.x - 0.5f && r.y >= view.y - 0.5f && r.x + r.w <= view.x + view.w + 0.5f &&
+           r.y + r.h <= view.y + view.h + 0.5f;
+  }
+};
+
+TEST_F(ListKeysTest, TabReachesButtonsBeyondAListsViewInTheListsOrderAndScrollsEachIntoView) {
+  // Those out of a list's view come with the list, before the control below it.
+  const std::vector<std::string> order = {"/Canvas/Back",
+                                          "/Canvas/Small/Content/Small0",
+                                          "/Canvas/Small/Content/Small1",
+                                          "/Canvas/Big/Content/Item0",
+                                          "/Canvas/Big/Content/Item1",
+                                          "/Canvas/Big/Content/Item2",
+                                          "/Canvas/Big/Content/Item3",
+                                          "/Canvas/Footer"};
+  for (const auto& want : order) {
+    Key(Key::FocusNext);
+    ASSERT_EQ(Focused(), want);
+    const Node* n = app().events().focusedControl()->node();
+    for (const Node* list = n->parent(); list; list = list->parent())
+      if (list->Get<ScrollView>()) {
+        EXPECT_TRUE(Inside(n->WorldRect(), list->WorldRect())) << want << " in view";
+      }
+  }
+  EXPECT_GT(Scrolled("Big"), 1000) << "Item3 lies 1900 down a 2000 list";
+  EXPECT_GT(Scrolled("Small"), 0);
+  // Back up the list: Item0, far above the view now, comes back into it.
+  for (int i = 0; i < 4; ++i) Key(Key::FocusPrevious);
+  ASSERT_EQ(Focused(), "/Canvas/Big/Content/Item0");
+  EXPECT_TRUE(Inside(Find("Big/Content/Item0")->WorldRect(), Find("Big")->WorldRect()));
+  Key(Key::Activate);  // reachable by a tap again, so Enter presses it
+  EXPECT_EQ(app().events().selectedControl(), Find("Big/Content/Item0")->Get<Button>());
+  // Under a prompt the lists are not in view: only the prompt's control takes the ring.
+  Find("Prompt")->SetActive(true);
+  Key(Key::FocusNext);
+  EXPECT_EQ(Focused(), "/Canvas/Prompt/Stay");
+  Key(Key::FocusNext);
+  EXPECT_EQ(Focused(), "/Canvas/Prompt/Stay");
+}
+
+TEST_F(ListKeysTest, TheScrollKeysMoveTheFocusedListElseTheLargestInViewByALineAPageOrToAnEnd) {
+  const float step = app().events().wheelStep;
+  const float page = 800 - step;  // a page of the 800 view keeps one line in sight
+  struct Case {
+    augur::Key key;
+    float want;  // where Big's content stands after it, from the top
+  } cases[] = {{Key::Down, step},
+               {Key::Down, 2 * step},
+               {Key::Up, step},
+               {Key::PageDown, step + page},
+               {Key::End, 1200},
+               {Key::Down, 1200},
+               {Key::PageUp, 1200 - page},
+               {Key::Home, 0},
+               {Key::Up, 0},
+               {Key::PageDown, page},
+               {Key::PageDown, 1200}};
+  const float top = Scrolled("Big");
+  for (const Case& c : cases) {
+    Key(c.key);
+    EXPECT_NEAR(Scrolled("Big") - top, c.want, 1e-3) << "key " << static_cast<int>(c.key);
+  }
+  EXPECT_NEAR(Find("Big")->Get<ScrollView>()->NormalizedPosition().y, 0, 1e-4);
+  // With the ring in the small list, the keys move that one.
+  const float small = Scrolled("Small");
+  Key(Key::FocusNext);
+  Key(Key::FocusNext);
+  ASSERT_EQ(Focused(), "/Canvas/Small/Content/Small0");
+  Key(Key::End);
+  EXPECT_NEAR(Scrolled("Small") - small, 400, 1e-3);
+  EXPECT_NEAR(Scrolled("Big") - top, 1200, 1e-3);
+  // Under a prompt no list is in view: nothing moves.
+  Find("Prompt")->SetActive(true);
+  Key(Key::Home);
+  EXPECT_NEAR(Scrolled("Small") - small, 400, 1e-3);
+  EXPECT_NEAR(Scrolled("Big") - top, 1200, 1e-3);
+}
+
+TEST_F(ListKeysTest, TheRingFollowsItsListOrPagerWhenItsControlLeavesTheViewAndGoesWithAHiddenScreen) {
+  // Scrolled away from the ring by key: it moves to the first control in view in that list; with
+  // none in view it waits.
+  Key(Key::FocusNext);
+  Key(Key::FocusNext);
+  Key(Key::FocusNext);
+  Key(Key::FocusNext);
+  ASSERT_EQ(Focused(), "/Canvas/Big/Content/Item0");
+  Key(Key::Down);
+  EXPECT_EQ(Focused(), "/Canvas/Big/Content/Item1");
+  for (int i = 0; i < 4; ++i) Key(Key::Down);
+  EXPECT_EQ(Focused(), "/Canvas/Big/Content/Item1") << "600 down, Item1 and Item2 both lie outside the view";
+  Key(Key::Down);
+  EXPECT_EQ(Focused(), "/Canvas/Big/Content/Item2");
+  // A question answered slides the strip on: the next question's first answer takes the ring.
+  Find("Quiz")->SetActive(true);
+  app().Frame(1.0 / 60);
+  EXPECT_EQ(Focused(), "") << "the list went under another screen";
+  Key(Key::FocusNext);
+  Key(Key::FocusNext);
+  ASSERT_EQ(Focused(), "/Canvas/Quiz/StripView/Strip/Q0/B");
+  Node* strip = Find("Quiz/StripView/Strip");
+  const float x = strip->anchoredPosition.x;
+  for (float slid : {100.0f, 300.0f, 600.0f, 800.0f}) {
+    strip->anchoredPosition.x = x - slid;
+    app().Frame(1.0 / 60);
+    EXPECT_EQ(Focused(), slid < 400 ? "/Canvas/Quiz/StripView/Strip/Q0/B" : "/Canvas/Quiz/StripView/Strip/Q1/A")
+        << slid << " units on";
+  }
+  // The screen closes: the ring goes with it, and Tab starts again from the top.
+  Find("Quiz")->SetActive(false);
+  app().Frame(1.0 / 60);
+  EXPECT_EQ(Focused(), "");
+  EXPECT_FALSE(Find("Quiz/StripView/Strip/Q1/A")->Get<Button>()->focused);
+  Key(Key::FocusNext);
+  EXPECT_EQ(Focused(), "/Canvas/Back");
 }
 
 // The real scene.

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/services/picture.h"
+#include "platform/render/appearance.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/app.h"
 #include "platform/scene/components.h"
@@ -328,6 +330,60 @@ TEST(RendererTest, SoftwareRasterizersAreToldFromGpuRenderers) {
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSoftwareRasterizer(c.glRenderer), c.software) << c.glRenderer;
+}
+
+// The focus ring shows all four sides also on a control at the window's edge, at the edge of
+// the portrait column of a landscape window, and at the edge of a list that clips it.
+TEST(RendererTest, TheFocusRingIsNeverCutByTheWindowTheColumnOrAList) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [
+        {"name": "Backdrop", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": "#000000"}]},
+        {"name": "Edge", "rect": {"anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "pivot": [1, 0.5], "pos": [0, 200], "size": [80, 80]},
+         "components": [{"type": "Image", "color": "#0000FF"}, {"type": "Button"}]},
+        {"name": "List", "rect": {"pos": [0, -150], "size": [300, 200]},
+         "components": [{"type": "Image", "color": "#000000"}, {"type": "ScrollView", "content": "Content", "horizontal": false, "vertical": true}],
+         "children": [{"name": "Content", "rect": {"anchor": "stretch"},
+           "children": [{"name": "InList", "rect": {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5], "size": [80, 80]},
+                         "components": [{"type": "Image", "color": "#0000FF"}, {"type": "Button"}]}]}]}]}})";
+  const Color want = Appearance::kNormalFocusRing;
+  const std::array<std::uint8_t, 3> ring = {static_cast<std::uint8_t>(std::lround(want.r * 255)),
+                                            static_cast<std::uint8_t>(std::lround(want.g * 255)),
+                                            static_cast<std::uint8_t>(std::lround(want.b * 255))};
+  struct Case {
+    const char* what;
+    ScreenMetrics screen;
+  };
+  const Case cases[] = {{"phone", {540, 960, 160}}, {"landscape window", {1280, 720, 96}}};
+  for (const Case& c : cases) {
+    TestApp t(scene, c.screen);
+    ASSERT_EQ(t.Run({"start"}), "");
+    const int w = c.screen.width, h = c.screen.height;
+    for (const char* name : {"Edge", "List/Content/InList"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + name);
+      Node* control = t.app().root()->FindPath(name);
+      control->Get<Button>()->focused = true;
+      OffscreenTarget target(w, h);
+      Renderer renderer(target.renderer(), t.app().fonts());
+      renderer.Draw(t.app().root(), w, h, t.app().canvasScale());
+      const Picture shot = target.Read();
+      control->Get<Button>()->focused = false;
+      auto isRing = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return false;
+        const std::uint8_t* px = &shot.rgba[(static_cast<size_t>(y) * shot.width + x) * 4];
+        return std::array<std::uint8_t, 3>{px[0], px[1], px[2]} == ring;
+      };
+      const Rect r = control->WorldRect();
+      const int cx = static_cast<int>(r.x + r.w / 2), cy = static_cast<int>(r.y + r.h / 2);
+      bool left = false, right = false, below = false, above = false;
+      for (int x = 0; x < shot.width; ++x)
+        if (isRing(x, cy)) (x < cx ? left : right) = true;
+      for (int y = 0; y < shot.height; ++y)
+        if (isRing(cx, y)) (y < cy ? below : above) = true;
+      EXPECT_TRUE(left && right && below && above)
+          << "sides seen: left " << left << ", right " << right << ", bottom " << below << ", top " << above;
+    }
+  }
 }
 
 }  // namespace

@@ -49,6 +49,12 @@ TEST(WindowInput, KeysMapToTheAppsKeysAndHeldOnesRepeatOnlyWhereThatHelps) {
       {SDLK_TAB, KMOD_CTRL, false, Key::FocusNext},
       {SDLK_LEFT, KMOD_NONE, true, Key::Left},
       {SDLK_RIGHT, KMOD_NONE, false, Key::Right},
+      {SDLK_UP, KMOD_NONE, true, Key::Up},
+      {SDLK_DOWN, KMOD_NONE, false, Key::Down},
+      {SDLK_PAGEUP, KMOD_NONE, false, Key::PageUp},
+      {SDLK_PAGEDOWN, KMOD_NONE, true, Key::PageDown},
+      {SDLK_HOME, KMOD_NONE, false, Key::Home},
+      {SDLK_END, KMOD_NONE, false, Key::End},
       {SDLK_a, KMOD_NONE, false, std::nullopt},
       {SDLK_F1, KMOD_NONE, false, std::nullopt},
   };

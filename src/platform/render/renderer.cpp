@@ -690,12 +690,25 @@ void Renderer::PopClip(const ClipState& state) {
   SDL_RenderSetClipRect(sdl_, state.hadClip ? &previous : nullptr);
 }
 
-// The keyboard's focus: a gold frame just outside the control, over what it holds.
+// The keyboard's focus: a gold frame just outside the control, over what it holds. Where that
+// would cross the edge of the window, the column or a list's clip, the frame comes inside that
+// edge, so all four sides always show.
 void Renderer::DrawFocusRing(const Rect& world) {
   const float gap = std::max(2.0f, 6 * canvasScale_), t = std::max(3.0f, 8 * canvasScale_);
-  const float x0 = std::floor(world.x - gap - t), x1 = std::ceil(world.x + world.w + gap + t);
-  const float top = std::floor(static_cast<float>(outH_) - (world.y + world.h) - gap - t);
-  const float bottom = std::ceil(static_cast<float>(outH_) - world.y + gap + t);
+  float x0 = std::floor(world.x - gap - t), x1 = std::ceil(world.x + world.w + gap + t);
+  float top = std::floor(static_cast<float>(outH_) - (world.y + world.h) - gap - t);
+  float bottom = std::ceil(static_cast<float>(outH_) - world.y + gap + t);
+  SDL_Rect visible{0, 0, outW_, outH_};
+  if (SDL_RenderIsClipEnabled(sdl_)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(sdl_, &clip);
+    SDL_IntersectRect(&visible, &clip, &visible);
+  }
+  x0 = std::max(x0, static_cast<float>(visible.x));
+  x1 = std::min(x1, static_cast<float>(visible.x + visible.w));
+  top = std::max(top, static_cast<float>(visible.y));
+  bottom = std::min(bottom, static_cast<float>(visible.y + visible.h));
+  if (x1 - x0 < 2 * t || bottom - top < 2 * t) return;  // the control lies out of sight
   const SDL_FRect bars[4] = {
       {x0, top, x1 - x0, t}, {x0, bottom - t, x1 - x0, t}, {x0, top, t, bottom - top}, {x1 - t, top, t, bottom - top}};
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);

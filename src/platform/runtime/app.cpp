@@ -206,6 +206,7 @@ bool App::Frame(double dt, const std::function<void()>& render) {
   if (moving) ++activity_;
   moving_ = moving;
   Layout();
+  events_.FollowFocus();
   // What is drawn may change without a mark or a resumption (a per-frame step, the condition of
   // a waiting routine, a field the driver set): the tree itself says whether this frame draws.
   const std::uint64_t state = drawOnlyChanges ? DrawnState(root_.get(), appearance_) : 0;

@@ -29,7 +29,7 @@ Node* EventSystem::HitTest(Vec2 p) const {
   return hit;
 }
 
-static Button* ButtonAbove(Node* n) {
+static Button* ButtonAbove(const Node* n) {
   for (; n; n = n->parent())
     if (auto* b = n->Get<Button>()) return b->interactable ? b : nullptr;
   return nullptr;
@@ -168,27 +168,251 @@ Button* EventSystem::BackControl() const {
   return found;
 }
 
-std::vector<Button*> EventSystem::ReachableButtons() const {
-  std::vector<Button*> out;
-  VisitShown(root_, [&](Node* n) {
-    if (auto* b = n->Get<Button>(); b && Reachable(*b)) out.push_back(b);
-  });
-  // Rows top to bottom: a button whose centre lies within the height of a row's first button
-  // joins that row; each row runs left to right.
-  auto centre = [](const Button* b) { return b->node()->WorldRect().Center(); };
-  std::stable_sort(out.begin(), out.end(), [&](const Button* a, const Button* b) { return centre(a).y > centre(b).y; });
-  std::vector<Button*> ordered;
-  for (size_t i = 0; i < out.size();) {
-    const Rect first = out[i]->node()->WorldRect();
+namespace {
+
+// A button and the box that places it in reading order; `list` is the plain list holding it
+// when that list also holds buttons out of its view.
+struct Placed {
+  Button* button;
+  Rect at;
+  const Node* list = nullptr;
+};
+
+// Rows top to bottom: a button whose centre lies within the height of a row's first button
+// joins that row; each row runs left to right.
+void SortInReadingOrder(std::vector<Placed>& items) {
+  auto centre = [](const Placed& p) { return p.at.Center(); };
+  std::stable_sort(items.begin(), items.end(),
+                   [&](const Placed& a, const Placed& b) { return centre(a).y > centre(b).y; });
+  for (size_t i = 0; i < items.size();) {
+    const Rect first = items[i].at;
     size_t j = i + 1;
-    while (j < out.size() && centre(out[j]).y >= first.y) ++j;
-    std::stable_sort(out.begin() + static_cast<long>(i), out.begin() + static_cast<long>(j),
-                     [&](const Button* a, const Button* b) { return centre(a).x < centre(b).x; });
-    ordered.insert(ordered.end(), out.begin() + static_cast<long>(i), out.begin() + static_cast<long>(j));
+    while (j < items.size() && centre(items[j]).y >= first.y) ++j;
+    std::stable_sort(items.begin() + static_cast<long>(i), items.begin() + static_cast<long>(j),
+                     [&](const Placed& a, const Placed& b) { return centre(a).x < centre(b).x; });
     i = j;
   }
-  out = std::move(ordered);
+}
+
+std::vector<Button*> ButtonsOf(const std::vector<Placed>& items) {
+  std::vector<Button*> out;
+  out.reserve(items.size());
+  for (const Placed& p : items) out.push_back(p.button);
   return out;
+}
+
+bool IsWithin(const Node* n, const Node* ancestor) {
+  for (; n; n = n->parent())
+    if (n == ancestor) return true;
+  return false;
+}
+
+// Whether a is drawn before b: earlier in the tree's depth-first order (an ancestor comes first).
+bool DrawnBefore(const Node* a, const Node* b) {
+  auto route = [](const Node* n) {
+    std::vector<int> r;
+    for (; n->parent(); n = n->parent()) r.push_back(n->SiblingIndex());
+    std::reverse(r.begin(), r.end());
+    return r;
+  };
+  return route(a) < route(b);
+}
+
+// A list the keys scroll and the ring scrolls through: enabled, not a pager.
+ScrollView* PlainList(const Node& n) {
+  auto* sv = n.Get<ScrollView>();
+  return sv && sv->enabled && !sv->onPage && sv->content ? sv : nullptr;
+}
+
+}  // namespace
+
+std::vector<Button*> EventSystem::ReachableButtons() const {
+  std::vector<Placed> items;
+  VisitShown(root_, [&](Node* n) {
+    if (auto* b = n->Get<Button>(); b && Reachable(*b)) items.push_back({b, n->WorldRect()});
+  });
+  SortInReadingOrder(items);
+  return ButtonsOf(items);
+}
+
+bool EventSystem::InView(const Node& n) const {
+  if (!root_ || !n.ActiveInHierarchy()) return false;
+  const Vec2 c = n.WorldRect().Center();
+  if (!root_->WorldRect().Contains(c) || !InsideClips(&n, c)) return false;
+  const Node* hit = HitTest(c);
+  return !hit || IsWithin(hit, &n) || DrawnBefore(hit, &n);
+}
+
+bool EventSystem::ReachableOnceScrolled(const Button& b) const {
+  const Node* n = b.node();
+  if (!b.interactable || !n->ActiveInHierarchy()) return false;
+  const Vec2 c = n->WorldRect().Center();
+  // The outermost view that cuts the centre off is a plain list in view, which could scroll to it.
+  const Node* list = nullptr;
+  for (const Node* a = n->parent(); a; a = a->parent())
+    if (a->Get<ScrollView>() && !a->WorldRect().Contains(c)) {
+      if (!PlainList(*a)) return false;
+      list = a;
+    }
+  if (!list || !InView(*list)) return false;
+  // Scrolled there, nothing else in the list would take the tap.
+  const Node* hit = nullptr;
+  std::function<void(const Node*)> walk = [&](const Node* m) {
+    if (!m->active()) return;
+    if (IsTarget(*m) && m->WorldRect().Contains(c)) hit = m;
+    for (auto& child : m->children()) walk(child.get());
+  };
+  walk(list);
+  return ButtonAbove(hit) == &b;
+}
+
+std::vector<Button*> EventSystem::FocusableButtons() const {
+  std::vector<Placed> items;
+  std::vector<const Node*> partLists;  // lists holding buttons out of their view
+  VisitShown(root_, [&](Node* n) {
+    auto* b = n->Get<Button>();
+    if (!b) return;
+    if (Reachable(*b)) {
+      items.push_back({b, n->WorldRect()});
+    } else if (ReachableOnceScrolled(*b)) {
+      const Node* list = nullptr;
+      for (const Node* a = n->parent(); a; a = a->parent())
+        if (a->Get<ScrollView>() && !a->WorldRect().Contains(n->WorldRect().Center())) list = a;
+      if (std::find(partLists.begin(), partLists.end(), list) == partLists.end()) partLists.push_back(list);
+      items.push_back({b, n->WorldRect(), list});
+    }
+  });
+  if (partLists.empty()) {
+    SortInReadingOrder(items);
+    return ButtonsOf(items);
+  }
+  // A list's buttons stand where the list is: those out of its view are placed at its nearest
+  // edge, then the list's own buttons take its places in their own reading order.
+  for (Placed& p : items) {
+    if (!p.list)
+      for (const Node* list : partLists)
+        if (IsWithin(p.button->node(), list)) p.list = list;
+    if (!p.list) continue;
+    const Rect view = p.list->WorldRect();
+    const Vec2 c = p.at.Center();
+    const Vec2 inside{std::clamp(c.x, view.x + 1, std::max(view.x + 1, view.x + view.w - 1)),
+                      std::clamp(c.y, view.y + 1, std::max(view.y + 1, view.y + view.h - 1))};
+    p.at.x += inside.x - c.x;
+    p.at.y += inside.y - c.y;
+  }
+  SortInReadingOrder(items);
+  for (const Node* list : partLists) {
+    std::vector<size_t> places;
+    std::vector<Placed> own;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].list == list) {
+        places.push_back(i);
+        own.push_back({items[i].button, items[i].button->node()->WorldRect(), list});
+      }
+    SortInReadingOrder(own);
+    for (size_t k = 0; k < places.size(); ++k) items[places[k]] = own[k];
+  }
+  return ButtonsOf(items);
+}
+
+void EventSystem::ScrollIntoView(const Node& n) {
+  for (const Node* a = n.parent(); a; a = a->parent()) {
+    ScrollView* sv = PlainList(*a);
+    if (!sv) continue;
+    const Rect view = a->WorldRect(), r = n.WorldRect();
+    // How far n must move, in world units; one longer than the view shows its start.
+    auto shift = [](float lo, float size, float viewLo, float viewSize, bool startHigh) {
+      const float hi = lo + size, viewHi = viewLo + viewSize;
+      if (size > viewSize) return startHigh ? viewHi - hi : viewLo - lo;
+      if (hi > viewHi) return viewHi - hi;
+      if (lo < viewLo) return viewLo - lo;
+      return 0.0f;
+    };
+    const Vec2 move{shift(r.x, r.w, view.x, view.w, false), shift(r.y, r.h, view.y, view.h, true)};
+    if (move.x == 0 && move.y == 0) continue;
+    const Node* holder = sv->content->parent() ? sv->content->parent() : a;
+    const Affine m = holder->LocalToWorld();
+    const float sx = m.ScaleX(), sy = std::fabs(m.ScaleY());
+    sv->ScrollBy({sx > 0 ? move.x / sx : 0, sy > 0 ? move.y / sy : 0});
+  }
+}
+
+ScrollView* EventSystem::KeyScrollTarget() const {
+  auto scrolls = [&](const Node& n) -> ScrollView* {
+    ScrollView* sv = PlainList(n);
+    return sv && sv->CanScroll(true) && InView(n) ? sv : nullptr;
+  };
+  if (focused_ && focused_->node()->ActiveInHierarchy())
+    for (const Node* a = focused_->node()->parent(); a; a = a->parent())
+      if (ScrollView* sv = scrolls(*a)) return sv;
+  ScrollView* best = nullptr;
+  float bestArea = 0;
+  VisitShown(root_, [&](Node* n) {
+    if (ScrollView* sv = scrolls(*n)) {
+      const Rect r = n->WorldRect();
+      if (r.w * r.h > bestArea) {
+        best = sv;
+        bestArea = r.w * r.h;
+      }
+    }
+  });
+  return best;
+}
+
+bool EventSystem::ScrollByKey(Key key) {
+  ScrollView* sv = KeyScrollTarget();
+  if (!sv) return false;
+  // A page keeps a line of the last one in sight.
+  const float view = sv->node()->LocalRect().h;
+  const float page = std::max(view / 2, view - wheelStep);
+  switch (key) {
+    case Key::Up: sv->ScrollBy({0, -wheelStep}); break;
+    case Key::Down: sv->ScrollBy({0, wheelStep}); break;
+    case Key::PageUp: sv->ScrollBy({0, -page}); break;
+    case Key::PageDown: sv->ScrollBy({0, page}); break;
+    case Key::Home: sv->SetNormalizedPosition({0, 1}, false, true); break;
+    case Key::End: sv->SetNormalizedPosition({0, 0}, false, true); break;
+    default: break;
+  }
+  return true;
+}
+
+// The arrows in a grid: the nearest reachable control within 45 degrees of the key's direction.
+void EventSystem::MoveFocus(Key key) {
+  if (!focused_ || !Reachable(*focused_)) return;
+  const Vec2 from = focused_->node()->WorldRect().Center();
+  Button* best = nullptr;
+  float bestScore = 0;
+  for (Button* b : ReachableButtons()) {
+    if (b == focused_) continue;
+    const Vec2 d = b->node()->WorldRect().Center() - from;
+    const bool sideways = key == Key::Left || key == Key::Right;
+    const float along = key == Key::Left ? -d.x : key == Key::Right ? d.x : key == Key::Up ? d.y : -d.y;
+    const float across = std::fabs(sideways ? d.y : d.x);
+    if (along < 1 || across > along) continue;
+    const float score = along + 2 * across;
+    if (!best || score < bestScore) {
+      best = b;
+      bestScore = score;
+    }
+  }
+  if (best) SetFocus(best);
+}
+
+void EventSystem::FollowFocus() {
+  if (!focused_ || Reachable(*focused_)) return;
+  // The lists and pagers holding it, innermost first: while the innermost still in view has
+  // none of its controls in reach (sliding on to the next), the ring waits there.
+  for (const Node* a = focused_->node()->parent(); a; a = a->parent()) {
+    if (!a->Get<ScrollView>() || !InView(*a)) continue;
+    for (Button* b : ReachableButtons())
+      if (IsWithin(b->node(), a)) {
+        SetFocus(b);
+        return;
+      }
+    return;
+  }
+  SetFocus(nullptr);
 }
 
 void EventSystem::SetFocus(Button* b) {
@@ -222,7 +446,7 @@ void EventSystem::KeyDown(Key key) {
       break;
     case Key::FocusNext:
     case Key::FocusPrevious: {
-      const auto buttons = ReachableButtons();
+      const auto buttons = FocusableButtons();
       if (buttons.empty()) {
         SetFocus(nullptr);
         break;
@@ -235,6 +459,7 @@ void EventSystem::KeyDown(Key key) {
       else
         next = ((key == Key::FocusNext ? at + 1 : at - 1) + n) % n;
       SetFocus(buttons[static_cast<size_t>(next)]);
+      ScrollIntoView(*focused_->node());
       break;
     }
     case Key::Activate:
@@ -248,8 +473,18 @@ void EventSystem::KeyDown(Key key) {
       if (ScrollView* pager = ShownPager()) {
         const float pages = key == Key::Right ? 1.0f : -1.0f;
         Guarded(pager->node()->Path() + " page", [&] { pager->onPage(pages, false); });
+      } else {
+        MoveFocus(key);
       }
       break;
+    case Key::Up:
+    case Key::Down:
+      if (!ScrollByKey(key)) MoveFocus(key);
+      break;
+    case Key::PageUp:
+    case Key::PageDown:
+    case Key::Home:
+    case Key::End: ScrollByKey(key); break;
   }
 }
 

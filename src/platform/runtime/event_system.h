@@ -12,8 +12,9 @@
 namespace augur {
 
 // The keys the app answers: one level back (Escape, Backspace, the platform's back key), the
-// focus ring's moves and press, and the tabs' neighbours.
-enum class Key { Back, FocusNext, FocusPrevious, Activate, Left, Right };
+// focus ring's moves and press, the arrows (the tabs' neighbours, a list's line, the ring's
+// neighbour in a grid) and the keys that scroll a list by a page or to its ends.
+enum class Key { Back, FocusNext, FocusPrevious, Activate, Left, Right, Up, Down, PageUp, PageDown, Home, End };
 
 class EventSystem {
  public:
@@ -46,6 +47,17 @@ class EventSystem {
   Button* BackControl() const;
   // The buttons a tap could reach now, in reading order (rows top to bottom, then left to right).
   std::vector<Button*> ReachableButtons() const;
+  // What Tab walks: the reachable buttons and those a list in view would bring into reach by
+  // scrolling, in reading order; a list's buttons keep their own order where the list stands.
+  std::vector<Button*> FocusableButtons() const;
+  // The list the scrolling keys move: the one holding the focus ring, else the largest in view.
+  ScrollView* KeyScrollTarget() const;
+  // Scrolls the plain lists holding n (not pagers) until n lies inside each of them.
+  static void ScrollIntoView(const Node& n);
+  // Once a frame after the layout: a focused control that left the view with the list or pager
+  // holding it (a quiz's next question, a page turned) hands the ring to the first control that
+  // came into view there; one hidden or covered otherwise loses it.
+  void FollowFocus();
   // Where the keyboard's focus ring is; nullptr when it is not shown.
   Button* focusedControl() const { return focused_; }
   // Canvas units a list moves per wheel notch.
@@ -69,7 +81,12 @@ class EventSystem {
   void Wheel(Vec2 p, Vec2 notches);
   void KeyDown(Key key);
   void SetFocus(Button* b);
+  void MoveFocus(Key key);
+  bool ScrollByKey(Key key);
   bool Reachable(const Button& b) const;
+  bool ReachableOnceScrolled(const Button& b) const;
+  // Whether nothing drawn above n covers its centre (a dialog's dim, another screen).
+  bool InView(const Node& n) const;
   ScrollView* ShownPager() const;
   void Down(Vec2 p);
   void Move(Vec2 p);
