@@ -224,6 +224,15 @@ ScrollView* PlainList(const Node& n) {
   return sv && sv->enabled && !sv->onPage && sv->content ? sv : nullptr;
 }
 
+// The outermost scroll view above n whose view leaves n's centre out; nullptr when none does.
+const Node* OutermostCut(const Node& n) {
+  const Vec2 c = n.WorldRect().Center();
+  const Node* cut = nullptr;
+  for (const Node* a = n.parent(); a; a = a->parent())
+    if (a->Get<ScrollView>() && !a->WorldRect().Contains(c)) cut = a;
+  return cut;
+}
+
 }  // namespace
 
 std::vector<Button*> EventSystem::ReachableButtons() const {
@@ -247,14 +256,14 @@ bool EventSystem::ReachableOnceScrolled(const Button& b) const {
   const Node* n = b.node();
   if (!b.interactable || !n->ActiveInHierarchy()) return false;
   const Vec2 c = n->WorldRect().Center();
-  // The outermost view that cuts the centre off is a plain list in view, which could scroll to it.
-  const Node* list = nullptr;
-  for (const Node* a = n->parent(); a; a = a->parent())
-    if (a->Get<ScrollView>() && !a->WorldRect().Contains(c)) {
-      if (!PlainList(*a)) return false;
-      list = a;
-    }
+  // Every view that cuts the centre off is a plain list, the outermost one in view: they could
+  // scroll to it.
+  const Node* list = OutermostCut(*n);
   if (!list || !InView(*list)) return false;
+  for (const Node* a = n->parent(); a; a = a->parent()) {
+    if (a->Get<ScrollView>() && !a->WorldRect().Contains(c) && !PlainList(*a)) return false;
+    if (a == list) break;
+  }
   // Scrolled there, nothing else in the list would take the tap.
   const Node* hit = nullptr;
   std::function<void(const Node*)> walk = [&](const Node* m) {
@@ -275,9 +284,7 @@ std::vector<Button*> EventSystem::FocusableButtons() const {
     if (Reachable(*b)) {
       items.push_back({b, n->WorldRect()});
     } else if (ReachableOnceScrolled(*b)) {
-      const Node* list = nullptr;
-      for (const Node* a = n->parent(); a; a = a->parent())
-        if (a->Get<ScrollView>() && !a->WorldRect().Contains(n->WorldRect().Center())) list = a;
+      const Node* list = OutermostCut(*n);
       if (std::find(partLists.begin(), partLists.end(), list) == partLists.end()) partLists.push_back(list);
       items.push_back({b, n->WorldRect(), list});
     }
