@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${AUGUR_BUILD_DIR:-$root/build}
-bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" "$@"
+bash "$root/scripts/install-deps.sh" test
+cmake -S "$root" -B "$build" -DAUGUR_TESTS=ON "$@"
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

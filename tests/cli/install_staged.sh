@@ -42,12 +42,7 @@ if strings "$root/bin/augur" | grep -F "$build"; then fail "the staged program h
 # Moved elsewhere, started from a third folder, it finds its data beside itself.
 cp -a "$root" "$work/moved"
 rm -rf "$work/stage"
-{
-  echo start
-  tarot_draw_lines
-  echo 'expect setting DailyTarot == 1'
-  echo 'expect DailyTarot.finalResults[2] != ""'
-} >"$work/draw.augur"
+tarot_reading_script >"$work/draw.augur"
 cd "$work/elsewhere"
 "$work/moved/bin/augur" --headless --verbose --data-dir "$work/data" --script "$work/draw.augur" 2>"$work/run.log" ||
   { cat "$work/run.log" >&2; fail "the moved program's tarot draw failed"; }

@@ -10,3 +10,11 @@ tarot_draw_lines() {
     echo "wait 3"
   done
 }
+
+# A whole headless script of that draw, checked: the day's draw is stored and read out.
+tarot_reading_script() {
+  echo start
+  tarot_draw_lines
+  echo 'expect setting DailyTarot == 1'
+  echo 'expect DailyTarot.finalResults[2] != ""'
+}
