@@ -84,7 +84,7 @@ SCRIPT
 launch_app_on() {
   local data=$1
   shift
-  "$augur" --data-dir "$data" "$@" >>app.log 2>&1 &
+  "$augur" --data-dir "$data" --screen 540x960 "$@" >>app.log 2>&1 &
   app=$!
   win=$(xdotool search --sync --onlyvisible --name '^Augur$' | head -1)
   xdotool windowmove "$win" 0 0

@@ -8,6 +8,7 @@
 #include "platform/host/dropped_photo.h"
 #include "platform/host/frame_pacing.h"
 #include "platform/host/renderer_choice.h"
+#include "platform/host/window_placement.h"
 #include "platform/host/window_input.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/frame_log.h"
@@ -113,8 +114,14 @@ int RunWindow(WindowSetup setup, const ControllerFactory& factory) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   HostOptions& options = setup.host;
-  SDL_Window* window = SDL_CreateWindow("Augur", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.screen.width,
-                                        options.screen.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Without a size given the window is portrait and whole inside the display's usable area.
+  SDL_Rect bounds{};
+  const bool placed = !setup.screenGiven && SDL_GetDisplayUsableBounds(0, &bounds) == 0;
+  const WindowRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
+  WindowRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.screen.width, options.screen.height};
+  if (placed) place = FirstWindowRect(usable);
+  SDL_Window* window = SDL_CreateWindow("Augur", place.x, place.y, place.width, place.height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window) {
     std::cerr << "The window could not be opened: " << SDL_GetError() << "\n";
     SDL_Quit();
@@ -144,9 +151,22 @@ int RunWindow(WindowSetup setup, const ControllerFactory& factory) {
       rc = 1;
     } else {
       SetWindowIcon(window, host.app()->assetDir());
-      // Below this the portrait column's text gets too small to read.
-      SDL_SetWindowMinimumSize(window, 320, 480);
+      SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+      SettingsStore& settings = *host.app()->services().settings;
+      // The place of the last window, unless it no longer fits (another screen, another size).
+      const auto saved = ParsePlacement(settings.GetString(kWindowPlacementSetting));
+      if (placed && saved && FitsInside(*saved, usable)) {
+        SDL_SetWindowSize(window, saved->width, saved->height);
+        SDL_SetWindowPosition(window, saved->x, saved->y);
+      }
+      SDL_ShowWindow(window);
       RunFrames(window, sdl, host);
+      if (placed) {
+        WindowRect last;
+        SDL_GetWindowPosition(window, &last.x, &last.y);
+        SDL_GetWindowSize(window, &last.width, &last.height);
+        host.app()->services().settings->SetString(kWindowPlacementSetting, FormatPlacement(last));
+      }
       host.Stop();
     }
   }

@@ -7,8 +7,9 @@
 namespace augur {
 
 struct WindowSetup {
-  HostOptions host;       // screen.width and height: the window's first size
-  bool dpiGiven = false;  // --dpi: the display's own density is not read
+  HostOptions host;          // screen.width and height: the window's first size
+  bool dpiGiven = false;     // --dpi: the display's own density is not read
+  bool screenGiven = false;  // --screen: that size, centred; else a place that fits the display
   // Runs on the host before its scene starts; false ends the run with status 2.
   std::function<bool(Host&)> prepare;
 };
