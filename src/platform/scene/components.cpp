@@ -164,6 +164,16 @@ void ScrollView::OnDrag(const PointerEvent& e) {
 
 void ScrollView::OnEndDrag(const PointerEvent&) { dragging_ = false; }
 
+namespace {
+// What is left of an edge's distance after the content reached it is rounding in the bounds'
+// transforms: chasing it would move the content by a hair every frame, and keep the window
+// drawing a still screen.
+Vec2 Settled(Vec2 off) {
+  constexpr float kHair = 0.001f;  // canvas units
+  return {std::fabs(off.x) > kHair ? off.x : 0, std::fabs(off.y) > kHair ? off.y : 0};
+}
+}  // namespace
+
 void ScrollView::Step(float dt) {
   if (!content || dt <= 0) return;
   const Vec2 pos = content->anchoredPosition;
@@ -171,7 +181,7 @@ void ScrollView::Step(float dt) {
     const Vec2 v = (pos - lastContentPos_) * (1.0f / dt);
     velocity = velocity + (v - velocity) * std::min(1.0f, dt * 10);
   } else {
-    const Vec2 off = OutOfBounds({0, 0});
+    const Vec2 off = Settled(OutOfBounds({0, 0}));
     Vec2 next = pos;
     for (int axis = 0; axis < 2; ++axis) {
       float& p = axis == 0 ? next.x : next.y;
@@ -191,7 +201,7 @@ void ScrollView::Step(float dt) {
         v = 0;
       }
     }
-    if (!elastic) next = next + OutOfBounds(next - pos);
+    if (!elastic) next = next + Settled(OutOfBounds(next - pos));
     content->anchoredPosition = next;
   }
   lastContentPos_ = content->anchoredPosition;
