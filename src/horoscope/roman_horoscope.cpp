@@ -49,6 +49,7 @@ void RomanHoroscope::Reflect(Reflector& r) {
   r.Operation("ProcessSelection", std::function<void(std::string, std::string)>(
                                       [this](std::string a, std::string b) { ProcessSelection(a, b); }));
   r.Operation("ResetEverything", [this] { ResetEverything(); });
+  r.Operation("AnotherPair", [this] { AnotherPair(); });
   r.Operation("Share", [this] { Share(); });
   r.Operation("ProcessAnimation", [this] { StartRoutine(ProcessAnimation(), "ProcessAnimation"); });
 }
@@ -97,6 +98,19 @@ void RomanHoroscope::ReturnToMM() {
   if (mainMenuScreen) mainMenuScreen->SetActive(true);
 }
 
+void RomanHoroscope::AnotherPair() {
+  StopAllRoutines();
+  Unmark();
+  resultScreen->SetActive(false);
+  ResetEverything();
+  selectionScreen->SetActive(true);
+}
+
+std::string RomanHoroscope::PairName() const {
+  // The lower sign first, as the pair's texts name them and the screen shows them left to right.
+  return signText[1]->text + " & " + signText[0]->text;
+}
+
 void RomanHoroscope::ProcessSelection(const std::string& const1, const std::string& const2) {
   const love::PairRow* row = love::FindRow(const1, const2);
   if (!row) {
@@ -113,7 +127,8 @@ void RomanHoroscope::ProcessSelection(const std::string& const1, const std::stri
   selectedPair[0]->node()->SetActive(true);
   selectedPair[1]->node()->SetActive(true);
   matchPercentage = static_cast<float>(row->percentage);
-  // Crossed on purpose: the symbols change places in the slide, so label 0 stands under symbol 1.
+  // Crossed on purpose: the symbols change places in the slide, so label 0 stands under symbol 1
+  // (the scene puts label 1 and symbol 0, the lower sign, on the left).
   signText[0]->text = std::string(love::kSignNames[row->higher]);
   signText[1]->text = std::string(love::kSignNames[row->lower]);
   overview->text = row->overview;
@@ -151,14 +166,11 @@ void RomanHoroscope::ResetEverything() {
 void RomanHoroscope::Share() {
   // The Share control sits with the texts, which show once the pairing has played out.
   if (!resultTextHolder->ActiveInHierarchy()) return;
-  // The names stand crossed under the symbols (see ProcessSelection): the card shows each sign
-  // above its own name, in the headline's order.
+  // The card shows each sign above its own name, in the headline's order: the lower one first.
   std::vector<std::string> signs;
-  for (Image* symbol : {selectedPair[1], selectedPair[0]})
+  for (Image* symbol : {selectedPair[0], selectedPair[1]})
     if (symbol->sprite) signs.push_back(symbol->sprite->name());
-  ShareResult(
-      *this, {signText[0]->text + " & " + signText[1]->text + ": " + percentageCalculator->text, overview->text, signs},
-      shareNote);
+  ShareResult(*this, {PairName() + ": " + percentageCalculator->text, overview->text, signs}, shareNote);
 }
 
 std::string RomanHoroscope::ShortestNumber(float v) {
@@ -223,7 +235,7 @@ Routine RomanHoroscope::ProcessAnimation() {
   verticalLayout->RebuildNow();
   if (Journal* journal = app().services().journal)
     journal->Record(
-        {"love", signText[0]->text + " & " + signText[1]->text,
+        {"love", PairName(),
          percentageCalculator->text + "\n\n" + overview->text + "\n\n" + thePros->text + "\n\n" + theCons->text,
          "EntryLoveHoroscope", nullptr});
 }

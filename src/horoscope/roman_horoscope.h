@@ -19,6 +19,10 @@ class RomanHoroscope : public Behaviour {
   void ReturnToMM();
   void ProcessSelection(const std::string& const1, const std::string& const2);
   void ResetEverything();
+  // Back to the twelve signs from a result, for the next pairing.
+  void AnotherPair();
+  // "Aries & Taurus": the pair as the result names it everywhere.
+  std::string PairName() const;
   void Share();  // the pairing shown as a picture to send
   // A tap on a sign icon: the first marks it (a second tap on it takes the mark away), a tap on
   // another then pairs the two.

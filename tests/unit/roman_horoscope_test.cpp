@@ -647,5 +647,72 @@ TEST_F(LoveAnimationTest, ReturningStopsTheAnimationAndTheNextPairingStartsFromR
   EXPECT_TRUE(love_->resultTextHolder->active());
 }
 
+// The pair is named in one order everywhere: the lower sign first, as its texts name it, so on
+// the screen its symbol and its name stand on the left, and the card and the journal say so.
+TEST_F(LoveAnimationTest, TheScreenTheCardAndTheJournalNameThePairInTheTextsOrder) {
+  struct Case {
+    const char *dropped, *on, *first, *second;
+  };
+  const Case cases[] = {{"Taurus", "Aries", "Aries", "Taurus"},
+                        {"Libra", "Leo", "Leo", "Libra"},
+                        {"Gemini", "Pisces", "Gemini", "Pisces"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dropped) + " on " + c.on);
+    ASSERT_EQ(
+        t.Run({"call RomanHoroscope.OpenRomanceHoroscope",
+               std::string("call RomanHoroscope.ProcessSelection \"") + c.dropped + "\" \"" + c.on + "\"", "wait 8"}),
+        "");
+    ASSERT_TRUE(love_->resultTextHolder->active());
+    t.app().Layout();
+    // Left to right on the screen: first sign's symbol and name, then the second's.
+    const auto onLeft = [](Node* a, Node* b) { return a->WorldRect().Center().x < b->WorldRect().Center().x; };
+    Image* firstSymbol = love_->selectedPair[0]->sprite->name() == std::string("LoveSign") + c.first
+                             ? love_->selectedPair[0]
+                             : love_->selectedPair[1];
+    Image* secondSymbol = firstSymbol == love_->selectedPair[0] ? love_->selectedPair[1] : love_->selectedPair[0];
+    Label* firstName = love_->signText[0]->text == c.first ? love_->signText[0] : love_->signText[1];
+    Label* secondName = firstName == love_->signText[0] ? love_->signText[1] : love_->signText[0];
+    ASSERT_EQ(firstName->text, c.first);
+    ASSERT_EQ(secondName->text, c.second);
+    EXPECT_TRUE(onLeft(firstSymbol->node(), secondSymbol->node()));
+    EXPECT_TRUE(onLeft(firstName->node(), secondName->node()));
+    // Each name stands under its own symbol.
+    EXPECT_LT(std::abs(firstName->node()->WorldRect().Center().x - firstSymbol->node()->WorldRect().Center().x), 60);
+    // The overview names them in the same order.
+    const std::string& overview = love_->overview->text;
+    EXPECT_LT(overview.find(c.first), overview.find(c.second)) << overview;
+    EXPECT_EQ(love_->PairName(), std::string(c.first) + " & " + c.second);
+    ASSERT_EQ(t.Run({"call RomanHoroscope.ReturnToMM"}), "");
+  }
+  ASSERT_EQ(t.Run({"call Journal.OpenJournal", "frames 2"}), "");
+  const std::string titles = t.Get("Journal.entryTitles");
+  EXPECT_NE(titles.find("Gemini & Pisces"), std::string::npos) << titles;
+  EXPECT_NE(titles.find("Aries & Taurus"), std::string::npos) << titles;
+}
+
+TEST_F(LoveAnimationTest, AnotherPairGoesBackToTheSignsForTheNextPairing) {
+  const Vec2 start0 = Pos(First()), start1 = Pos(Second());
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ProcessSelection \"Aries\" \"Gemini\"", "wait 8"}), "");
+  ASSERT_TRUE(love_->resultTextHolder->active());
+  ASSERT_EQ(t.Run({"press RomanHoroscope.AnotherPair"}), "");
+  EXPECT_TRUE(Selecting());
+  EXPECT_FALSE(ShowingResult());
+  EXPECT_TRUE(love_->masterScreen->active());
+  EXPECT_FALSE(t.app().navigator().menu()->active());
+  EXPECT_EQ(Pos(First()), start0);
+  EXPECT_EQ(Pos(Second()), start1);
+  EXPECT_FALSE(love_->resultTextHolder->active());
+  // Also while the pairing still plays: nothing of it comes back afterwards.
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ProcessSelection \"Leo\" \"Virgo\"", "frames 40",
+                   "call RomanHoroscope.AnotherPair", "wait 8"}),
+            "");
+  EXPECT_TRUE(Selecting());
+  EXPECT_FALSE(love_->resultTextHolder->active());
+  EXPECT_EQ(t.app().scheduler().CountOf(love_), 0);
+  ASSERT_EQ(t.Run({"call RomanHoroscope.ProcessSelection \"Cancer\" \"Virgo\"", "wait 8"}), "");
+  EXPECT_EQ(love_->percentageCalculator->text, "100%");
+  EXPECT_TRUE(love_->resultTextHolder->active());
+}
+
 }  // namespace
 }  // namespace augur
