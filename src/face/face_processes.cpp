@@ -339,8 +339,8 @@ Routine FaceProcesses::ShowAnimalFace(LatestRun::Ticket run) {
   ShowShare(kMagicAnimal, true);
   app().LogEvent("FaceProcess", "MagicAnimal", 1);
   if (Journal* journal = app().services().journal)
-    journal->Record(
-        {"face", "Magic animal", animal ? title + "\n\n" + animal->meaning : title, "EntryMagicAnimal", shown});
+    journal->Record({"face", animal ? "Magic animal: " + animal->name : "Magic animal",
+                     animal ? title + "\n\n" + animal->meaning : title, "EntryMagicAnimal", shown});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -440,8 +440,27 @@ Routine FaceProcesses::Analyze() {
   loveTryAgain->SetActive(true);
   ShowShare(kLoveTest, true);
   app().LogEvent("FaceProcess", "LoveFace", 1);
-  if (Journal* journal = app().services().journal)
-    journal->Record({"love", "Love test", lovePercentageText->text + "\n\n" + result->text, "EntryLoveTest", nullptr});
+  Journal* journal = app().services().journal;
+  if (!journal) co_return;
+  // The entry keeps the pair as the card shows it: both faces and the score between them.
+  std::shared_ptr<const Picture> pair;
+  Work<Picture> making = LovePairPicture();
+  Result<Picture> made = co_await std::move(making);
+  if (made) {
+    pair = std::make_shared<const Picture>(std::move(*made));
+  } else {
+    log::Warning("Love test: the journal entry goes without its picture: " + made.detail());
+  }
+  journal->Record({"love", "Love test", lovePercentageText->text + "\n\n" + result->text, "EntryLoveTest", pair});
+}
+
+Work<Picture> FaceProcesses::LovePairPicture() {
+  const SpriteRef heart = app().sprites().Find("LoveMatchHeart");
+  std::function<Picture()> work = [you = loveFace1Dest->raw ? *loveFace1Dest->raw : Picture(),
+                                   partner = loveFace2Dest->raw ? *loveFace2Dest->raw : Picture(),
+                                   heart = heart ? heart->picture() : Picture(),
+                                   score = lovePercentageText->text] { return LovePair(you, partner, heart, score); };
+  return app().services().workers->Run(work);
 }
 
 void FaceProcesses::ReturnToMMFromLoveTest() {
@@ -605,11 +624,9 @@ Routine FaceProcesses::ShareLoveTest() {
   // The verdict's first sentence: the card is a glance, the screen has the rest.
   std::string excerpt = result->text;
   if (const size_t end = excerpt.find_first_of(".!?"); end != std::string::npos) excerpt.resize(end + 1);
-  const SpriteRef heart = app().sprites().Find("LoveMatchHeart");
-  auto work = [you = *loveFace1Dest->raw, partner = *loveFace2Dest->raw, heart = heart ? heart->picture() : Picture(),
-               score] { return LovePair(you, partner, heart, score); };
   note->text = "Making your card…";
-  Result<Picture> pair = co_await app().services().workers->Run(work);
+  Work<Picture> making = LovePairPicture();
+  Result<Picture> pair = co_await std::move(making);
   if (!pair) {
     note->text = "Could not make the card.";
     co_return;

@@ -135,6 +135,8 @@ class FaceProcesses : public Behaviour {
   Routine ShowAgedFace(LatestRun::Ticket run);
   Routine ShowAnimalFace(LatestRun::Ticket run);
   Routine ShareLoveTest();
+  // Both faces and the score on one picture, made on a worker: the card's and the journal's.
+  Work<Picture> LovePairPicture();
   void SelectAge(int k);
   void ShowAgeSelection(int k);
   void ShowNoFace(int reading, bool shown);

@@ -37,6 +37,10 @@ void PsychologyManager::Reflect(Reflector& r) {
   r.Refs("questionLabels", questionLabels, Count::Exactly(kPsychologyTests * kPsychologyQuestions));
   r.Refs("answerLabels", answerLabels, Count::Exactly(kPsychologyTests * kPsychologyQuestions * kPsychologyAnswers));
   r.Ref("resultScroll", resultScroll, true);
+  r.Sprite("chosenAnswer", chosenAnswer);
+  r.Sprite("otherAnswer", otherAnswer);
+  r.Role("chosenAnswerRole", chosenAnswerRole);
+  r.Role("otherAnswerRole", otherAnswerRole);
   r.Operation("OpenTest", std::function<void(int)>([this](int id) { OpenTest(id); }));
   r.Operation("AnswerProcess", std::function<void(int)>([this](int a) { AnswerProcess(a); }));
   r.Operation("PreviousQuestion", [this] { PreviousQuestion(); });
@@ -68,6 +72,33 @@ void PsychologyManager::FillQuestionTexts() {
 void PsychologyManager::ClearAnswers() {
   questionIDCounter = 0;
   answerHolder.assign(kAnswerSlots, 0);
+  for (int q = 0; q < kPsychologyQuestions; ++q) MarkAnswer(q, -1);
+}
+
+void PsychologyManager::MarkAnswer(int q, int chosen) {
+  if (testIdentifier < 0 || testIdentifier >= kPsychologyTests || q < 0 || q >= kPsychologyQuestions) return;
+  for (int a = 0; a < kPsychologyAnswers; ++a) {
+    const size_t at = static_cast<size_t>((testIdentifier * kPsychologyQuestions + q) * kPsychologyAnswers + a);
+    if (at >= answerLabels.size() || !answerLabels[at]) continue;
+    // The label sits on its answer's button.
+    Node* button = answerLabels[at]->node()->parent();
+    Image* look = button ? button->Get<Image>() : nullptr;
+    if (!look) continue;
+    if (a == chosen)
+      look->SetLook(chosenAnswer, chosenAnswerRole);
+    else
+      look->SetLook(otherAnswer, otherAnswerRole);
+  }
+}
+
+int PsychologyManager::PressedAnswer(int q) const {
+  const Button* pressed = app().events().selectedControl();
+  if (!pressed) return -1;
+  for (int a = 0; a < kPsychologyAnswers; ++a) {
+    const size_t at = static_cast<size_t>((testIdentifier * kPsychologyQuestions + q) * kPsychologyAnswers + a);
+    if (at < answerLabels.size() && answerLabels[at] && answerLabels[at]->node()->parent() == pressed->node()) return a;
+  }
+  return -1;
 }
 
 float PsychologyManager::Percentage(int sum) { return static_cast<float>(sum) / 12.0f * 100.0f; }
@@ -92,6 +123,7 @@ void PsychologyManager::OpenTest(int testID) {
   if (testID >= 0 && testID < kPsychologyTests) {
     // Always a fresh strip at its first question, whatever the last test was left at.
     StopAllRoutines();
+    testIdentifier = testID;  // the marks cleared are this test's
     ClearAnswers();
     hasTestEnded = false;
     areYouSureExitPrompt->SetActive(false);
@@ -111,6 +143,7 @@ void PsychologyManager::AnswerProcess(int answer) {
   // would write past the store.
   if (questionIDCounter >= kPsychologyQuestions || hasTestEnded) return;
   if (answerHolder.size() != kAnswerSlots) answerHolder.resize(kAnswerSlots, 0);  // a script may have set it
+  MarkAnswer(questionIDCounter, PressedAnswer(questionIDCounter));
   ++questionIDCounter;
   answerHolder[questionIDCounter] = answer;
   if (!previousButton->active()) previousButton->SetActive(true);

@@ -54,6 +54,9 @@ class PsychologyManager : public Behaviour {
   std::vector<Label*> answerLabels;
   // The result text's own scroll position, back to the top for every result.
   Scrollbar* resultScroll = nullptr;
+  // How an answer looks once chosen, and the others; going back shows the earlier choice.
+  SpriteRef chosenAnswer = nullptr, otherAnswer = nullptr;
+  ImageRole chosenAnswerRole = ImageRole::Auto, otherAnswerRole = ImageRole::Auto;
 
   // State.
   int testIdentifier = 0;
@@ -69,6 +72,10 @@ class PsychologyManager : public Behaviour {
   void ComputeResults();
   void FillQuestionTexts();
   void ClearAnswers();
+  // The answer buttons of question `q` (0-based) of the open test; `chosen` of them, or none
+  // for -1, looks chosen.
+  void MarkAnswer(int q, int chosen);
+  int PressedAnswer(int q) const;  // which answer of question q the tap being handled pressed; -1
 };
 
 }  // namespace augur

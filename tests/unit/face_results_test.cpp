@@ -2,6 +2,7 @@
 // test's Try again, and the fairness of the magic animal's pick.
 #include <gtest/gtest.h>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "platform/runtime/app.h"
 #include "platform/scene/components.h"
 #include "platform/services/data_folder.h"
+#include "platform/services/journal.h"
 #include "platform/services/random.h"
 #include "platform/services/share.h"
 #include "test_support.h"
@@ -451,6 +453,38 @@ TEST(MagicAnimalPickTest, TheWindowSourceIsSeededFromTheDevice) {
   };
   EXPECT_EQ(draws(5), draws(5));
   EXPECT_NE(draws(std::nullopt), draws(std::nullopt));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Their journal entries
+
+// A magic animal's entry names the animal the screen named; a love test's keeps the pair's
+// picture, both faces beside the score, as its card does.
+TEST(FaceJournalTest, TheMagicAnimalIsNamedAndTheLoveTestKeepsThePair) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", std::string(kFaceEntry) + "MagicAnimalEntry", "frames 2", kShutter, "wait 1.2"}), "");
+  FaceProcesses& f = *t.app().Controller<FaceProcesses>();
+  const std::string shown = f.animalName->text;  // "Your magic animal: Fox"
+  const std::string animal = shown.substr(shown.find(": ") + 2);
+  ASSERT_FALSE(animal.empty()) << shown;
+  ASSERT_EQ(t.Run({"press /Canvas/ResultScreens/MagicAnimalResult/Header/Back", "frames 1"}), "");
+  ASSERT_EQ(LoveVerdict(t), "");
+  ASSERT_EQ(t.Run({"frames 2"}), "");
+  Journal& journal = *t.app().services().journal;
+  journal.Flush();
+  const std::vector<JournalEntry> entries = journal.Entries();
+  ASSERT_GE(entries.size(), 2u);
+  const JournalEntry& love = entries[0];
+  const JournalEntry& magic = entries[1];
+  EXPECT_EQ(magic.title, "Magic animal: " + animal);
+  EXPECT_EQ(love.kind, "love");
+  ASSERT_FALSE(love.picture.empty()) << "the love test's entry has no picture";
+  const auto bytes = t.host().data().ReadAll(love.picture);
+  ASSERT_TRUE(bytes) << love.picture;
+  const cv::Mat stored = cv::imdecode(*bytes, cv::IMREAD_COLOR);
+  ASSERT_FALSE(stored.empty()) << love.picture;
+  // Two faces side by side: wider than tall, like the shared card's pair.
+  EXPECT_GT(stored.cols, stored.rows);
 }
 
 }  // namespace

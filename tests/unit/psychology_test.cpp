@@ -1,6 +1,9 @@
 // The psychology quizzes: the percentage and its bands, the question and result tables, the
 // scene's answer buttons against the tables, and the controller's slides, results and resets.
 #include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <nlohmann/json.hpp>
 
 #include <set>
@@ -312,6 +315,63 @@ TEST_F(PsychologyManagerTest, RecommendedButtonWithoutATapOpensTheSecondRecommen
                    "expect PsychologyManager.psychologyUIMaster shown",
                    "expect PsychologyManager.questionIDCounter == 0", "expect event Psychology Psychology 1 times 2"}),
             "");
+}
+
+// A chosen answer looks chosen, so going back shows what was answered; another answer on the way
+// back moves the mark, and a test opened afresh shows none.
+TEST_F(PsychologyManagerTest, GoingBackShowsTheEarlierAnswerAsChosen) {
+  const std::string strip = "/Canvas/PsychologyScreen/Stage/Pages/Questions/StripView/Strip/RomanceStrip/";
+  const auto look = [&](int question, int answer) {
+    char q[8];
+    std::snprintf(q, sizeof q, "Q%02d", question);
+    return Text(strip + q + "/Card/A" + std::to_string(answer) + ".sprite");
+  };
+  // Which answers of a question look chosen, as "A2" or "" for none.
+  const auto chosen = [&](int question) {
+    std::string out;
+    for (int a = 1; a <= 3; ++a)
+      if (look(question, a) == "PsychAnswerChosen")
+        out += "A" + std::to_string(a);
+      else
+        EXPECT_EQ(look(question, a), "PsychAnswer") << question << " A" << a;
+    return out;
+  };
+  ASSERT_EQ(t.Run({"press MainMenuManager.OnPsychologyClicked", "frames 1",
+                   "press /Canvas/MainMenu/Pager/Pages/PsychologyPage/List/RomanceEntry", "frames 2"}),
+            "");
+  EXPECT_EQ(chosen(1), "");
+  ASSERT_EQ(t.Run({"press " + strip + "Q01/Card/A2", "wait 0.6", "press " + strip + "Q02/Card/A3", "wait 0.6"}), "");
+  ASSERT_EQ(t.Run({"press PsychologyManager.PreviousQuestion", "wait 0.6"}), "");
+  EXPECT_EQ(chosen(2), "A3");
+  ASSERT_EQ(t.Run({"press PsychologyManager.PreviousQuestion", "wait 0.6"}), "");
+  EXPECT_EQ(chosen(1), "A2");
+  EXPECT_EQ(t.Get("PsychologyManager.questionIDCounter"), "0");
+  ASSERT_EQ(t.Run({"press " + strip + "Q01/Card/A1", "wait 0.6"}), "");
+  EXPECT_EQ(chosen(1), "A1");
+  EXPECT_EQ(chosen(2), "A3");
+  // Left and opened again: a fresh test.
+  ASSERT_EQ(
+      t.Run({"press /Canvas/PsychologyScreen/Header/Back", "press /Canvas/PsychologyScreen/ExitPrompt/Panel/Leave",
+             "frames 1", "press /Canvas/MainMenu/Pager/Pages/PsychologyPage/List/RomanceEntry", "frames 2"}),
+      "");
+  EXPECT_EQ(chosen(1), "");
+  EXPECT_EQ(chosen(2), "");
+}
+
+// From the menu's entry to the result, each quiz shows one picture: the entry's medallion is the
+// picture of its questions, of its recommendation and of its journal entry.
+TEST(PsychologyPicturesTest, EachQuizShowsTheMenusPictureThroughout) {
+  const std::filesystem::path images = std::filesystem::path(AUGUR_BUILD_ASSETS) / "images";
+  const std::pair<const char*, const char*> quizzes[] = {{"EntryPsychLove", "PsychTestLove"},
+                                                         {"EntryPsychRomance", "PsychTestRomance"},
+                                                         {"EntryPsychMoney", "PsychTestMoney"}};
+  for (const auto& [entry, test] : quizzes) {
+    const cv::Mat a = cv::imread((images / (std::string(entry) + ".png")).string(), cv::IMREAD_UNCHANGED);
+    const cv::Mat b = cv::imread((images / (std::string(test) + ".png")).string(), cv::IMREAD_UNCHANGED);
+    ASSERT_FALSE(a.empty() || b.empty()) << entry;
+    ASSERT_EQ(a.size(), b.size()) << entry << " and " << test;
+    EXPECT_EQ(cv::norm(a, b, cv::NORM_INF), 0) << entry << " and " << test;
+  }
 }
 
 }  // namespace
