@@ -1,5 +1,8 @@
 #include "app/ad_manager.h"
 
+#include <algorithm>
+
+#include "app/gdpr.h"
 #include "platform/runtime/app.h"
 #include "platform/services/log.h"
 #include "platform/services/settings_store.h"
@@ -16,6 +19,7 @@ void AdManager::Reflect(Reflector& r) {
   r.Field("adArea", adArea);
   r.Field("loadRequests", loadRequests);
   r.Field("bootAdRunning", bootAdRunning);
+  r.Field("advertWaiting", advertWaiting);
   r.Operation("ShowInterstitial", [] { ShowInterstitial(); });
   r.Operation("CloseInterstitial", [this] { CloseInterstitial(); });
   r.Operation("OpenAdvertisedArea", [this] { OpenAdvertisedArea(); });
@@ -58,8 +62,9 @@ Routine AdManager::BootAd() {
   bootAdRunning = true;
   for (int attempt = 0; attempt < kBootTries; ++attempt) {
     if (ads_->IsInterstitialReady()) {
-      ShowInterstitial();
       bootAdRunning = false;
+      advertWaiting = true;
+      StartRoutine(ShowOnIdleMenu(), "ShowOnIdleMenu");
       co_return;
     }
     if (!ads_->IsNetworkInitialised()) ads_->InitialiseNetwork();
@@ -68,6 +73,33 @@ Routine AdManager::BootAd() {
     ads_->LoadInterstitial();
   }
   bootAdRunning = false;
+}
+
+bool AdManager::OnMenu() {
+  if (const GDPR* gdpr = app().Controller<GDPR>(); gdpr && (gdpr->awaitingRegion || gdpr->promptShown)) return false;
+  Node* menu = app().navigator().menu();
+  // Every screen, dialog and prompt over the menu offers a way back; the menu itself has none.
+  return menu && menu->ActiveInHierarchy() && !interstitial->active() && !app().events().BackControl();
+}
+
+Routine AdManager::ShowOnIdleMenu() {
+  // Resting since the launch unless input or another screen says otherwise.
+  double restingSince = 0;
+  for (;;) {
+    const GDPR* gdpr = app().Controller<GDPR>();
+    if (gdpr && gdpr->promptShown) {
+      // Not behind the prompt, nor the moment it is accepted: this launch goes without.
+      advertWaiting = false;
+      co_return;
+    }
+    EventSystem& events = app().events();
+    if (!OnMenu() || events.PointerDown()) restingSince = app().time();
+    const double idle = app().time() - std::max(restingSince, events.LastInput());
+    if (idle >= kMenuIdleSeconds - 1e-9) break;
+    co_await WaitSeconds{kMenuPoll};
+  }
+  advertWaiting = false;
+  ShowInterstitial();
 }
 
 void AdManager::ShowInterstitial() {

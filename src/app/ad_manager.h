@@ -6,9 +6,11 @@
 
 namespace augur {
 
-// The launch advert: from the second launch on, an interstitial shortly after start when one is
-// ready within three tries; after any interstitial has closed the next one is preloaded. It also
-// shows the adverts in the scene's `Interstitial` node for the advertising service.
+// The launch advert: from the second launch on, an interstitial when one is ready within three
+// tries, shown only on the main menu once the user has been idle there a moment (never over a
+// screen the user opened, never on a launch that showed the consent prompt); after any
+// interstitial has closed the next one is preloaded. It also shows the adverts in the scene's
+// `Interstitial` node for the advertising service.
 class AdManager : public Behaviour, public InterstitialPresenter {
  public:
   ~AdManager() override { OnDisable(); }
@@ -33,6 +35,8 @@ class AdManager : public Behaviour, public InterstitialPresenter {
   static constexpr const char* kFirstRunKey = "firstRun";
   static constexpr int kBootTries = 3;
   static constexpr double kBootWait = 2.0;
+  static constexpr double kMenuIdleSeconds = 1.5;  // on the menu without input, before the advert
+  static constexpr double kMenuPoll = 0.25;        // how often a ready advert looks for the menu
 
   // Set in the scene.
   Node* interstitial = nullptr;
@@ -45,9 +49,14 @@ class AdManager : public Behaviour, public InterstitialPresenter {
   std::string adArea;    // the menu entry of the advert on screen, "" when none
   int loadRequests = 0;  // interstitial loads this launch asked for
   bool bootAdRunning = false;
+  bool advertWaiting = false;  // ready, waiting for the user to rest on the menu
 
  private:
   Routine BootAd();
+  Routine ShowOnIdleMenu();
+  // The user is on the main menu with nothing over it (no screen, dialog or consent prompt) and
+  // no consent question is still out.
+  bool OnMenu();
   Button* EntryButton(const std::string& area) const;
 
   AdsService* ads_ = nullptr;

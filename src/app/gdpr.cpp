@@ -10,6 +10,8 @@ namespace augur {
 void GDPR::Reflect(Reflector& r) {
   r.Ref("gdprConsentUI", gdprConsentUI);
   r.Field("dataPrivacyConsent", dataPrivacyConsent);
+  r.Field("awaitingRegion", awaitingRegion);
+  r.Field("promptShown", promptShown);
   r.Operation("VerifyDataConsent", [this] { VerifyDataConsent(); });
   r.Operation("CheckIfInEEA", [this] { CheckIfInEEA(); });
   r.Operation("ConsentGiven", [this] { ConsentGiven(); });
@@ -22,15 +24,18 @@ void GDPR::VerifyDataConsent() {
 }
 
 void GDPR::CheckIfInEEA() {
+  awaitingRegion = true;
   app().services().consent->RequestEeaRegion([this](EeaRegion result) { CheckEEARegionCallBack(result); });
 }
 
 void GDPR::CheckEEARegionCallBack(EeaRegion result) {
+  awaitingRegion = false;
   // Consent given while the question was out (CheckIfInEEA is button-callable): nothing to ask.
   if (app().services().consent->Status() != ConsentStatus::Unknown) return;
-  if (result == EeaRegion::InEea)
+  if (result == EeaRegion::InEea) {
+    promptShown = true;
     gdprConsentUI->SetActive(true);
-  else
+  } else
     ConsentGiven();
 }
 

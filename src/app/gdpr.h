@@ -26,6 +26,10 @@ class GDPR : public Behaviour {
 
   Node* gdprConsentUI = nullptr;
   std::string dataPrivacyConsent;
+  // This launch's prompt: still waiting for the region's answer, or shown at some point. The
+  // launch advert waits for the first and gives way to the second.
+  bool awaitingRegion = false;
+  bool promptShown = false;
 };
 
 }  // namespace augur

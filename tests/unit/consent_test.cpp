@@ -435,7 +435,7 @@ TEST(AdControllerTest, OneHandlerPerInstanceAcrossRestarts) {
   ASSERT_EQ(app.Run({"restart", "restart"}), "");
   EXPECT_EQ(app.host().ads().handlerCount(), 1);
   // The advert of the live instance closes through its own handler: exactly one preload.
-  ASSERT_EQ(app.Run({"expect /Canvas/Overlays/Interstitial shown", "call AdManager.CloseInterstitial",
+  ASSERT_EQ(app.Run({"wait 1.5", "expect /Canvas/Overlays/Interstitial shown", "call AdManager.CloseInterstitial",
                      "expect /Canvas/Overlays/Interstitial hidden", "expect AdManager.loadRequests == 1"}),
             "");
 }

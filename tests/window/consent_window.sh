@@ -26,6 +26,9 @@ restart
 wait 1
 call GDPR.ConsentGiven
 frames 2
+# The advert comes on a launch without the prompt, once the menu has been idle a moment.
+restart
+wait 2
 screenshot advert.png
 SCRIPT
 # One clock for the references and the window: the advert shown depends on the time.
@@ -77,7 +80,8 @@ xdotool mousemove --window "$win" 270 664 click 1
 closer window-accepted.png menu.png prompt.png
 stop
 
-# Second launch: the advert, loaded a second after the first request, shows at about 4 s.
+# Second launch: the advert, loaded a second after the first request, shows at about 4 s, the
+# menu having been idle since the start.
 launch
 closer window-advert.png advert.png menu.png
 # Its close control, in the card's top right corner.

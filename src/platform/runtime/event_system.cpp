@@ -65,6 +65,7 @@ void EventSystem::ProcessInput(double now) {
   now_ = now;
   auto actions = std::move(queue_);
   queue_.clear();
+  if (!actions.empty()) lastInput_ = now;
   for (auto& a : actions) {
     switch (a.kind) {
       case Kind::Down: Down(a.p); break;

@@ -41,6 +41,9 @@ class EventSystem {
   Button* selectedControl() const { return selected_; }
   void ClearSelection() { selected_ = nullptr; }
   bool PointerDown() const { return down_; }
+  // The app's seconds at the last frame that brought input (a tap, a move, a wheel, a key); 0
+  // before any.
+  double LastInput() const { return lastInput_; }
 
   // The back control of the topmost shown screen: a button marked "back" in the scene or on a
   // node named "Back" or "Close", that a tap could reach; nullptr on the main menu.
@@ -98,6 +101,7 @@ class EventSystem {
   Node*& root_;
   std::vector<Action> queue_;
   double now_ = 0;
+  double lastInput_ = 0;
   // The last tap that pressed a button: the second tap of a double tap must not press what
   // that press put in its place.
   double lastTapTime_ = -1e9;
