@@ -16,7 +16,6 @@ namespace {
 using namespace theme;
 using namespace paint;
 
-constexpr int kPic = 440;
 constexpr int kSS = 4;
 
 // ---------------------------------------------------------------- strip pieces
