@@ -9,7 +9,7 @@ set -euo pipefail
 tier=${1:-test}
 run=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-ttf-dev libfribidi-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libopencv-imgcodecs-dev opencv-data
   libpng-dev libjpeg62-turbo-dev libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libnova-dev fonts-dejavu-core

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/bidi.h"
 #include "platform/render/fonts.h"
 
 namespace augur {
@@ -18,10 +19,11 @@ namespace {
 using namespace card_style;
 
 // One line of text in its colour, centred on the card at `top`.
-std::optional<CardText> RenderLine(TTF_Font* font, const std::string& line, Rgb ink, int top) {
-  if (!font || line.empty()) return std::nullopt;
-  SDL_Surface* drawn =
-      TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{Uint8(ink.r), Uint8(ink.g), Uint8(ink.b), 255});
+std::optional<CardText> RenderLine(FontLibrary& fonts, bool serif, bool bold, int px, const std::string& line, Rgb ink,
+                                   int top) {
+  if (line.empty()) return std::nullopt;
+  SDL_Surface* drawn = fonts.RenderLine(serif, bold, px, line, bidi::ParagraphRtl(line),
+                                        SDL_Color{Uint8(ink.r), Uint8(ink.g), Uint8(ink.b), 255});
   if (!drawn) return std::nullopt;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0);  // R, G, B, A in memory
   SDL_FreeSurface(drawn);
@@ -42,12 +44,6 @@ std::optional<CardText> RenderLine(TTF_Font* font, const std::string& line, Rgb 
   return t;
 }
 
-int TextWidth(TTF_Font* font, const std::string& s) {
-  int w = 0, h = 0;
-  if (!font || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
-  return w;
-}
-
 // The first `maxLines` lines of `text` wrapped at the card's width; a cut text ends in "…".
 std::vector<std::string> FitLines(FontLibrary& fonts, const std::string& text, bool serif, bool bold, int px,
                                   int maxLines) {
@@ -57,9 +53,8 @@ std::vector<std::string> FitLines(FontLibrary& fonts, const std::string& text, b
   lines.resize(std::max(maxLines, 0));
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
   if (lines.empty()) return lines;
-  TTF_Font* font = fonts.Font(serif, bold, px);
   std::string& last = lines.back();
-  while (!last.empty() && TextWidth(font, last + "…") > kTextWidth) {
+  while (!last.empty() && fonts.LineWidth(serif, bold, px, last + "…", bidi::ParagraphRtl(last)) > kTextWidth) {
     const size_t space = last.find_last_of(' ');
     last.erase(space == std::string::npos || space == 0 ? last.size() - 1 : space);
     while (!last.empty() && (static_cast<unsigned char>(last.back()) & 0xC0) == 0x80)
@@ -87,7 +82,7 @@ CardParts PrepareCard(FontLibrary& fonts, const ShareRequest& request, const Loc
     TTF_Font* font = fonts.Font(serif, bold, px);
     const int lineHeight = font ? TTF_FontLineSkip(font) : px;
     for (const std::string& line : lines) {
-      if (auto t = RenderLine(font, line, ink, top)) parts.texts.push_back(std::move(*t));
+      if (auto t = RenderLine(fonts, serif, bold, px, line, ink, top)) parts.texts.push_back(std::move(*t));
       top += lineHeight;
     }
     return top;

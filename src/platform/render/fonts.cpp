@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/render/bidi.h"
 #include "platform/services/log.h"
 
 namespace augur {
@@ -35,10 +36,73 @@ TTF_Font* FontLibrary::Font(bool serif, bool bold, int px) {
   return f;
 }
 
-static int Measure(TTF_Font* f, const std::string& s) {
+namespace {
+
+// The ISO 15924 script the shaper is given for a run: right-to-left runs are Hebrew or Arabic
+// (Syriac and Thaana shape as Arabic does), the rest its letters' own.
+const char* RunScript(std::string_view run, bool rtl) {
+  if (!rtl) return "Zzzz";  // unknown: as a font shapes by default
+  for (size_t i = 0; i + 1 < run.size(); ++i) {
+    const auto c = static_cast<unsigned char>(run[i]);
+    if (c == 0xD6 || c == 0xD7) return "Hebr";
+    if (c >= 0xD8 && c <= 0xDF) return "Arab";
+    if (c == 0xEF && static_cast<unsigned char>(run[i + 1]) == 0xAC) return "Hebr";  // U+FB00..U+FB3F
+  }
+  return "Arab";
+}
+
+// Sets how `f` shapes the run that follows.
+void Shape(TTF_Font* f, std::string_view run, bool rtl) {
+  TTF_SetFontDirection(f, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+  TTF_SetFontScriptName(f, RunScript(run, rtl));
+}
+
+int Measure(TTF_Font* f, const std::string& s, bool rtl = false) {
   int w = 0, h = 0;
+  Shape(f, s, rtl);
   if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
   return w;
+}
+
+}  // namespace
+
+int FontLibrary::LineWidth(bool serif, bool bold, int px, const std::string& line, bool rtl) {
+  TTF_Font* f = Font(serif, bold, px);
+  if (!f) return 0;
+  int w = 0;
+  for (const bidi::Run& run : bidi::VisualRuns(line, rtl)) w += Measure(f, line.substr(run.start, run.size), run.rtl);
+  return w;
+}
+
+SDL_Surface* FontLibrary::RenderLine(bool serif, bool bold, int px, const std::string& line, bool rtl,
+                                     const SDL_Color& ink) {
+  TTF_Font* f = Font(serif, bold, px);
+  if (!f || line.empty()) return nullptr;
+  std::vector<SDL_Surface*> parts;
+  int w = 0, h = 0;
+  for (const bidi::Run& run : bidi::VisualRuns(line, rtl)) {
+    const std::string text = line.substr(run.start, run.size);
+    Shape(f, text, run.rtl);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), ink);
+    if (!s) continue;
+    parts.push_back(s);
+    w += s->w;
+    h = std::max(h, s->h);
+  }
+  if (parts.size() == 1) return parts[0];
+  SDL_Surface* out = parts.empty() ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out) SDL_FillRect(out, nullptr, 0);
+  int x = 0;
+  for (SDL_Surface* s : parts) {
+    if (out) {
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      SDL_Rect dst{x, 0, s->w, s->h};
+      SDL_BlitSurface(s, nullptr, out, &dst);
+    }
+    x += s->w;
+    SDL_FreeSurface(s);
+  }
+  return out;
 }
 
 // Length in bytes of the UTF-8 sequence that starts with c.
@@ -59,16 +123,23 @@ const TextLayout& FontLibrary::Layout(const std::string& text, bool serif, bool 
   TTF_Font* f = Font(serif, bold, px);
   if (!f) return layouts_[key] = out;
   out.lineHeight = TTF_FontLineSkip(f);
+  const bool anyRtl = bidi::HasRtl(text);
+  bool rtl = false;  // the paragraph's direction
+  // Lines are measured as drawn: a line mixing directions in runs, the rest in one piece.
+  auto measure = [&](const std::string& s) { return anyRtl ? LineWidth(serif, bold, px, s, rtl) : Measure(f, s); };
   auto push = [&](const std::string& line) {
     out.lines.push_back(line);
-    out.widths.push_back(Measure(f, line));
+    out.widths.push_back(measure(line));
+    out.lineRtl.push_back(rtl);
   };
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string para = text.substr(start, end - start);
-    if (wrapWidth <= 0 || Measure(f, para) <= wrapWidth) {
+    rtl = anyRtl && bidi::ParagraphRtl(para);
+    if (start == 0) out.rtl = rtl;
+    if (wrapWidth <= 0 || measure(para) <= wrapWidth) {
       push(para);
     } else {
       std::string line;
@@ -78,7 +149,7 @@ const TextLayout& FontLibrary::Layout(const std::string& text, bool serif, bool 
         if (j == std::string::npos) j = para.size();
         std::string word = para.substr(i, j - i);
         const std::string candidate = line.empty() ? word : line + " " + word;
-        if (Measure(f, candidate) <= wrapWidth) {
+        if (measure(candidate) <= wrapWidth) {
           line = candidate;
         } else {
           if (!line.empty()) push(line);
@@ -88,7 +159,7 @@ const TextLayout& FontLibrary::Layout(const std::string& text, bool serif, bool 
           size_t from = 0;
           for (;;) {
             size_t next = from;
-            while (next < word.size() && Measure(f, word.substr(from, next - from + Utf8Len(word[next]))) <= wrapWidth)
+            while (next < word.size() && measure(word.substr(from, next - from + Utf8Len(word[next]))) <= wrapWidth)
               next += Utf8Len(word[next]);
             if (next >= word.size()) break;  // the rest fits on the line
             const size_t cut = std::max(next, from + Utf8Len(word[from]));

@@ -7,6 +7,8 @@
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
+struct SDL_Color;
 
 namespace augur {
 
@@ -16,6 +18,10 @@ struct TextLayout {
   int lineHeight = 0;
   int width = 0;   // widest line
   int height = 0;  // lines × line height
+  // Lines of a paragraph running right to left (by its first strong letter): drawn from the
+  // right, aligned to the right; `rtl` is the first paragraph's.
+  std::vector<bool> lineRtl;
+  bool rtl = false;
 };
 
 class FontLibrary {
@@ -27,7 +33,8 @@ class FontLibrary {
 
   bool ok() const { return ok_; }
   TTF_Font* Font(bool serif, bool bold, int px);
-  // Breaks at spaces (and inside words longer than the width); "\n" starts a new line.
+  // Breaks at spaces (and inside words longer than the width); "\n" starts a new line. Lines keep
+  // their logical order; RenderLine puts each in the order it reads.
   const TextLayout& Layout(const std::string& text, bool serif, bool bold, int px, int wrapWidth);
 
   // A label's text fitted to its box (pixels): drawn at `px` times the user's text `scale`,
@@ -42,6 +49,12 @@ class FontLibrary {
   Fitted Fit(const std::string& text, bool serif, bool bold, int px, float scale, bool wrap, bool shrink, int boxW,
              int boxH);
   static size_t Pieces(const TextLayout& layout);
+
+  // One line of a layout drawn in `ink` (a new surface the caller frees; nullptr for nothing),
+  // its runs right to left or left to right as they read, in a paragraph running right to left
+  // when `rtl`; and the width it draws at.
+  SDL_Surface* RenderLine(bool serif, bool bold, int px, const std::string& line, bool rtl, const SDL_Color& ink);
+  int LineWidth(bool serif, bool bold, int px, const std::string& line, bool rtl);
 
  private:
   std::filesystem::path dir_;

@@ -119,6 +119,9 @@ bool Orientation(float exX, float exY, float eyX, float eyY, double& angle, int&
   return false;
 }
 
+// Text set to the left starts at the right in a paragraph running right to left.
+HAlign LineAlign(HAlign a, bool rtl) { return rtl && a == HAlign::Left ? HAlign::Right : a; }
+
 }  // namespace
 
 SDL_Texture* Renderer::TextTexture(const Label& label, Color color, int px, int wrapWidth, int& w, int& h,
@@ -132,20 +135,22 @@ SDL_Texture* Renderer::TextTexture(const Label& label, Color color, int px, int 
   auto& c = texts_[key];
   c.used = true;
   if (!c.texture) {
-    TTF_Font* font = fonts_.Font(label.serif, label.bold, px);
-    if (!font || layout->lines.empty() || layout->width <= 0) return nullptr;
+    if (!fonts_.Font(label.serif, label.bold, px) || layout->lines.empty() || layout->width <= 0) return nullptr;
     SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, layout->width, layout->height, 32, SDL_PIXELFORMAT_ABGR8888);
     if (!all) return nullptr;
     SDL_FillRect(all, nullptr, 0);
     SDL_SetSurfaceBlendMode(all, SDL_BLENDMODE_NONE);
     for (size_t i = 0; i < layout->lines.size(); ++i) {
       if (layout->lines[i].empty()) continue;
-      SDL_Surface* line = TTF_RenderUTF8_Blended(font, layout->lines[i].c_str(), SDL_Color{ink.r, ink.g, ink.b, 255});
+      const bool rtl = layout->lineRtl[i];
+      SDL_Surface* line =
+          fonts_.RenderLine(label.serif, label.bold, px, layout->lines[i], rtl, SDL_Color{ink.r, ink.g, ink.b, 255});
       if (!line) continue;
       SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+      const HAlign a = LineAlign(label.hAlign, rtl);
       int x = 0;
-      if (label.hAlign == HAlign::Center) x = (layout->width - line->w) / 2;
-      if (label.hAlign == HAlign::Right) x = layout->width - line->w;
+      if (a == HAlign::Center) x = (layout->width - line->w) / 2;
+      if (a == HAlign::Right) x = layout->width - line->w;
       SDL_Rect dst{x, static_cast<int>(i) * layout->lineHeight, line->w, line->h};
       SDL_BlitSurface(line, nullptr, all, &dst);
       SDL_FreeSurface(line);
@@ -657,9 +662,10 @@ void Renderer::DrawLabel(const Node& n, const Label& label, const Affine& m, con
   SDL_Texture* tex = TextTexture(label, ink, px, wrapW, tw, th, layout);
   if (!tex) return;
   const float w = tw / pxPerUnit, h = th / pxPerUnit;
+  const HAlign a = LineAlign(label.hAlign, layout->rtl);
   float x0 = r.x;
-  if (label.hAlign == HAlign::Center) x0 = r.x + (r.w - w) / 2;
-  if (label.hAlign == HAlign::Right) x0 = r.x + r.w - w;
+  if (a == HAlign::Center) x0 = r.x + (r.w - w) / 2;
+  if (a == HAlign::Right) x0 = r.x + r.w - w;
   float y0 = r.y + r.h - h;
   if (label.vAlign == VAlign::Middle) y0 = r.y + (r.h - h) / 2;
   if (label.vAlign == VAlign::Bottom) y0 = r.y;
