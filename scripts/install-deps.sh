@@ -2,14 +2,14 @@
 # Installs the Debian packages Augur needs, only those that are missing, by tier:
 #   run   building and running the app (scripts/run.sh)
 #   test  the tests too: GoogleTest, a virtual X server, window tools, picture tools, the
-#         packaging checks (scripts/test.sh)
+#         packaging checks, fonts for Devanagari, Thai, CJK, Hangul and emoji (scripts/test.sh)
 #   ci    CI too: clang, libFuzzer, Google Benchmark (.ci/run)
 # usage: install-deps.sh [run|test|ci]   (default: test)
 set -euo pipefail
 tier=${1:-test}
 run=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfribidi-dev
+  libsdl2-dev libsdl2-ttf-dev libfribidi-dev libfontconfig-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libopencv-imgcodecs-dev opencv-data
   libpng-dev libjpeg62-turbo-dev libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libnova-dev fonts-dejavu-core
@@ -18,6 +18,7 @@ test=(
   libgtest-dev libgmock-dev sqlite3
   xvfb xdotool xauth x11-utils xfonts-base imagemagick
   desktop-file-utils appstream file debootstrap dpkg-dev
+  fonts-noto-ui-core fonts-wqy-microhei fonts-symbola
 )
 ci=(clang libfuzzer-14-dev clang-format libbenchmark-dev git)
 case $tier in

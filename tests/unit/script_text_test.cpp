@@ -1,10 +1,12 @@
 // Text in every script: right-to-left paragraphs read from the right, wrap in reading order and
-// sit at the right of a left-set box.
+// sit at the right of a left-set box; letters the app's fonts lack come from installed fonts.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -52,11 +54,12 @@ Ink Draw(const std::string& line, bool rtl, int px = 40) {
   return ink;
 }
 
-// How unlike `part` is to `whole` with `part` laid at column `dx` of it (mean coverage difference).
-double Unlike(const Ink& whole, const Ink& part, int dx) {
+// How unlike `part` is to `whole` with `part` laid at column `dx`, row `dy` of it (mean
+// coverage difference).
+double Unlike(const Ink& whole, const Ink& part, int dx, int dy = 0) {
   long sum = 0, n = 0;
   for (int y = 0; y < part.h; ++y)
-    for (int x = 0; x < part.w; ++x, ++n) sum += std::abs(whole.At(x + dx, y) - part.At(x, y));
+    for (int x = 0; x < part.w; ++x, ++n) sum += std::abs(whole.At(x + dx, y + dy) - part.At(x, y));
   return n ? static_cast<double>(sum) / n : 1e9;
 }
 
@@ -206,6 +209,55 @@ TEST(ScriptTextTest, RightToLeftTextStartsAtTheRightOfALeftSetBox) {
     // The box spans columns 20..520.
     EXPECT_EQ(lo < 40, c.atLeft) << lo;
     EXPECT_EQ(hi > 500, c.atRight) << hi;
+  }
+}
+
+// A letter the app's fonts lack is drawn from an installed font that has it, never as the empty
+// box the app's font draws for a code point no font has. A row whose font is not installed
+// (scripts/install-deps.sh installs them for the tests) is skipped, saying which.
+TEST(ScriptTextTest, LettersTheAppsFontLacksComeFromAnInstalledFont) {
+  struct Case {
+    const char* script;
+    std::string text;
+    const char* font;  // a file its font package installs
+  } cases[] = {
+      {"Devanagari", "\xE0\xA4\x86\xE0\xA4\x9C", "/usr/share/fonts/truetype/noto/NotoSansDevanagariUI-Regular.ttf"},
+      {"Chinese", "\xE4\xBB\x8A\xE5\xA4\xA9", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
+      {"Japanese", "\xE3\x81\x8D\xE3\x82\x87\xE3\x81\x86", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
+      {"Korean", "\xEC\x98\xA4\xEB\x8A\x98", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"},
+      {"Thai", "\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\x99\xE0\xB8\x99\xE0\xB8\xB5\xE0\xB9\x89",
+       "/usr/share/fonts/truetype/noto/NotoSansThaiUI-Regular.ttf"},
+      {"an emoji", "\xF0\x9F\x94\xAE", "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"},
+  };
+  // U+0378 is assigned to nothing: every font lacks it and the app's draws its box.
+  const Ink box = Draw("\xCD\xB8", false);
+  ASSERT_GT(box.w, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    if (!std::filesystem::exists(c.font)) {
+      std::cout << "[  SKIPPED ] " << c.script << ": " << c.font << " is not installed\n";
+      continue;
+    }
+    // Each letter alone: ink, and not the box.
+    for (size_t i = 0; i < c.text.size();) {
+      size_t n = 1;
+      while (i + n < c.text.size() && (static_cast<unsigned char>(c.text[i + n]) & 0xC0) == 0x80) ++n;
+      const std::string letter = c.text.substr(i, n);
+      i += n;
+      const Ink ink = Draw(letter, false);
+      long sum = 0;
+      for (std::uint8_t a : ink.alpha) sum += a;
+      EXPECT_GT(sum, 255 * 20) << "no ink for " << letter;
+      if (ink.w == box.w && ink.h == box.h) {
+        EXPECT_GT(Unlike(ink, box, 0), 8) << letter << " is drawn as the box";
+      }
+    }
+    // After a Latin word, the letters come after it, the word drawn as it is alone.
+    const Ink line = Draw("Today " + c.text, false), latin = Draw("Today", false);
+    double best = 1e9;
+    for (int dy = 0; dy + latin.h <= line.h; ++dy) best = std::min(best, Unlike(line, latin, 0, dy));
+    EXPECT_LT(best, 2) << "the Latin word is not at the start";
+    EXPECT_GT(line.w, latin.w + 20);
   }
 }
 

@@ -6,6 +6,20 @@
 
 namespace augur::bidi {
 
+char32_t NextChar(std::string_view s, size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  char32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+  bool ok = n != 0 && i + n <= s.size();
+  for (size_t k = 1; ok && k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    ok = (b & 0xC0) == 0x80;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += ok ? n : 1;
+  return ok ? cp : 0xFFFD;
+}
+
 namespace {
 
 struct Decoded {
@@ -13,25 +27,13 @@ struct Decoded {
   std::vector<size_t> offsets;  // byte offset of each character, and the end
 };
 
-// UTF-8 to code points; a malformed byte stands for itself as U+FFFD.
+// UTF-8 to code points.
 Decoded Decode(std::string_view s) {
   Decoded d;
   d.chars.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    FriBidiChar cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-    bool ok = n != 0 && i + n <= s.size();
-    for (size_t k = 1; ok && k < n; ++k) {
-      const auto b = static_cast<unsigned char>(s[i + k]);
-      ok = (b & 0xC0) == 0x80;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (!ok) n = 1, cp = 0xFFFD;
+  for (size_t i = 0; i < s.size();) {
     d.offsets.push_back(i);
-    d.chars.push_back(cp);
-    i += n;
+    d.chars.push_back(NextChar(s, i));
   }
   d.offsets.push_back(s.size());
   return d;

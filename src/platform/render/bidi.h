@@ -6,6 +6,9 @@
 
 namespace augur::bidi {
 
+// The UTF-8 character at `i` (a malformed byte stands for itself as U+FFFD); moves `i` past it.
+char32_t NextChar(std::string_view s, size_t& i);
+
 // Whether `text` holds a right-to-left letter (Hebrew, Arabic, Syriac, Thaana and the like); text
 // without one is drawn as it is.
 bool HasRtl(std::string_view text);

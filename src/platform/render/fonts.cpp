@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "platform/render/bidi.h"
 #include "platform/services/log.h"
@@ -22,6 +23,8 @@ FontLibrary::FontLibrary(std::filesystem::path fontDir) : dir_(std::move(fontDir
 FontLibrary::~FontLibrary() {
   for (auto& [key, font] : fonts_)
     if (font) TTF_CloseFont(font);
+  for (auto& [key, font] : fallbackFonts_)
+    if (font) TTF_CloseFont(font);
 }
 
 TTF_Font* FontLibrary::Font(bool serif, bool bold, int px) {
@@ -38,69 +41,128 @@ TTF_Font* FontLibrary::Font(bool serif, bool bold, int px) {
 
 namespace {
 
-// The ISO 15924 script the shaper is given for a run: right-to-left runs are Hebrew or Arabic
-// (Syriac and Thaana shape as Arabic does), the rest its letters' own.
-const char* RunScript(std::string_view run, bool rtl) {
-  if (!rtl) return "Zzzz";  // unknown: as a font shapes by default
-  for (size_t i = 0; i + 1 < run.size(); ++i) {
-    const auto c = static_cast<unsigned char>(run[i]);
-    if (c == 0xD6 || c == 0xD7) return "Hebr";
-    if (c >= 0xD8 && c <= 0xDF) return "Arab";
-    if (c == 0xEF && static_cast<unsigned char>(run[i + 1]) == 0xAC) return "Hebr";  // U+FB00..U+FB3F
-  }
-  return "Arab";
+// The ISO 15924 script the shaper is given for a letter, nullptr for one any script uses.
+const char* ScriptOf(char32_t cp) {
+  struct Range {
+    char32_t from, to;
+    const char* script;
+  };
+  static constexpr Range kRanges[] = {
+      {0x0590, 0x05FF, "Hebr"}, {0x0600, 0x08FF, "Arab"}, {0x0900, 0x097F, "Deva"}, {0x0980, 0x09FF, "Beng"},
+      {0x0E00, 0x0E7F, "Thai"}, {0x1100, 0x11FF, "Hang"}, {0x3040, 0x309F, "Hira"}, {0x30A0, 0x30FF, "Kana"},
+      {0x3130, 0x318F, "Hang"}, {0x3400, 0x4DBF, "Hani"}, {0x4E00, 0x9FFF, "Hani"}, {0xAC00, 0xD7AF, "Hang"},
+      {0xFB1D, 0xFB4F, "Hebr"}, {0xFB50, 0xFDFF, "Arab"}, {0xFE70, 0xFEFF, "Arab"},
+  };
+  for (const Range& r : kRanges)
+    if (cp >= r.from && cp <= r.to) return r.script;
+  return nullptr;
 }
 
-// Sets how `f` shapes the run that follows.
-void Shape(TTF_Font* f, std::string_view run, bool rtl) {
-  TTF_SetFontDirection(f, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-  TTF_SetFontScriptName(f, RunScript(run, rtl));
+// Spaces, joiners and marks that go on in the font of the letter before them.
+bool Follows(char32_t cp) {
+  return cp == ' ' || cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+         (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1F3FB && cp <= 0x1F3FF);
 }
 
-int Measure(TTF_Font* f, const std::string& s, bool rtl = false) {
+bool Plain(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+int Measure(TTF_Font* f, const std::string& s) {
   int w = 0, h = 0;
-  Shape(f, s, rtl);
   if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
   return w;
 }
 
 }  // namespace
 
+TTF_Font* FontLibrary::FallbackFont(const FontFallback::Face& face, int px) {
+  const auto key = std::make_pair(face, px);
+  auto it = fallbackFonts_.find(key);
+  if (it != fallbackFonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+  if (!f) log::Warning("Font could not be opened: " + face.file);
+  return fallbackFonts_[key] = f;
+}
+
+// The pieces of `line` from left to right, each one way and in one font: the bidi runs, split
+// where a letter the app's font lacks is found in an installed font that has it.
+std::vector<FontLibrary::Span> FontLibrary::Spans(bool serif, bool bold, int px, const std::string& line, bool rtl) {
+  std::vector<Span> spans;
+  TTF_Font* main = Font(serif, bold, px);
+  if (!main || line.empty()) return spans;
+  for (const bidi::Run& run : bidi::VisualRuns(line, rtl)) {
+    const std::string_view text(line.data() + run.start, run.size);
+    const size_t first = spans.size();
+    if (Plain(text)) {
+      spans.push_back({main, std::string(text), run.rtl, nullptr});
+    } else {
+      size_t i = 0;
+      while (i < text.size()) {
+        const size_t at = i;
+        const char32_t cp = bidi::NextChar(text, i);
+        TTF_Font* f = main;
+        if (spans.size() > first && Follows(cp)) {
+          f = spans.back().font;
+        } else if (!TTF_GlyphIsProvided32(main, cp)) {
+          if (const FontFallback::Face* face = fallback_.For(cp, serif, bold)) f = FallbackFont(*face, px);
+          if (!f) f = main;
+        }
+        if (spans.size() == first || spans.back().font != f) spans.push_back({f, {}, run.rtl, nullptr});
+        spans.back().text.append(text.substr(at, i - at));
+        if (!spans.back().script) spans.back().script = ScriptOf(cp);
+      }
+    }
+    // A right-to-left run's pieces are drawn last first.
+    if (run.rtl) std::reverse(spans.begin() + static_cast<std::ptrdiff_t>(first), spans.end());
+  }
+  for (Span& s : spans)
+    if (!s.script) s.script = s.rtl ? "Arab" : "Zzzz";  // unknown: as a font shapes by default
+  return spans;
+}
+
 int FontLibrary::LineWidth(bool serif, bool bold, int px, const std::string& line, bool rtl) {
-  TTF_Font* f = Font(serif, bold, px);
-  if (!f) return 0;
   int w = 0;
-  for (const bidi::Run& run : bidi::VisualRuns(line, rtl)) w += Measure(f, line.substr(run.start, run.size), run.rtl);
+  for (const Span& s : Spans(serif, bold, px, line, rtl)) {
+    TTF_SetFontDirection(s.font, s.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(s.font, s.script);
+    w += Measure(s.font, s.text);
+  }
   return w;
 }
 
 SDL_Surface* FontLibrary::RenderLine(bool serif, bool bold, int px, const std::string& line, bool rtl,
                                      const SDL_Color& ink) {
-  TTF_Font* f = Font(serif, bold, px);
-  if (!f || line.empty()) return nullptr;
-  std::vector<SDL_Surface*> parts;
-  int w = 0, h = 0;
-  for (const bidi::Run& run : bidi::VisualRuns(line, rtl)) {
-    const std::string text = line.substr(run.start, run.size);
-    Shape(f, text, run.rtl);
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), ink);
+  struct Part {
+    SDL_Surface* s;
+    int ascent;
+  };
+  std::vector<Part> parts;
+  int w = 0, top = 0;
+  for (const Span& span : Spans(serif, bold, px, line, rtl)) {
+    TTF_SetFontDirection(span.font, span.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(span.font, span.script);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(span.font, span.text.c_str(), ink);
     if (!s) continue;
-    parts.push_back(s);
+    parts.push_back({s, TTF_FontAscent(span.font)});
     w += s->w;
-    h = std::max(h, s->h);
+    top = std::max(top, parts.back().ascent);
   }
-  if (parts.size() == 1) return parts[0];
+  if (parts.size() == 1) return parts[0].s;
+  // Pieces in other fonts share the line's baseline.
+  int h = 0;
+  for (const Part& p : parts) h = std::max(h, top - p.ascent + p.s->h);
   SDL_Surface* out = parts.empty() ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (out) SDL_FillRect(out, nullptr, 0);
   int x = 0;
-  for (SDL_Surface* s : parts) {
+  for (const Part& p : parts) {
     if (out) {
-      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-      SDL_Rect dst{x, 0, s->w, s->h};
-      SDL_BlitSurface(s, nullptr, out, &dst);
+      SDL_SetSurfaceBlendMode(p.s, SDL_BLENDMODE_NONE);
+      SDL_Rect dst{x, top - p.ascent, p.s->w, p.s->h};
+      SDL_BlitSurface(p.s, nullptr, out, &dst);
     }
-    x += s->w;
-    SDL_FreeSurface(s);
+    x += p.s->w;
+    SDL_FreeSurface(p.s);
   }
   return out;
 }
@@ -123,10 +185,10 @@ const TextLayout& FontLibrary::Layout(const std::string& text, bool serif, bool 
   TTF_Font* f = Font(serif, bold, px);
   if (!f) return layouts_[key] = out;
   out.lineHeight = TTF_FontLineSkip(f);
-  const bool anyRtl = bidi::HasRtl(text);
+  const bool anyRtl = bidi::HasRtl(text), plain = Plain(text);
   bool rtl = false;  // the paragraph's direction
-  // Lines are measured as drawn: a line mixing directions in runs, the rest in one piece.
-  auto measure = [&](const std::string& s) { return anyRtl ? LineWidth(serif, bold, px, s, rtl) : Measure(f, s); };
+  // Lines are measured as drawn, in runs of one direction and one font; plain ASCII in one piece.
+  auto measure = [&](const std::string& s) { return plain ? Measure(f, s) : LineWidth(serif, bold, px, s, rtl); };
   auto push = [&](const std::string& line) {
     out.lines.push_back(line);
     out.widths.push_back(measure(line));

@@ -4,7 +4,10 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
+
+#include "platform/render/font_fallback.h"
 
 typedef struct _TTF_Font TTF_Font;
 struct SDL_Surface;
@@ -61,6 +64,17 @@ class FontLibrary {
   bool ok_ = false;
   std::map<std::tuple<bool, bool, int>, TTF_Font*> fonts_;
   std::map<std::tuple<std::string, bool, bool, int, int>, TextLayout> layouts_;
+  // A piece of a line drawn one way in one font (the shaper's script: ISO 15924).
+  struct Span {
+    TTF_Font* font = nullptr;
+    std::string text;
+    bool rtl = false;
+    const char* script = nullptr;
+  };
+  std::vector<Span> Spans(bool serif, bool bold, int px, const std::string& line, bool rtl);
+  TTF_Font* FallbackFont(const FontFallback::Face& face, int px);
+  FontFallback fallback_;
+  std::map<std::pair<FontFallback::Face, int>, TTF_Font*> fallbackFonts_;
 };
 
 }  // namespace augur
