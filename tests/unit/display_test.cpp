@@ -3,6 +3,8 @@
 // Display screen's choices kept across a restart.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -70,6 +72,7 @@ TEST(DisplayTextSizeTest, TextIsReLaidOutInsideItsBoxAtEverySize) {
       if (!c.shrink) {
         EXPECT_GE(fitted.px, c.px) << "larger text never draws smaller than the scene says";
       }
+      EXPECT_GE(fitted.px, base.px) << "no text draws smaller than it does at 100 %";
       if (c.shrink && fitsAtBase) {
         EXPECT_LE(FontLibrary::Pieces(*fitted.layout), FontLibrary::Pieces(*base.layout)) << "no word cut in two";
         if (c.serif) {
@@ -80,6 +83,20 @@ TEST(DisplayTextSizeTest, TextIsReLaidOutInsideItsBoxAtEverySize) {
         EXPECT_EQ(fitted.px, static_cast<int>(std::lround(c.px * scale)));
       }
     }
+  }
+}
+
+// A fitted size is also held at the least it is given (what the label shows at 100 % in a window
+// whose column draws text larger), in a box too small for it.
+TEST(DisplayTextSizeTest, AFittedSizeKeepsTheLeastItIsGiven) {
+  FontLibrary fonts(std::filesystem::path(AUGUR_BUILD_ASSETS) / "fonts");
+  ASSERT_TRUE(fonts.ok());
+  for (bool shrink : {false, true}) {
+    const auto free = fonts.Fit("Three cards for your day", false, false, 30, 1.5f, true, shrink, 100, 40);
+    const auto held = fonts.Fit("Three cards for your day", false, false, 30, 1.5f, true, shrink, 100, 40, 38);
+    EXPECT_LT(free.px, 38) << "the box is too small for 38 px";
+    EXPECT_EQ(held.px, 38);
+    EXPECT_EQ(held.layout, &fonts.Layout("Three cards for your day", false, false, 38, 100));
   }
 }
 
@@ -214,6 +231,61 @@ TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
   EXPECT_NE(Extremes(normal, onButton).second, ToRgb(Appearance::kTextOnAccent));
 }
 
+// High contrast inks a text for what lies under it: dark on a light picture (a gold badge), light
+// on a dark one and on the sky.
+TEST(DisplayThemeTest, TextOnAPictureTakesTheInkThatReadsOnIt) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [
+        {"name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "Background", "role": "background", "raycast": false}]},
+        {"name": "Badge", "rect": {"pos": [0, 200], "size": [200, 200]}, "components": [{"type": "Image", "sprite": "PsychBadge"}],
+         "children": [{"name": "Letter", "rect": {"anchor": "center", "size": [120, 120]},
+                       "components": [{"type": "Label", "text": "B", "fontSize": 100, "bold": true, "color": "#FFFFFF"}]}]},
+        {"name": "Sign", "rect": {"pos": [0, -200], "size": [200, 200]}, "components": [{"type": "Image", "sprite": "DailySignAries"}],
+         "children": [{"name": "Letter", "rect": {"anchor": "center", "size": [120, 120]},
+                       "components": [{"type": "Label", "text": "B", "fontSize": 100, "bold": true, "color": "#2B1D5C"}]}]}
+      ]}})";
+  TestApp t(scene);
+  ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+  App& app = t.app();
+  const Picture contrast = DrawAt540x960(app, true);
+  const Rect badge = app.root()->FindPath("Badge/Letter")->WorldRect();
+  const Rect sign = app.root()->FindPath("Sign/Letter")->WorldRect();
+  EXPECT_EQ(Extremes(contrast, badge).second, ToRgb(Appearance::kTextOnAccent)) << "black on the gold badge";
+  EXPECT_EQ(Extremes(contrast, sign).first, ToRgb(Appearance::kText)) << "white on the dark sign";
+}
+
+// Labels of one group are drawn at one size, the one the tightest of them fits; a label outside
+// it keeps its own.
+TEST(DisplayTextSizeTest, ALabelGroupIsDrawnAtOneSize) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [
+        {"name": "Short", "rect": {"pos": [0, 200], "size": [300, 60]},
+         "components": [{"type": "Label", "text": "Today", "fontSize": 40, "shrink": true, "group": "days"}]},
+        {"name": "Long", "rect": {"pos": [0, 100], "size": [300, 60]},
+         "components": [{"type": "Label", "text": "The day after tomorrow", "fontSize": 40, "shrink": true, "group": "days"}]},
+        {"name": "Alone", "rect": {"pos": [0, 0], "size": [300, 60]},
+         "components": [{"type": "Label", "text": "Today", "fontSize": 40, "shrink": true}]}
+      ]}})";
+  TestApp t(scene);
+  ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+  App& app = t.app();
+  for (float scale : kScales) {
+    SCOPED_TRACE(scale);
+    app.appearance().textScale = scale;
+    OffscreenTarget target(540, 960);
+    Renderer renderer(target.renderer(), app.fonts());
+    renderer.SetAppearance(&app.appearance());
+    std::map<std::string, int> px;
+    renderer.SetTextProbe([&](const Renderer::DrawnText& d) { px[d.node->name()] = d.px; }, false);
+    renderer.Draw(app.root(), 540, 960, app.canvasScale());
+    ASSERT_EQ(px.size(), 3u);
+    EXPECT_EQ(px["Short"], px["Long"]);
+    EXPECT_LT(px["Long"], px["Alone"]) << "the long text needs a smaller size than the short one alone";
+  }
+}
+
 // High contrast draws what the scene declares a picture to be, whatever the picture is called.
 TEST(DisplayThemeTest, TheLookFollowsTheDeclaredRoleNotThePictureName) {
   struct Case {
@@ -327,6 +399,25 @@ TEST(DisplayScreenTest, ChoicesApplyAtOnceAndAreKeptAcrossARestart) {
   ASSERT_EQ(t.Run({"restart", "frames 1"}), "");
   EXPECT_FLOAT_EQ(t.app().appearance().textScale, 1.5f);
   ASSERT_EQ(t.Run({"expect Display.textSize == 150"}), "");
+}
+
+TEST(DisplayThemeTest, ContrastIsTheRatioOfRelativeLuminances) {
+  struct Case {
+    Color a, b;
+    float ratio;
+  };
+  const Case cases[] = {
+      {{1, 1, 1, 1}, {0, 0, 0, 1}, 21.0f},
+      {{0, 0, 0, 1}, {1, 1, 1, 1}, 21.0f},
+      {{0.3f, 0.6f, 0.2f, 1}, {0.3f, 0.6f, 0.2f, 1}, 1.0f},
+      {{0x76 / 255.0f, 0x76 / 255.0f, 0x76 / 255.0f, 1}, {1, 1, 1, 1}, 4.54f},  // the lightest grey readable on white
+      {{1, 0, 0, 1}, {1, 1, 1, 1}, 4.0f},
+      {{0, 0, 1, 1}, {0, 0, 0, 1}, 2.44f},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(Appearance::Contrast(c.a, c.b), c.ratio, 0.01f) << c.ratio;
+  // The theme's own pairs: white on its gold would not do; black on it does.
+  EXPECT_LT(Appearance::Contrast(Appearance::kText, Appearance::kAccent), 4.5f);
+  EXPECT_GE(Appearance::Contrast(Appearance::kTextOnAccent, Appearance::kAccent), 7.0f);
 }
 
 TEST(DisplayTextSizeTest, AnyStoredNumberMapsToTheNearestOfferedSize) {

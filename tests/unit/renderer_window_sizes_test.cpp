@@ -2,6 +2,7 @@
 // and every control a user can reach lies inside the window and is not covered.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@ const Size kSizes[] = {{320, 480},
                        {2048, 1536},
                        {1024, 600},
                        {1280, 720},
+                       {1280, 600},
                        {1280, 800},
                        {1000, 1000},
                        {1920, 1080},
@@ -170,7 +172,62 @@ std::vector<std::string> Problems(App& app, const Size& size, const std::vector<
   return out;
 }
 
+using DrawnTexts = std::map<const Node*, Renderer::DrawnText>;
+
+// Body text: the labels a list measures and wraps, not titles, captions and buttons fitted to a box.
+bool IsBody(const Node* n) {
+  const auto* label = n->Get<Label>();
+  return label && !label->shrinkToFit && !label->serif && label->wrap && n->parent() &&
+         n->parent()->Get<VerticalLayout>();
+}
+
+std::string Named(const Node* n) {
+  const auto* label = n->Get<Label>();
+  return n->Path() + " \"" + (label ? label->text.substr(0, 40) : "") + "\"";
+}
+
+// The ratio of a text's ink, laid over what was under it at its opacity, to that.
+float DrawnContrast(const Renderer::DrawnText& t) {
+  const Color& u = t.under;
+  const float a = t.ink.a;
+  const Color seen{t.ink.r * a + u.r * (1 - a), t.ink.g * a + u.g * (1 - a), t.ink.b * a + u.b * (1 - a), 1};
+  return Appearance::Contrast(seen, u);
+}
+
+// Texts that shrank from `before` to `after` (labels drawn in both), one line each.
+void ExpectNoSmaller(const DrawnTexts& before, const DrawnTexts& after, bool bodyOnly, const std::string& what) {
+  for (const auto& [node, t] : after) {
+    auto it = before.find(node);
+    if (it == before.end() || (bodyOnly && !IsBody(node))) continue;
+    EXPECT_GE(t.px, it->second.px) << what << ": " << Named(node);
+  }
+}
+
+// Every drawn text in high contrast reaches 4.5:1 on what lies under it (no glyph drawn: nothing
+// to read).
+void ExpectReadable(const DrawnTexts& contrast, const std::string& what) {
+  for (const auto& [node, t] : contrast) {
+    if (t.under.a > 0) {
+      EXPECT_GE(DrawnContrast(t), 4.5f) << what << ": " << Named(node);
+    }
+  }
+}
+
+// Body text in high contrast reaches 7:1 where the normal theme already does.
+void ExpectAsReadableAsNormal(const DrawnTexts& contrast, const DrawnTexts& normal, const std::string& what) {
+  for (const auto& [node, t] : contrast) {
+    auto it = normal.find(node);
+    if (t.under.a <= 0 || it == normal.end() || it->second.under.a <= 0 || !IsBody(node)) continue;
+    if (DrawnContrast(it->second) >= 7) {
+      EXPECT_GE(DrawnContrast(t), 7.0f) << what << ": " << Named(node) << " reaches 7:1 in the normal theme";
+    }
+  }
+}
+
 // Opens every screen after the `look` lines (the user's display choices) and resizes the window.
+// At the largest text, each size also draws one frame at 100 % in the normal theme, to which the
+// text sizes and contrasts are compared; at 100 %, body text in landscape is compared with a
+// 540×960 phone's.
 void SweepEveryScreen(const std::vector<std::string>& look) {
   testing::QuietLog quiet;
   for (const ScreenCase& s : Screens()) {
@@ -183,6 +240,7 @@ void SweepEveryScreen(const std::vector<std::string>& look) {
     lines.insert(lines.end(), s.open.begin(), s.open.end());
     for (const std::string& line : lines) ASSERT_EQ(t.Run({line}), "") << s.what;
     App& app = t.app();
+    DrawnTexts atPhone;
     // The window is resized while the screen stays open, as a user drags its corner.
     for (const Size& size : kSizes) {
       app.services().screen.width = size.w;
@@ -192,9 +250,41 @@ void SweepEveryScreen(const std::vector<std::string>& look) {
       ASSERT_NE(target.renderer(), nullptr);
       Renderer renderer(target.renderer(), app.fonts());
       renderer.SetAppearance(&app.appearance());
-      for (int frame = 0; frame < 2; ++frame)
-        app.Frame(1.0 / 60, [&] { renderer.Draw(app.root(), size.w, size.h, app.canvasScale()); });
+      // The last frame's texts; what lay under them is read back for the contrast check only.
+      DrawnTexts texts;
+      const bool readBack = app.appearance().highContrast;
+      auto draw = [&](int frames) {
+        texts.clear();
+        for (int frame = 0; frame < frames; ++frame) {
+          if (frame == frames - 1)
+            renderer.SetTextProbe([&](const Renderer::DrawnText& drawn) { texts[drawn.node] = drawn; }, readBack);
+          app.Frame(1.0 / 60, [&] { renderer.Draw(app.root(), size.w, size.h, app.canvasScale()); });
+        }
+        renderer.SetTextProbe({}, false);
+        return texts;
+      };
+      const DrawnTexts shown = draw(2);
       for (const std::string& p : Problems(app, size, s.controls)) ADD_FAILURE() << s.what << ": " << p;
+      const std::string at = std::string(s.what) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+      Appearance& chosen = app.appearance();
+      // The phone, tablet, landscape and notched sizes and the smallest window are compared with
+      // 100 % in the normal theme (a frame more each: the sweep stays quick).
+      const bool compared = (size.w == 540 && size.h == 960) || (size.w == 1536 && size.h == 2048) ||
+                            (size.w == 1280 && size.h <= 720) || size.w == 320 || !(size.safe == SafeArea{});
+      if (chosen.highContrast) ExpectReadable(shown, at + " in high contrast");
+      if ((chosen.textScale > 1 || chosen.highContrast) && compared) {
+        const Appearance kept = chosen;
+        chosen.textScale = 1;
+        chosen.highContrast = false;
+        const DrawnTexts plain = draw(1);
+        chosen = kept;
+        if (kept.textScale > 1) ExpectNoSmaller(plain, shown, false, at + " at the larger text");
+        if (kept.highContrast) ExpectAsReadableAsNormal(shown, plain, at + " in high contrast");
+      } else if (size.w == 540 && size.h == 960) {
+        atPhone = shown;
+      } else if (size.w > size.h && size.h >= 600 && size.w >= 1280) {
+        ExpectNoSmaller(atPhone, shown, true, at + " beside 540x960");
+      }
     }
   }
 }

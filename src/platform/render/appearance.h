@@ -13,6 +13,10 @@ struct Appearance {
 
   float textScale = 1;
   bool highContrast = false;
+  // Set by the layout: a wide window's column draws text larger than its canvas scale would.
+  float windowTextScale = 1;
+  // What every label's size is multiplied by: the user's choice times the window's.
+  float TextScale() const { return textScale * windowTextScale; }
 
   // The percent offered nearest to `percent` (a stored value from elsewhere, an absent key's 0).
   static int NearestTextSize(int percent);
@@ -33,6 +37,9 @@ struct Appearance {
   static constexpr Color kTextOnAccent{0, 0, 0, 1};
   static constexpr Color kFocusRing{1, 0.9f, 0, 1};
   static constexpr Color kNormalFocusRing{0xE8 / 255.0f, 0xC3 / 255.0f, 0x6A / 255.0f, 1};
+
+  // The contrast ratio of two opaque colours, 1 to 21, by their relative luminance (sRGB).
+  static float Contrast(Color a, Color b);
 
   // The colour a label is drawn in: its own, or the theme's (keeping its opacity, which fades).
   Color TextColor(Color own, bool serif, bool onAccent) const;

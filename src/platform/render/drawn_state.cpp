@@ -57,6 +57,7 @@ void AddComponent(Digest& d, const Component& c) {
     d.Add(label->wrap);
     d.Add(label->bold);
     d.Add(label->serif);
+    d.Add(std::string_view(label->group));
     d.Add(label->shrinkToFit);
   } else if (const auto* button = dynamic_cast<const Button*>(&c)) {
     d.Add(button->pressedLook);
@@ -89,6 +90,7 @@ void AddNode(Digest& d, const Node* n) {
 std::uint64_t DrawnState(const Node* root, const Appearance& look) {
   Digest d;
   d.Add(look.textScale);
+  d.Add(look.windowTextScale);
   d.Add(look.highContrast);
   if (root) AddNode(d, root);
   return d.value();

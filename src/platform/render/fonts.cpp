@@ -251,11 +251,13 @@ size_t FontLibrary::Pieces(const TextLayout& layout) {
   return n;
 }
 
-FontLibrary::Fitted FontLibrary::Fit(const std::string& text, bool serif, bool bold, int px, float scale, bool wrap,
-                                     bool shrink, int boxW, int boxH) {
+FontLibrary::Fitted FontLibrary::Fit(const std::string& text, bool serif, bool bold, float unrounded, float scale,
+                                     bool wrap, bool shrink, int boxW, int boxH, int least) {
   const int wrapW = wrap ? boxW : 0;
-  const int floor = shrink ? std::min(px, 8) : px;
-  int size = std::max(px, static_cast<int>(std::lround(px * std::max(scale, 0.0f))));
+  // Rounded once, after scaling: a size and its scaled one round the same way.
+  const int px = static_cast<int>(std::lround(unrounded));
+  const int floor = std::max(shrink ? std::min(px, 8) : px, least);
+  int size = std::max({px, floor, static_cast<int>(std::lround(unrounded * std::max(scale, 0.0f)))});
   // A label that fits its box by shrinking (a title, a button) grows only as far as it breaks no
   // word it did not break before, and a title in the display face as far as it keeps its lines:
   // a header on two lines or a word cut in two reads worse than a smaller size.

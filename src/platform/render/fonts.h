@@ -1,5 +1,6 @@
 #pragma once
 // Fonts and word wrapping. Text is laid out in pixels at the size it is drawn.
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -44,14 +45,16 @@ class FontLibrary {
   // wrapped at the box's width (when `wrap`), and lowered until it fits the box, but never below
   // `px` itself, so the larger text sizes never make a fixed box overflow; a `shrink` label cuts
   // no word it does not cut at `px` (a display-face title keeps its lines too) and goes on down
-  // to 8 px as it always did.
+  // to 8 px as it always did. Nor below `least` (what the label shows at a smaller scale).
   struct Fitted {
     int px = 0;
     const TextLayout* layout = nullptr;
   };
-  Fitted Fit(const std::string& text, bool serif, bool bold, int px, float scale, bool wrap, bool shrink, int boxW,
-             int boxH);
+  Fitted Fit(const std::string& text, bool serif, bool bold, float px, float scale, bool wrap, bool shrink, int boxW,
+             int boxH, int least = 0);
   static size_t Pieces(const TextLayout& layout);
+  // A box's whole pixels: a list sized to its text in units, scaled back, may come a hair short.
+  static int BoxPixels(float units, float pxPerUnit) { return static_cast<int>(std::floor(units * pxPerUnit + 1e-3f)); }
 
   // One line of a layout drawn in `ink` (a new surface the caller frees; nullptr for nothing),
   // its runs right to left or left to right as they read, in a paragraph running right to left

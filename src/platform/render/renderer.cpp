@@ -33,12 +33,80 @@ bool HoldsText(const Node* n) {
   return false;
 }
 
-// Whether the nearest frame behind a label is the high-contrast theme's yellow accent button.
-bool OnAccent(const Node* n) {
-  for (; n; n = n->parent())
-    if (const auto* img = n->Get<Image>(); img && img->sprite && !img->raw && img->slice > 0)
-      return img->role == ImageRole::Primary;
-  return false;
+// A value worked out from a picture's pixels, kept per picture and version: asked every frame.
+template <typename T>
+class PerPicture {
+ public:
+  template <typename F>
+  T Get(const Picture& p, F compute) {
+    if (auto it = seen_.find(p.id.value); it != seen_.end() && it->second.version == p.version) return it->second.value;
+    if (seen_.size() > 4096) seen_.clear();
+    const T value = compute(p);
+    seen_[p.id.value] = {p.version, value};
+    return value;
+  }
+
+ private:
+  struct Seen {
+    std::uint64_t version;
+    T value;
+  };
+  std::unordered_map<std::uint64_t, Seen> seen_;
+};
+
+// The average colour of a picture's opaque pixels.
+Color MeanColour(const Picture& p) {
+  static PerPicture<Color> kept;
+  return kept.Get(p, [](const Picture& q) {
+    double sum[3] = {0, 0, 0}, weight = 0;
+    if (q.rgba.size() == static_cast<size_t>(q.width) * q.height * 4)
+      for (size_t i = 0; i < q.rgba.size(); i += 4) {
+        const double a = q.rgba[i + 3] / 255.0;
+        for (int k = 0; k < 3; ++k) sum[k] += q.rgba[i + k] * a;
+        weight += a;
+      }
+    if (weight <= 0) return Color{0, 0, 0, 1};
+    return Color{static_cast<float>(sum[0] / weight / 255), static_cast<float>(sum[1] / weight / 255),
+                 static_cast<float>(sum[2] / weight / 255), 1};
+  });
+}
+
+// What the high-contrast theme paints behind a label: the nearest frame's flat block, or the
+// picture (a badge, a heart) or colour it lies on; the backdrop's black when nothing is.
+Color ThemeBehind(const Node* n) {
+  for (; n; n = n->parent()) {
+    const auto* img = n->Get<Image>();
+    if (!img || img->color.a <= 0) continue;
+    const Picture* pic = img->CurrentPicture();
+    if (!pic) {
+      if (img->color.a < 1) return Appearance::kPanel;  // a translucent block behind text turns into a panel
+      return img->color;
+    }
+    const bool sliced = img->slice > 0 && !img->raw && pic->width > 2 * img->slice && pic->height > 2 * img->slice;
+    const ImageRole role =
+        img->raw ? ImageRole::Picture : Appearance::DrawnRole(img->role, sliced, n->Get<Button>() != nullptr);
+    switch (role) {
+      case ImageRole::Background: return Appearance::kBackdrop;
+      case ImageRole::Primary: return Appearance::kAccent;
+      case ImageRole::Panel:
+      case ImageRole::Control:
+      case ImageRole::Selected: return Appearance::kPanel;
+      case ImageRole::Auto:
+      case ImageRole::Picture: {
+        if (pic->Empty()) continue;
+        const Color mean = MeanColour(*pic);
+        return {mean.r * img->color.r, mean.g * img->color.g, mean.b * img->color.b, 1};
+      }
+    }
+  }
+  return Appearance::kBackdrop;
+}
+
+// In high contrast, whether the theme's dark ink reads better than its light one behind n.
+bool OnLight(const Node* n, bool serif) {
+  const Color behind = ThemeBehind(n);
+  const Color light = serif ? Appearance::kHeading : Appearance::kText;
+  return Appearance::Contrast(Appearance::kTextOnAccent, behind) > Appearance::Contrast(light, behind);
 }
 
 bool IsOpaque(const Picture& p) {
@@ -175,6 +243,44 @@ struct Quad {
   Vec2 p[4];   // world: lower-left, lower-right, upper-right, upper-left
   Vec2 uv[4];  // texture space, v down
 };
+
+// The output's pixels inside q's bounds (within the clip), for a probe; empty when none show.
+struct Readback {
+  SDL_Rect box{};
+  std::vector<std::uint32_t> pixels;
+};
+Readback ReadUnder(SDL_Renderer* sdl, const Quad& q, int outW, int outH) {
+  float x0 = q.p[0].x, x1 = x0, y0 = q.p[0].y, y1 = y0;
+  for (const Vec2& p : q.p)
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  Readback out;
+  out.box = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(static_cast<float>(outH) - y1)),
+             static_cast<int>(std::ceil(x1 - x0)), static_cast<int>(std::ceil(y1 - y0))};
+  SDL_Rect view{0, 0, outW, outH};
+  if (SDL_RenderIsClipEnabled(sdl)) SDL_RenderGetClipRect(sdl, &view);
+  if (!SDL_IntersectRect(&out.box, &view, &out.box)) return {};
+  out.pixels.resize(static_cast<size_t>(out.box.w) * out.box.h);
+  if (SDL_RenderReadPixels(sdl, &out.box, SDL_PIXELFORMAT_ABGR8888, out.pixels.data(), out.box.w * 4) != 0) return {};
+  return out;
+}
+
+// The colour most of the pixels the text changed showed before it: what lies under its glyphs.
+Color UnderGlyphs(SDL_Renderer* sdl, const Readback& before) {
+  if (before.pixels.empty()) return {0, 0, 0, 0};
+  std::vector<std::uint32_t> after(before.pixels.size());
+  if (SDL_RenderReadPixels(sdl, &before.box, SDL_PIXELFORMAT_ABGR8888, after.data(), before.box.w * 4) != 0)
+    return {0, 0, 0, 0};
+  std::unordered_map<std::uint32_t, int> counts;
+  std::uint32_t best = 0;
+  int most = 0;
+  for (size_t i = 0; i < after.size(); ++i) {
+    if ((after[i] & 0xFFFFFF) == (before.pixels[i] & 0xFFFFFF)) continue;
+    const std::uint32_t p = before.pixels[i] & 0xFFFFFF;
+    if (int c = ++counts[p]; c > most) most = c, best = p;
+  }
+  if (most == 0) return {0, 0, 0, 0};
+  return {(best & 0xFF) / 255.0f, ((best >> 8) & 0xFF) / 255.0f, ((best >> 16) & 0xFF) / 255.0f, 1};
+}
 
 // Axis-aligned quads (the usual case, mirrored or turned by 180 degrees included) go through
 // the renderer's copy path, which scales with filtering and keeps large pictures exact; only
@@ -438,18 +544,11 @@ SDL_Texture* Renderer::SizedTexture(const Sprite* sprite, const Picture* raw, in
 
 namespace {
 
-// Opaque or not, kept per picture and version: a screen's backdrop is asked every frame.
+// Opaque or not: a screen's backdrop is asked every frame.
 bool OpaqueKept(const Picture& p) {
-  struct Seen {
-    std::uint64_t version;
-    bool opaque;
-  };
-  static std::unordered_map<std::uint64_t, Seen> seen;
-  if (auto it = seen.find(p.id.value); it != seen.end() && it->second.version == p.version) return it->second.opaque;
-  if (seen.size() > 4096) seen.clear();
-  const bool opaque = p.rgba.size() == static_cast<size_t>(p.width) * p.height * 4 && IsOpaque(p);
-  seen[p.id.value] = {p.version, opaque};
-  return opaque;
+  static PerPicture<bool> kept;
+  return kept.Get(
+      p, [](const Picture& q) { return q.rgba.size() == static_cast<size_t>(q.width) * q.height * 4 && IsOpaque(q); });
 }
 
 // Whether n itself paints all of `area` (world units): an opaque colour or picture filling its
@@ -644,20 +743,45 @@ void Renderer::DrawPicture(const Image& img, const Affine& m, const Rect& rect, 
   }
 }
 
+int Renderer::FittedPx(const Label& label, const Affine& m, const Rect& r) {
+  const Appearance& look = Look();
+  const float worldScale = std::fabs(m.ScaleX());
+  const float pxPerUnit = worldScale > 0 ? worldScale : 1;
+  const float basePx = label.fontSize * pxPerUnit;
+  const int wrapW = FontLibrary::BoxPixels(r.w, pxPerUnit);
+  const int boxH = FontLibrary::BoxPixels(r.h, pxPerUnit);
+  // The user's text size (and a wide window's), re-wrapped in the box and lowered where a fixed
+  // box cannot hold it, but never below what the label shows at 100 % in this window.
+  auto fit = [&](float scale, int least) {
+    return fonts_.Fit(label.text, label.serif, label.bold, basePx, scale, label.wrap, label.shrinkToFit, wrapW, boxH,
+                      least);
+  };
+  const int at100 = look.textScale > 1 ? fit(look.windowTextScale, 0).px : 0;
+  return fit(look.TextScale(), at100).px;
+}
+
+void Renderer::FitGroups(const Node* n) {
+  if (!n->active()) return;
+  const auto* label = n->Get<Label>();
+  if (const Rect r = n->LocalRect(); label && !label->group.empty() && !label->text.empty() && r.w > 0 && r.h > 0) {
+    const int px = FittedPx(*label, n->LocalToWorld(), r);
+    auto [it, added] = groupPx_.emplace(label->group, px);
+    if (!added) it->second = std::min(it->second, px);
+  }
+  for (const auto& c : n->children()) FitGroups(c.get());
+}
+
 void Renderer::DrawLabel(const Node& n, const Label& label, const Affine& m, const Rect& r) {
   const Appearance& look = Look();
   const float worldScale = std::fabs(m.ScaleX());
   const float pxPerUnit = worldScale > 0 ? worldScale : 1;
-  const int basePx = static_cast<int>(std::lround(label.fontSize * pxPerUnit));
-  const int wrapW = static_cast<int>(r.w * pxPerUnit);
-  const int boxH = static_cast<int>(std::floor(r.h * pxPerUnit));
-  // The user's text size, re-wrapped in the box and lowered where a fixed box cannot hold it.
-  const int px =
-      fonts_
-          .Fit(label.text, label.serif, label.bold, basePx, look.textScale, label.wrap, label.shrinkToFit, wrapW, boxH)
-          .px;
+  const int wrapW = FontLibrary::BoxPixels(r.w, pxPerUnit);
+  int px = FittedPx(label, m, r);
+  // One group, one size: the one its tightest label fits (each keeps its 100 % size, so does that).
+  if (auto it = label.group.empty() ? groupPx_.end() : groupPx_.find(label.group); it != groupPx_.end())
+    px = std::min(px, it->second);
   const TextLayout* layout = nullptr;
-  const Color ink = look.TextColor(label.color, label.serif, look.highContrast && OnAccent(&n));
+  const Color ink = look.TextColor(label.color, label.serif, look.highContrast && OnLight(&n, label.serif));
   int tw = 0, th = 0;
   SDL_Texture* tex = TextTexture(label, ink, px, wrapW, tw, th, layout);
   if (!tex) return;
@@ -669,8 +793,10 @@ void Renderer::DrawLabel(const Node& n, const Label& label, const Affine& m, con
   float y0 = r.y + r.h - h;
   if (label.vAlign == VAlign::Middle) y0 = r.y + (r.h - h) / 2;
   if (label.vAlign == VAlign::Bottom) y0 = r.y;
-  DrawQuads(sdl_, tex, tw, th, {Sub(m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1)},
-            SDL_Color{255, 255, 255, ToSdl(label.color).a}, outH_);
+  const Quad quad = Sub(m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1);
+  const Readback before = probe_ && probeReads_ ? ReadUnder(sdl_, quad, outW_, outH_) : Readback{};
+  DrawQuads(sdl_, tex, tw, th, {quad}, SDL_Color{255, 255, 255, ToSdl(label.color).a}, outH_);
+  if (probe_) probe_({&n, px, ink, UnderGlyphs(sdl_, before)});
 }
 
 // A scroll view clips what lies inside it; false when that leaves nothing to draw.
@@ -802,6 +928,8 @@ void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
   outW_ = outputW;
   outH_ = outputH;
   canvasScale_ = canvasScale;
+  groupPx_.clear();
+  if (root && root->active()) FitGroups(root);
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 20, 15, 46, 255);
   SDL_RenderClear(sdl_);

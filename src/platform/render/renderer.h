@@ -48,6 +48,17 @@ class Renderer {
   void Draw(Node* root, int outputW, int outputH, float canvasScale);
   // The text size and colours to draw with (the app's); without one, the normal look.
   void SetAppearance(const Appearance* appearance) { appearance_ = appearance; }
+  // What a label was drawn as: its size in pixels, its ink, and (when `readBack`) the colour
+  // most of the pixels its glyphs cover showed before (transparent when none could be read).
+  struct DrawnText {
+    const Node* node = nullptr;
+    int px = 0;
+    Color ink, under{0, 0, 0, 0};
+  };
+  void SetTextProbe(std::function<void(const DrawnText&)> probe, bool readBack) {
+    probe_ = std::move(probe);
+    probeReads_ = readBack;
+  }
 
  private:
   struct CachedTexture {
@@ -76,6 +87,9 @@ class Renderer {
   bool DrawHighContrast(const Node& n, const Image& img, const Affine& m, const Rect& r, SDL_Color col, bool pressed);
   void DrawPicture(const Image& img, const Affine& m, const Rect& r, SDL_Color col);
   void DrawLabel(const Node& n, const Label& label, const Affine& m, const Rect& r);
+  // The size a label is drawn at on its own, and the least of each group's shown labels.
+  int FittedPx(const Label& label, const Affine& m, const Rect& r);
+  void FitGroups(const Node* n);
   struct ClipState {
     bool clips = false, hadClip = false;
     int x = 0, y = 0, w = 0, h = 0;  // the clip before
@@ -116,6 +130,9 @@ class Renderer {
   std::uint64_t frame_ = 0;
   std::uint64_t built_ = 0;
   bool livePictures_ = false;
+  std::map<std::string, int> groupPx_;  // this frame's
+  std::function<void(const DrawnText&)> probe_;
+  bool probeReads_ = false;
 };
 
 // Has the app's workers lay out the sprites of `root`'s shown nodes at the sizes they are drawn

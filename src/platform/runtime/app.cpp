@@ -117,10 +117,10 @@ float App::MeasureHeight(Node& n, float width) {
   if (!label || label->shrinkToFit) return n.Size().y;
   const float s = canvasScale_ > 0 ? canvasScale_ : 1;
   // At the user's text size: the list grows to hold it, and a scroll view around it scrolls.
-  const int basePx = static_cast<int>(std::lround(label->fontSize * s));
-  const int px = std::max(basePx, static_cast<int>(std::lround(basePx * appearance_.textScale)));
+  const float basePx = label->fontSize * s;
+  const int px = static_cast<int>(std::lround(basePx * std::max(1.0f, appearance_.TextScale())));
   const auto& l =
-      fonts_.Layout(label->text, label->serif, label->bold, px, label->wrap ? static_cast<int>(width * s) : 0);
+      fonts_.Layout(label->text, label->serif, label->bold, px, label->wrap ? FontLibrary::BoxPixels(width, s) : 0);
   return std::max(l.height / s, 1.0f);
 }
 
@@ -141,9 +141,21 @@ void App::Layout(bool includeHidden) {
     const float h = std::max(1.0f, screenH - bottom - std::max(0.0f, static_cast<float>(safe.top)));
     const Vec2 ref = scaler->referenceResolution;
     float columnW = w;
-    if (ref.x > 0 && ref.y > 0 && h / scaler->ScaleFactor(w, h) < kMinCanvasHeight * ref.y / 1920.0f)
+    float textBoost = 1;
+    if (ref.x > 0 && ref.y > 0 && h / scaler->ScaleFactor(w, h) < kMinCanvasHeight * ref.y / 1920.0f) {
       columnW = std::min(w, h * ref.x / ref.y);
-    canvasScale_ = scaler->ScaleFactor(columnW, h);
+      // A short window would draw its column's text smaller than a phone does: the text grows
+      // back to a phone's size and the column widens with it, as far as the window allows (a
+      // hair over, so that a phone's half pixel does not round the other way).
+      const float scale = scaler->ScaleFactor(columnW, h);
+      const float boost = std::min({kMinColumnTextScale / scale, w / columnW, kMaxColumnTextBoost});
+      if (boost > 1) textBoost = boost * 1.0001f;
+      canvasScale_ = scale;
+      columnW *= textBoost;
+    } else {
+      canvasScale_ = scaler->ScaleFactor(columnW, h);
+    }
+    appearance_.windowTextScale = textBoost;
     root_->pivot = {0.5f, 0.5f};
     root_->sizeDelta = {columnW / canvasScale_, h / canvasScale_};
     root_->scale = {canvasScale_, canvasScale_, 1};

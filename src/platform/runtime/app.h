@@ -145,6 +145,11 @@ class App {
   // The least canvas height, in units of a 1920-high reference, the screens are laid out for; a
   // tablet in portrait (1576 at its 0.314 match) still fills its screen.
   static constexpr float kMinCanvasHeight = 1560;
+  // The least pixels per unit a wide window's column draws text at: a 540-pixel-wide phone's.
+  static constexpr float kMinColumnTextScale = 0.5f;
+  // How far a column's text and width grow at most: a window too short even for that (a
+  // 480×320 one) keeps its small text rather than a column of a few huge words.
+  static constexpr float kMaxColumnTextBoost = 1.6f;
   // Lays out the canvas for the current screen (anchors, fitters, lists) of the shown tree, or
   // of the whole tree; done every frame, callable any time.
   void Layout(bool includeHidden = false);

@@ -538,6 +538,7 @@ void LoadLabel(Label& l, ComponentContext&, const json& c) {
   if (c.contains("bold")) l.bold = Bool(c["bold"], "bold");
   if (c.contains("serif")) l.serif = Bool(c["serif"], "serif");
   if (c.contains("shrink")) l.shrinkToFit = Bool(c["shrink"], "shrink");
+  if (c.contains("group")) l.group = String(c["group"], "group");
   if (c.contains("raycast")) l.raycastTarget = Bool(c["raycast"], "raycast");
 }
 
@@ -655,7 +656,8 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
           "alt", [](const Image& i, json& out) { out = i.alt; }, "has no picture")
       .Expose<Image>(
           "color", [](const Image& i, json& out) { out = ColorJson(i.color); }, "has no colour");
-  r.Add<Label>("Label", {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "raycast"},
+  r.Add<Label>("Label",
+               {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "group", "raycast"},
                LoadLabel)
       .Expose<Label>(
           "text", [](const Label& l, json& out) { out = l.text; }, "has no label")

@@ -103,6 +103,9 @@ class Label : public Component, public Inspectable {
   bool bold = false;
   bool serif = false;        // the display face
   bool shrinkToFit = false;  // lowers the font size until the text fits its rect
+  // Labels of one group shown together (a question's answers, a row of buttons) are all drawn at
+  // the size the tightest of them fits; empty: on its own.
+  std::string group;
   bool raycastTarget = false;
 };
 
