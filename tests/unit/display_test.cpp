@@ -166,6 +166,15 @@ Picture DrawAt540x960(App& app, bool highContrast) {
   return target.Read();
 }
 
+// A scene of a 540×960 canvas with the sky behind the given children (JSON list items).
+std::string OnTheSky540x960(const std::string& children) {
+  return R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [
+        {"name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "Background", "role": "background", "raycast": false}]},)" +
+         children + "]}}";
+}
+
 TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
   const std::string scene = R"({"root": {"name": "Canvas",
       "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
@@ -234,17 +243,14 @@ TEST(DisplayThemeTest, TheSwitchChangesTheColoursTheRendererDraws) {
 // High contrast inks a text for what lies under it: dark on a light picture (a gold badge), light
 // on a dark one and on the sky.
 TEST(DisplayThemeTest, TextOnAPictureTakesTheInkThatReadsOnIt) {
-  const std::string scene = R"({"root": {"name": "Canvas",
-      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
-      "children": [
-        {"name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "sprite": "Background", "role": "background", "raycast": false}]},
+  const std::string scene = OnTheSky540x960(R"(
         {"name": "Badge", "rect": {"pos": [0, 200], "size": [200, 200]}, "components": [{"type": "Image", "sprite": "PsychBadge"}],
          "children": [{"name": "Letter", "rect": {"anchor": "center", "size": [120, 120]},
                        "components": [{"type": "Label", "text": "B", "fontSize": 100, "bold": true, "color": "#FFFFFF"}]}]},
         {"name": "Sign", "rect": {"pos": [0, -200], "size": [200, 200]}, "components": [{"type": "Image", "sprite": "DailySignAries"}],
          "children": [{"name": "Letter", "rect": {"anchor": "center", "size": [120, 120]},
                        "components": [{"type": "Label", "text": "B", "fontSize": 100, "bold": true, "color": "#2B1D5C"}]}]}
-      ]}})";
+      )");
   TestApp t(scene);
   ASSERT_EQ(t.Run({"start", "frames 1"}), "");
   App& app = t.app();
@@ -286,6 +292,131 @@ TEST(DisplayTextSizeTest, ALabelGroupIsDrawnAtOneSize) {
   }
 }
 
+// Beside a landscape window's column and outside a notched phone's safe area, a screen shows its
+// own background and a dialog's scrim dims the whole window; what else the screen holds stays in
+// its column.
+TEST(DisplayThemeTest, AScreensBackgroundAndADialogsScrimFillTheWholeWindow) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [1080, 1920], "match": 0}],
+      "children": [
+        {"name": "Background", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": "#FF0000", "role": "background", "raycast": false}]},
+        {"name": "Screen", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": "#00FF00", "role": "background"}],
+         "children": [
+           {"name": "Wide", "rect": {"anchor": "center", "size": [4000, 100]}, "components": [{"type": "Image", "color": "#0000FF"}]},
+           {"name": "Dialog", "active": false, "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": "#00000080"}]}]}
+      ]}})";
+  struct Case {
+    const char* what;
+    ScreenMetrics screen;
+    Vec2 outside;  // a point of the window outside the canvas
+  };
+  ScreenMetrics landscape, notched;
+  landscape.width = 1280, landscape.height = 720;
+  notched.width = 1125, notched.height = 2436, notched.safeArea = {132, 102, 0, 0};
+  const Case cases[] = {{"beside a landscape column", landscape, {20, 360}},
+                        {"above a notched phone's safe area", notched, {560, 2436 - 40}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestApp t(scene, c.screen);
+    ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+    App& app = t.app();
+    auto draw = [&] {
+      OffscreenTarget target(c.screen.width, c.screen.height);
+      Renderer renderer(target.renderer(), app.fonts());
+      renderer.Draw(app.root(), c.screen.width, c.screen.height, app.canvasScale());
+      return target.Read();
+    };
+    const Rect canvas = app.root()->WorldRect();
+    const Vec2 wideOutside{c.outside.x, app.root()->FindPath("Screen/Wide")->WorldRect().Center().y};
+    ASSERT_FALSE(canvas.Contains(c.outside));
+    const Picture shown = draw();
+    EXPECT_EQ(At(shown, c.outside), (Rgb{0, 255, 0})) << "the screen's own background";
+    if (!canvas.Contains(wideOutside)) {
+      EXPECT_EQ(At(shown, wideOutside), (Rgb{0, 255, 0})) << "a block wider than the canvas stays in it";
+    }
+    app.root()->FindPath("Screen/Dialog")->SetActive(true);
+    const Picture dimmed = draw();
+    const Rgb dim = At(dimmed, c.outside);
+    EXPECT_NEAR(dim[1], 127, 2) << "the scrim dims it";
+    EXPECT_EQ(dim[0] + dim[2], 0);
+  }
+}
+
+// High contrast marks the chosen one of a set by its fill as well as its edge: a declared choice,
+// and the one button of a set left undimmed; a lone button and the dimmed ones keep the panel.
+TEST(DisplayThemeTest, TheChosenOneOfASetIsFilledAsWellAsEdged) {
+  const std::string scene = OnTheSky540x960(R"(
+        {"name": "Picked", "rect": {"pos": [0, 300], "size": [200, 100]},
+         "components": [{"type": "Image", "sprite": "LineChoiceSelected", "role": "selected", "slice": 40}, {"type": "Button"}]},
+        {"name": "Days", "rect": {"pos": [0, 0], "size": [540, 100]}, "children": [
+          {"name": "Yesterday", "rect": {"pos": [-180, 0], "size": [160, 100]},
+           "components": [{"type": "Image", "sprite": "DayPill", "slice": 40, "color": "#7C5FC914"}, {"type": "Button"}]},
+          {"name": "Today", "rect": {"pos": [0, 0], "size": [160, 100]},
+           "components": [{"type": "Image", "sprite": "DayPill", "slice": 40, "color": "#7C5FC9FF"}, {"type": "Button"}]},
+          {"name": "Tomorrow", "rect": {"pos": [180, 0], "size": [160, 100]},
+           "components": [{"type": "Image", "sprite": "DayPill", "slice": 40, "color": "#7C5FC914"}, {"type": "Button"}]}]},
+        {"name": "Lone", "rect": {"pos": [0, -300], "size": [200, 100]},
+         "components": [{"type": "Image", "sprite": "DayPill", "slice": 40}, {"type": "Button"}]}
+      )");
+  TestApp t(scene);
+  ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+  App& app = t.app();
+  const Picture contrast = DrawAt540x960(app, true);
+  struct Case {
+    const char* path;
+    Color fill, edge;
+  };
+  const Case cases[] = {{"Picked", Appearance::kSelectedFill, Appearance::kAccent},
+                        {"Days/Today", Appearance::kSelectedFill, Appearance::kAccent},
+                        {"Days/Yesterday", Appearance::kPanel, Appearance::kPanelEdge},
+                        {"Days/Tomorrow", Appearance::kPanel, Appearance::kPanelEdge},
+                        {"Lone", Appearance::kPanel, Appearance::kControlEdge}};
+  for (const Case& c : cases) {
+    const Rect r = app.root()->FindPath(c.path)->WorldRect();
+    EXPECT_EQ(At(contrast, r.Center()), ToRgb(c.fill)) << c.path;
+    EXPECT_EQ(At(contrast, {r.x + 1, r.y + r.h / 2}), ToRgb(c.edge)) << c.path;
+  }
+  EXPECT_NE(ToRgb(Appearance::kSelectedFill), ToRgb(Appearance::kPanel));
+  EXPECT_GE(Appearance::Contrast(Appearance::kText, Appearance::kSelectedFill), 7.0f) << "white text reads on it";
+}
+
+// A link's underline runs under its text as drawn, at every text size.
+TEST(DisplayTextSizeTest, AnUnderlineFollowsItsTextAtEverySize) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [
+        {"name": "Sky", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": "#000000"}]},
+        {"name": "Link", "rect": {"pos": [0, 0], "size": [520, 100]},
+         "components": [{"type": "Label", "text": "Read the privacy policy", "fontSize": 24, "color": "#FFFF00", "shrink": true, "underline": true}]}
+      ]}})";
+  TestApp t(scene);
+  ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+  App& app = t.app();
+  const Rect box = app.root()->FindPath("Link")->WorldRect();
+  int previous = 0;
+  for (float scale : kScales) {
+    SCOPED_TRACE(scale);
+    app.appearance().textScale = scale;
+    const Picture p = DrawAt540x960(app, false);
+    // The text's extent, and the longest unbroken yellow run of a row: the underline.
+    int left = p.width, right = -1, longest = 0;
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.h); ++y) {
+      int run = 0;
+      for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.w); ++x) {
+        const Rgb c = At(p, {static_cast<float>(x), static_cast<float>(y)});
+        const bool ink = c[0] > 128 && c[1] > 128 && c[2] < 100;
+        if (ink) left = std::min(left, x), right = std::max(right, x);
+        run = ink ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    }
+    ASSERT_GT(right, left);
+    EXPECT_NEAR(longest, right - left + 1, 3) << "the line spans the text, no more";
+    EXPECT_GT(longest, previous) << "and grows with it";
+    previous = longest;
+  }
+}
+
 // High contrast draws what the scene declares a picture to be, whatever the picture is called.
 TEST(DisplayThemeTest, TheLookFollowsTheDeclaredRoleNotThePictureName) {
   struct Case {
@@ -301,9 +432,9 @@ TEST(DisplayThemeTest, TheLookFollowsTheDeclaredRoleNotThePictureName) {
       {"a panel declared primary: the yellow button",
        R"({"type": "Image", "sprite": "PanelRound", "slice": 40, "role": "primary"})", true, ToRgb(Appearance::kAccent),
        ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kTextOnAccent), true},
-      {"a panel declared selected: a yellow edge",
-       R"({"type": "Image", "sprite": "PanelRound", "slice": 40, "role": "selected"})", true, ToRgb(Appearance::kPanel),
-       ToRgb(Appearance::kAccent), ToRgb(Appearance::kText), false},
+      {"a panel declared selected: a yellow edge around the chosen fill",
+       R"({"type": "Image", "sprite": "PanelRound", "slice": 40, "role": "selected"})", true,
+       ToRgb(Appearance::kSelectedFill), ToRgb(Appearance::kAccent), ToRgb(Appearance::kText), false},
       {"named Selected, undeclared: a control", R"({"type": "Image", "sprite": "LineChoiceSelected", "slice": 40})",
        true, std::nullopt, ToRgb(Appearance::kControlEdge), ToRgb(Appearance::kText), false},
       {"a panel, undeclared, no button", R"({"type": "Image", "sprite": "PanelRound", "slice": 40})", false,

@@ -32,6 +32,7 @@ struct Appearance {
   static constexpr Color kPanelEdge{0.6f, 0.6f, 0.6f, 1};
   static constexpr Color kControlEdge{1, 1, 1, 1};
   static constexpr Color kAccent{1, 0.85f, 0.1f, 1};
+  static constexpr Color kSelectedFill{0.3f, 0.24f, 0, 1};  // the chosen one of a set, beside its gold edge
   static constexpr Color kText{1, 1, 1, 1};
   static constexpr Color kHeading{1, 0.9f, 0.35f, 1};  // the display face: headings and titles
   static constexpr Color kTextOnAccent{0, 0, 0, 1};

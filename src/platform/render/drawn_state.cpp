@@ -58,6 +58,7 @@ void AddComponent(Digest& d, const Component& c) {
     d.Add(label->bold);
     d.Add(label->serif);
     d.Add(std::string_view(label->group));
+    d.Add(label->underline);
     d.Add(label->shrinkToFit);
   } else if (const auto* button = dynamic_cast<const Button*>(&c)) {
     d.Add(button->pressedLook);

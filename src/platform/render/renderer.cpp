@@ -71,6 +71,19 @@ Color MeanColour(const Picture& p) {
   });
 }
 
+// Whether n is the one button of a set (its siblings in the same picture) left undimmed while the
+// others are dimmed: the set's choice.
+bool ChosenOfDimmedSet(const Node& n) {
+  const auto* img = n.Get<Image>();
+  if (!img || img->color.a < 1 || !n.Get<Button>() || !n.parent()) return false;
+  for (const auto& s : n.parent()->children()) {
+    const auto* other = s->Get<Image>();
+    if (s.get() != &n && s->active() && other && other->sprite == img->sprite && other->color.a < 1 && s->Get<Button>())
+      return true;
+  }
+  return false;
+}
+
 // What the high-contrast theme paints behind a label: the nearest frame's flat block, or the
 // picture (a badge, a heart) or colour it lies on; the backdrop's black when nothing is.
 Color ThemeBehind(const Node* n) {
@@ -89,8 +102,8 @@ Color ThemeBehind(const Node* n) {
       case ImageRole::Background: return Appearance::kBackdrop;
       case ImageRole::Primary: return Appearance::kAccent;
       case ImageRole::Panel:
-      case ImageRole::Control:
-      case ImageRole::Selected: return Appearance::kPanel;
+      case ImageRole::Control: return ChosenOfDimmedSet(*n) ? Appearance::kSelectedFill : Appearance::kPanel;
+      case ImageRole::Selected: return Appearance::kSelectedFill;
       case ImageRole::Auto:
       case ImageRole::Picture: {
         if (pic->Empty()) continue;
@@ -594,7 +607,8 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
   // nor does a rect squeezed to nothing or turned inside out by a small window; their children
   // are still visited, as they may reach beyond their parent.
   if (r.w > 0 && r.h > 0 && InView(m, r)) {
-    if (const auto* img = n->Get<Image>()) DrawImage(*n, *img, m, r);
+    if (const auto* img = n->Get<Image>(); img && !(clipDepth == 0 && inset_ && DrawOverWindow(*n, *img)))
+      DrawImage(*n, *img, m, r);
     if (const auto* label = n->Get<Label>(); label && !label->text.empty() && label->color.a > 0)
       DrawLabel(*n, *label, m, r);
   }
@@ -606,6 +620,43 @@ void Renderer::DrawNode(Node* n, int clipDepth) {
     DrawNode(children[i].get(), clipDepth + (clip.clips ? 1 : 0));
   PopClip(clip);
   if (const auto* b = n->Get<Button>(); b && b->focused && b->interactable) DrawFocusRing(n->WorldRect());
+}
+
+namespace {
+
+// The output pixels a canvas in world units covers (rows down).
+SDL_Rect ColumnOf(const Rect& c, int outH) {
+  return {static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(outH - (c.y + c.h))),
+          static_cast<int>(std::lround(c.w)), static_cast<int>(std::lround(c.h))};
+}
+
+}  // namespace
+
+bool Renderer::DrawOverWindow(const Node& n, const Image& img) {
+  // A dialog's scrim (a plain block) and a screen's own sky, over the whole canvas: they reach the
+  // strips beside a column and outside a safe area too, so a dialog dims the whole window and a
+  // screen keeps its own background there.
+  const bool block = !img.raw && !img.sprite;
+  if (!block && img.role != ImageRole::Background) return false;
+  const Affine m = n.LocalToWorld();
+  if (m.b != 0 || m.c != 0) return false;
+  const Rect w = n.WorldRect();
+  constexpr float kEdge = 0.5f;
+  const Rect& c = canvasRect_;
+  if (w.x > c.x + kEdge || w.y > c.y + kEdge || w.x + w.w < c.x + c.w - kEdge || w.y + w.h < c.y + c.h - kEdge)
+    return false;
+  Rect out{0, 0, static_cast<float>(outW_), static_cast<float>(outH_)};
+  if (const int pw = img.PictureWidth(), ph = img.PictureHeight(); !block && pw > 0 && ph > 0) {
+    // A picture covers the window keeping its shape, as the backdrop does.
+    const float aspect = static_cast<float>(pw) / static_cast<float>(ph);
+    const Vec2 size = out.w / out.h > aspect ? Vec2{out.w, out.w / aspect} : Vec2{out.h * aspect, out.h};
+    out = {(out.w - size.x) / 2, (out.h - size.y) / 2, size.x, size.y};
+  }
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  DrawImage(n, img, Affine{}, out);
+  const SDL_Rect column = ColumnOf(canvasRect_, outH_);
+  SDL_RenderSetClipRect(sdl_, &column);
+  return true;
 }
 
 bool Renderer::InView(const Affine& m, const Rect& r) const {
@@ -659,6 +710,7 @@ bool Renderer::DrawHighContrast(const Node& n, const Image& img, const Affine& m
   const bool hollow = pic && !pic->Empty() && pic->rgba.size() == static_cast<size_t>(pic->width) * pic->height * 4 &&
                       pic->rgba[(static_cast<size_t>(pic->height / 2) * pic->width + pic->width / 2) * 4 + 3] < 128;
   const Color panel = shade(Appearance::kPanel), accent = shade(Appearance::kAccent);
+  const Color selected = shade(Appearance::kSelectedFill);
   if (!pic && img.color.a < 1 && HoldsText(&n)) {
     DrawFlatPanel(m, r, &Appearance::kPanel, nullptr);
     return true;
@@ -667,10 +719,15 @@ bool Renderer::DrawHighContrast(const Node& n, const Image& img, const Affine& m
     case ImageRole::Background: DrawFlatPanel(m, r, &Appearance::kBackdrop, nullptr); return true;
     case ImageRole::Panel: DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kPanelEdge); return true;
     case ImageRole::Control:
-      // A set of buttons that dims the ones not chosen keeps that difference in its edges.
+      // A set of buttons that dims the ones not chosen shows its choice as a chosen one, by fill
+      // and edge; the dimmed ones keep a grey edge.
+      if (ChosenOfDimmedSet(n)) {
+        DrawFlatPanel(m, r, hollow ? nullptr : &selected, &Appearance::kAccent);
+        return true;
+      }
       DrawFlatPanel(m, r, hollow ? nullptr : &panel, col.a < 255 ? &Appearance::kPanelEdge : &Appearance::kControlEdge);
       return true;
-    case ImageRole::Selected: DrawFlatPanel(m, r, hollow ? nullptr : &panel, &Appearance::kAccent); return true;
+    case ImageRole::Selected: DrawFlatPanel(m, r, hollow ? nullptr : &selected, &Appearance::kAccent); return true;
     case ImageRole::Primary: DrawFlatPanel(m, r, &accent, &Appearance::kControlEdge); return true;
     case ImageRole::Auto:
     case ImageRole::Picture: break;
@@ -796,6 +853,21 @@ void Renderer::DrawLabel(const Node& n, const Label& label, const Affine& m, con
   const Quad quad = Sub(m, x0, y0, x0 + w, y0 + h, 0, 0, 1, 1);
   const Readback before = probe_ && probeReads_ ? ReadUnder(sdl_, quad, outW_, outH_) : Readback{};
   DrawQuads(sdl_, tex, tw, th, {quad}, SDL_Color{255, 255, 255, ToSdl(label.color).a}, outH_);
+  if (label.underline && layout && layout->lineHeight > 0) {
+    // Under each line as drawn, at whatever size it was fitted to: a fifteenth of its size thick,
+    // a little above the line's foot (below the letters, above the descenders' ends).
+    const float line = layout->lineHeight / pxPerUnit, thick = std::max(2.0f, px / 15.0f) / pxPerUnit;
+    std::vector<Quad> bars;
+    for (size_t i = 0; i < layout->lines.size() && i < layout->widths.size(); ++i) {
+      const float lw = layout->widths[i] / pxPerUnit;
+      float lx = x0;
+      if (label.hAlign == HAlign::Center) lx = x0 + (w - lw) / 2;
+      if (label.hAlign == HAlign::Right) lx = x0 + w - lw;
+      const float foot = y0 + h - line * static_cast<float>(i + 1) + line * 0.12f;
+      bars.push_back(Sub(m, lx, foot, lx + lw, foot + thick, 0, 0, 1, 1));
+    }
+    DrawQuads(sdl_, nullptr, 0, 0, bars, ToSdl(ink), outH_);
+  }
   if (probe_) probe_({&n, px, ink, UnderGlyphs(sdl_, before)});
 }
 
@@ -938,12 +1010,12 @@ void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
     // it holds; only the backdrop reaches the sides.
     const Rect c = root->WorldRect();
     canvasRect_ = c;
-    const SDL_Rect column{static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(outH_ - (c.y + c.h))),
-                          static_cast<int>(std::lround(c.w)), static_cast<int>(std::lround(c.h))};
+    const SDL_Rect column = ColumnOf(c, outH_);
     const bool inset = column.x > 0 || column.y > 0 || column.w < outW_ || column.h < outH_;
     if (!inset || root->Get<Image>() || root->Get<Label>()) {
       DrawNode(root, 0);
     } else {
+      inset_ = true;
       // The backdrop fills the sides beside the column even under a screen that hides the rest.
       const auto& children = root->children();
       const size_t first = FirstShownChild(root, c);
@@ -954,6 +1026,7 @@ void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
         DrawNode(children[i].get(), 0);
       }
       SDL_RenderSetClipRect(sdl_, nullptr);
+      inset_ = false;
     }
   }
   Purge();

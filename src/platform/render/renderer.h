@@ -84,6 +84,8 @@ class Renderer {
   // the high-contrast theme's flat block in its place), its text, and the clip of a scroll view.
   bool InView(const Affine& m, const Rect& r) const;
   void DrawImage(const Node& n, const Image& img, const Affine& m, const Rect& r);
+  // A block or background over the whole canvas drawn over the whole output (false: it is not one).
+  bool DrawOverWindow(const Node& n, const Image& img);
   bool DrawHighContrast(const Node& n, const Image& img, const Affine& m, const Rect& r, SDL_Color col, bool pressed);
   void DrawPicture(const Image& img, const Affine& m, const Rect& r, SDL_Color col);
   void DrawLabel(const Node& n, const Label& label, const Affine& m, const Rect& r);
@@ -107,7 +109,9 @@ class Renderer {
   FontLibrary& fonts_;
   int outW_ = 0, outH_ = 0;
   float canvasScale_ = 1;
-  Rect canvasRect_{};  // the root canvas in world units this frame: what a screen must fill to hide others
+  Rect canvasRect_{};
+  bool inset_ =
+      false;  // the canvas is a column or a safe area inside the output  // the root canvas in world units this frame: what a screen must fill to hide others
   const Appearance* appearance_ = nullptr;
   std::map<std::tuple<std::string, int, bool, bool, int, int, int>, CachedTexture> texts_;
   // By picture (a sprite's: 0 and the sprite), size, nine-slice, borders and orientation.

@@ -539,6 +539,7 @@ void LoadLabel(Label& l, ComponentContext&, const json& c) {
   if (c.contains("serif")) l.serif = Bool(c["serif"], "serif");
   if (c.contains("shrink")) l.shrinkToFit = Bool(c["shrink"], "shrink");
   if (c.contains("group")) l.group = String(c["group"], "group");
+  if (c.contains("underline")) l.underline = Bool(c["underline"], "underline");
   if (c.contains("raycast")) l.raycastTarget = Bool(c["raycast"], "raycast");
 }
 
@@ -657,7 +658,8 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
       .Expose<Image>(
           "color", [](const Image& i, json& out) { out = ColorJson(i.color); }, "has no colour");
   r.Add<Label>("Label",
-               {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "group", "raycast"},
+               {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "group", "underline",
+                "raycast"},
                LoadLabel)
       .Expose<Label>(
           "text", [](const Label& l, json& out) { out = l.text; }, "has no label")

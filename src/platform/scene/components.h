@@ -106,6 +106,7 @@ class Label : public Component, public Inspectable {
   // Labels of one group shown together (a question's answers, a row of buttons) are all drawn at
   // the size the tightest of them fits; empty: on its own.
   std::string group;
+  bool underline = false;  // a link: a line under each line of text, in its ink
   bool raycastTarget = false;
 };
 
