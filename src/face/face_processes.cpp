@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "camera/phone_camera.h"
+#include "platform/render/card_text.h"
 #include "platform/runtime/app.h"
 #include "platform/services/journal.h"
 #include "platform/services/content.h"
@@ -622,8 +623,7 @@ Routine FaceProcesses::ShareLoveTest() {
   const std::string score = lovePercentageText->text;
   std::string headline = "Love match: " + score;
   // The verdict's first sentence: the card is a glance, the screen has the rest.
-  std::string excerpt = result->text;
-  if (const size_t end = excerpt.find_first_of(".!?"); end != std::string::npos) excerpt.resize(end + 1);
+  std::string excerpt = FirstSentence(result->text);
   note->text = "Making your card…";
   Work<Picture> making = LovePairPicture();
   Result<Picture> pair = co_await std::move(making);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/render/card_text.h"
 #include "platform/runtime/app.h"
 #include "platform/services/journal.h"
 #include "platform/runtime/share_result.h"
@@ -300,8 +301,7 @@ Routine DailyTarot::MoveTarotToSlot() {
   if (slot == 3) {
     app().services().settings->SetInt(kDateKey, Today());
     FinalTarotLayout();
-    if (Journal* journal = app().services().journal)
-      journal->Record({"tarot", "Daily tarot", JournalText(), tarotSprites[selectedCards[0]]->name(), nullptr});
+    StartRoutine(RecordInJournal(), "RecordInJournal");
   }
 }
 
@@ -356,11 +356,73 @@ Routine DailyTarot::SameDayRepopulate() {
 }
 
 void DailyTarot::Share() {
-  std::vector<std::string> cards;
-  for (int card : selectedCards)
-    if (card >= 0 && card < static_cast<int>(tarotSprites.size()) && tarotSprites[card])
-      cards.push_back(tarotSprites[card]->name());
-  ShareResult(*this, {"My daily tarot", JournalText(), cards}, shareNote);
+  ShareRequest request{"My daily tarot", ShareExcerpt(), {}};
+  for (int slot = 1; slot <= 3 && slot <= static_cast<int>(selectedCards.size()); ++slot) {
+    const int card = selectedCards[slot - 1];
+    if (card < 0 || card >= static_cast<int>(tarotSprites.size()) || !tarotSprites[card]) continue;
+    request.sprites.push_back(tarotSprites[card]->name());
+    request.turned.push_back(Reversed(slot));
+  }
+  ShareResult(*this, std::move(request), shareNote);
+}
+
+bool DailyTarot::Reversed(int slot) const { return app().services().settings->GetInt(ReversedKey(slot)) == 1; }
+
+std::string DailyTarot::ShareExcerpt() const {
+  std::string text;
+  for (int slot = 1; slot <= 3 && slot <= static_cast<int>(selectedCards.size()); ++slot) {
+    const std::string heading = FinalHeading(slot, selectedCards[slot - 1], Reversed(slot));
+    const std::string& reading = storedTarotDescriptions.size() >= 3 ? storedTarotDescriptions[slot - 1] : "";
+    text += (text.empty() ? "" : "\n") + heading + "\n" + FirstSentence(reading);
+  }
+  return text;
+}
+
+Picture DailyTarot::SpreadPicture(const std::vector<Picture>& cards, const std::vector<bool>& turned) {
+  constexpr int kGap = 24;
+  int width = 0, height = 0;
+  for (const Picture& c : cards) {
+    width += c.width + (width > 0 ? kGap : 0);
+    height = std::max(height, c.height);
+  }
+  Picture out(width, height);
+  int x = 0;
+  for (size_t i = 0; i < cards.size(); ++i) {
+    const Picture card = i < turned.size() && turned[i] ? TurnedHalfway(cards[i]) : cards[i];
+    // Rows bottom first; each card stands on the bottom edge.
+    for (int y = 0; y < card.height; ++y)
+      std::copy_n(&card.rgba[static_cast<size_t>(y) * card.width * 4], static_cast<size_t>(card.width) * 4,
+                  &out.rgba[(static_cast<size_t>(y) * width + x) * 4]);
+    x += card.width + kGap;
+  }
+  return out;
+}
+
+Routine DailyTarot::RecordInJournal() {
+  Journal* journal = app().services().journal;
+  if (!journal) co_return;
+  std::vector<Picture> cards;
+  std::vector<bool> turned;
+  for (int slot = 1; slot <= 3; ++slot) {
+    const int card = selectedCards[slot - 1];
+    if (card < 0 || card >= static_cast<int>(tarotSprites.size()) || !tarotSprites[card]) continue;
+    cards.push_back(tarotSprites[card]->picture());
+    turned.push_back(Reversed(slot));
+  }
+  const std::string text = JournalText();
+  const std::string first = tarotSprites[selectedCards[0]]->name();
+  // The entry shows the spread as drawn, reversed cards turned.
+  std::function<Picture()> work = [cards = std::move(cards), turned = std::move(turned)] {
+    return SpreadPicture(cards, turned);
+  };
+  Work<Picture> making = app().services().workers->Run(work);
+  Result<Picture> spread = co_await std::move(making);
+  std::shared_ptr<const Picture> picture;
+  if (spread && !spread->Empty())
+    picture = std::make_shared<const Picture>(std::move(*spread));
+  else
+    log::Warning("DailyTarot: the journal entry goes without the spread's picture");
+  journal->Record({"tarot", "Daily tarot", text, first, picture});
 }
 
 // The three cards as the final layout shows them, for the journal.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/runtime/behaviour.h"
+#include "platform/services/picture.h"
 
 namespace augur {
 
@@ -29,6 +30,10 @@ class DailyTarot : public Behaviour {
   void FinalTarotLayout();
   void SaveDailyResults();
   std::string JournalText() const;
+  // The shared card's text: each slot's heading over the first sentence of its reading.
+  std::string ShareExcerpt() const;
+  // The three card pictures side by side, the reversed ones turned, for the journal.
+  static Picture SpreadPicture(const std::vector<Picture>& cards, const std::vector<bool>& turned);
   void CardTextMethod(int cardID);
   // The heading over a slot's reading on the final layout: its area, the card, and whether it lies
   // reversed. Empty for a slot or card outside the deck.
@@ -79,6 +84,8 @@ class DailyTarot : public Behaviour {
   Routine TarotPick(int backTarotID);
   Routine MoveTarotToSlot();
   Routine SameDayRepopulate();
+  Routine RecordInJournal();
+  bool Reversed(int slot) const;
   int DrawDistinct(std::initializer_list<int> taken);
   // Back to an untouched spread, as at start, for a day whose draw is not made yet.
   void StartFreshSpread();

@@ -11,6 +11,11 @@
 #include <string>
 
 #include "platform/render/fonts.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/share.h"
+#include "platform/services/settings_store.h"
+#include "platform/services/journal.h"
+#include "platform/render/card_text.h"
 #include "platform/scene/components.h"
 #include "platform/services/content.h"
 #include "platform/services/random.h"
@@ -508,6 +513,106 @@ TEST(TarotCardPictureTest, EachCardShowsItsOwnMajorArcanaNumber) {
     }
     EXPECT_EQ(best, kRiderWaiteNumerals[card]) << kTitles[card] << " (" << name << "), match " << bestScore;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shared card and the journal entry
+
+// A stored draw of the day: Death reversed for love, Strength upright for money, the Fool
+// reversed for career.
+std::string StoredDraw(TestApp& t) {
+  if (std::string e = t.Run({"start"}); !e.empty()) return e;
+  SettingsStore& settings = t.host().settings();
+  settings.SetInt("DailyTarot", 1);
+  settings.SetInt("TarotDate", 20261223);
+  const int cards[] = {14, 10, 0};
+  const bool reversed[] = {true, false, true};
+  for (int slot = 1; slot <= 3; ++slot) {
+    settings.SetInt("TarotResult" + std::to_string(slot), cards[slot - 1]);
+    settings.SetInt("TarotResult" + std::to_string(slot) + "isReversed", reversed[slot - 1] ? 1 : 0);
+  }
+  return t.Run({"restart", "wait 1", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot"});
+}
+
+TEST(TarotShareTest, TheCardTurnsReversedCardsAndGivesEveryReadingItsHeading) {
+  TestApp t;
+  ASSERT_EQ(StoredDraw(t), "");
+  testing::RecordingShare share(*t.app().services().share);
+  t.app().services().share = &share;
+  ASSERT_EQ(t.Run({"call DailyTarot.Share", "frames 3", "shared count 1"}), "");
+  ASSERT_EQ(share.requests.size(), 1u);
+  const ShareRequest& r = share.requests[0];
+  EXPECT_EQ(r.sprites, (std::vector<std::string>{"Card14", "Card10", "Card00"}));
+  EXPECT_EQ(r.turned, (std::vector<bool>{true, false, true}));
+  // Each reading: its heading, then the first sentence of its text, in slot order.
+  size_t at = 0;
+  const int cards[] = {14, 10, 0};
+  const bool reversed[] = {true, false, true};
+  for (int slot = 1; slot <= 3; ++slot) {
+    const std::string heading = DailyTarot::FinalHeading(slot, cards[slot - 1], reversed[slot - 1]);
+    const auto text = TarotReading(slot, reversed[slot - 1], cards[slot - 1]);
+    ASSERT_TRUE(text);
+    const std::string sentence = FirstSentence(text->reading);
+    EXPECT_LT(sentence.size(), text->reading.size()) << "an excerpt, not the whole reading";
+    const size_t h = r.excerpt.find(heading + "\n" + sentence, at);
+    EXPECT_NE(h, std::string::npos) << "slot " << slot << " in: " << r.excerpt;
+    if (h != std::string::npos) at = h + heading.size();
+  }
+  // The pictures on the card: the reversed ones half a turn round, the upright one as it is.
+  ASSERT_EQ(share.pictures.size(), 1u);
+  ASSERT_EQ(share.pictures[0].size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const Picture& drawn = *share.pictures[0][static_cast<size_t>(i)];
+    const Picture own = t.app().sprites().Find(r.sprites[static_cast<size_t>(i)])->picture();
+    const Picture want = reversed[i] ? TurnedHalfway(own) : own;
+    EXPECT_TRUE(drawn.rgba == want.rgba) << "card " << i;
+    EXPECT_FALSE(own.rgba == TurnedHalfway(own).rgba) << "a card picture that looks the same turned";
+  }
+}
+
+TEST(TarotShareTest, HalfATurnSwapsEachPixelWithItsOpposite) {
+  Picture p(3, 2);
+  for (size_t i = 0; i < p.rgba.size(); ++i) p.rgba[i] = static_cast<std::uint8_t>(i);
+  const Picture turned = TurnedHalfway(p);
+  ASSERT_EQ(turned.width, 3);
+  ASSERT_EQ(turned.height, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(turned.rgba[static_cast<size_t>((y * 3 + x) * 4 + c)],
+                  p.rgba[static_cast<size_t>(((1 - y) * 3 + (2 - x)) * 4 + c)])
+            << x << "," << y;
+  EXPECT_TRUE(TurnedHalfway(turned).rgba == p.rgba);
+}
+
+TEST(TarotJournalTest, TheEntryShowsTheThreeCardsAsDrawn) {
+  TestApp t;
+  ASSERT_EQ(CompleteDraw(t), "");
+  ASSERT_EQ(t.Run({"frames 2"}), "");
+  const auto* tarot = t.app().Controller<DailyTarot>();
+  Journal& journal = *t.app().services().journal;
+  journal.Flush();
+  const std::vector<JournalEntry> entries = journal.Entries();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0].kind, "tarot");
+  ASSERT_FALSE(entries[0].picture.empty()) << "no picture of the spread";
+  const auto bytes = t.host().data().ReadAll(entries[0].picture);
+  ASSERT_TRUE(bytes);
+  const cv::Mat stored = cv::imdecode(*bytes, cv::IMREAD_COLOR);
+  ASSERT_FALSE(stored.empty());
+  // Three cards side by side: about three card widths for one height.
+  const Picture card = tarot->tarotSprites[0]->picture();
+  EXPECT_NEAR(static_cast<double>(stored.cols) / stored.rows, 3.0 * card.width / card.height, 0.15);
+  // The spread as drawn, reversed cards turned: the same picture SpreadPicture makes.
+  std::vector<Picture> cards;
+  std::vector<bool> turned;
+  for (int slot = 1; slot <= 3; ++slot) {
+    cards.push_back(tarot->tarotSprites[tarot->selectedCards[slot - 1]]->picture());
+    turned.push_back(t.host().settings().GetInt("TarotResult" + std::to_string(slot) + "isReversed") == 1);
+  }
+  const Picture spread = DailyTarot::SpreadPicture(cards, turned);
+  EXPECT_EQ(spread.width, stored.cols);
+  EXPECT_EQ(spread.height, stored.rows);
 }
 
 }  // namespace

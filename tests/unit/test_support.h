@@ -92,11 +92,13 @@ class RecordingShare final : public ShareService {
   void Share(const void* owner, ShareRequest request, CardParts parts,
              std::function<void(const Result<SavedCard>&)> done) override {
     requests.push_back(request);
+    pictures.push_back(parts.pictures);
     real_.Share(owner, std::move(request), std::move(parts), std::move(done));
   }
   const std::filesystem::path& Folder() const override { return real_.Folder(); }
   ShareService& real() { return real_; }
   std::vector<ShareRequest> requests;
+  std::vector<std::vector<std::shared_ptr<const Picture>>> pictures;  // each card's scene pictures
 
  private:
   ShareService& real_;

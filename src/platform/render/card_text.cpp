@@ -65,6 +65,15 @@ std::vector<std::string> FitLines(FontLibrary& fonts, const std::string& text, b
   return lines;
 }
 
+}  // namespace
+
+std::string FirstSentence(const std::string& text) {
+  const size_t end = text.find_first_of(".!?");
+  return end == std::string::npos ? text : text.substr(0, end + 1);
+}
+
+namespace {
+
 // Paragraph breaks take a whole line each; on a card one line break is enough.
 std::string Tighten(const std::string& s) {
   std::string out;

@@ -12,4 +12,8 @@ class FontLibrary;
 // request's own picture; the caller adds the scene pictures.
 CardParts PrepareCard(FontLibrary& fonts, const ShareRequest& request, const LocalTime& date);
 
+// The first sentence of a text (to its first ".", "!" or "?"), for a card's short excerpt; the
+// whole text when it has no end mark.
+std::string FirstSentence(const std::string& text);
+
 }  // namespace augur

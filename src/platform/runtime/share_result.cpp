@@ -20,9 +20,12 @@ void ShareResult(Behaviour& owner, ShareRequest request, Label* note) {
   CardParts parts = PrepareCard(app.fonts(), request, at);
   // Scene pictures are copied: the workers never read the scene's own.
   if (!request.picture)
-    for (const std::string& name : request.sprites)
-      if (SpriteRef sprite = app.sprites().Find(name))
-        parts.pictures.push_back(std::make_shared<const Picture>(sprite->picture()));
+    for (size_t i = 0; i < request.sprites.size(); ++i)
+      if (SpriteRef sprite = app.sprites().Find(request.sprites[i])) {
+        const bool turned = i < request.turned.size() && request.turned[i];
+        parts.pictures.push_back(
+            std::make_shared<const Picture>(turned ? TurnedHalfway(sprite->picture()) : sprite->picture()));
+      }
   share->Share(&owner, std::move(request), std::move(parts), [note](const Result<SavedCard>& saved) {
     if (note) note->text = saved ? saved->note : saved.message();
   });

@@ -72,6 +72,15 @@ void StoreMat(const cv::Mat& m, Picture& p) {
   cv::flip(rgba, out, 0);
 }
 
+Picture TurnedHalfway(const Picture& picture) {
+  Picture out(picture.width, picture.height);
+  const size_t pixels = static_cast<size_t>(std::max(0, picture.width)) * std::max(0, picture.height);
+  if (picture.rgba.size() < pixels * 4) return out;
+  // Half a turn reads the pixels backwards: the last one, bottom right of the top row, comes first.
+  for (size_t i = 0; i < pixels; ++i) std::memcpy(&out.rgba[i * 4], &picture.rgba[(pixels - 1 - i) * 4], 4);
+  return out;
+}
+
 Picture MatToPicture(const cv::Mat& m) {
   Picture p;
   StoreMat(m, p);

@@ -46,6 +46,9 @@ struct Picture {
   void Touch() { ++version; }
 };
 
+// The picture turned half a turn, as a reversed tarot card lies.
+Picture TurnedHalfway(const Picture& picture);
+
 // Conversions between pictures and OpenCV matrices (CV_8UC4 / CV_8UC3 in R, G, B(, A) order).
 cv::Mat PictureToMat(const Picture& picture, bool keepAlpha = true);
 Picture MatToPicture(const cv::Mat& rgbOrRgba);

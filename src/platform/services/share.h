@@ -27,6 +27,8 @@ struct ShareRequest {
   // The result's own picture (the aged face, the palm), framed as a photo; when set it is
   // shown instead of the sprites.
   std::shared_ptr<const Picture> picture = nullptr;
+  // By sprite: drawn turned half a turn (a reversed tarot card); missing entries stand upright.
+  std::vector<bool> turned = {};
 };
 
 struct SavedCard {
