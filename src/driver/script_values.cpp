@@ -37,7 +37,9 @@ json NodeProperty(Node* n, const std::string& prop) {
   if (prop == "parent") return n->parent() ? json(n->parent()->Path()) : json(nullptr);
   if (prop == "path") return n->Path();
   json value;
-  if (SceneComponents().Read(*n, prop, value)) return value;
+  const Result<bool> read = SceneComponents().Read(*n, prop, value);
+  if (!read) throw std::runtime_error(read.message());
+  if (*read) return value;
   throw std::runtime_error("unknown property ." + prop);
 }
 

@@ -187,7 +187,7 @@ TEST(RendererTest, ScreensHiddenUnderAnOpaqueScreenAreNotDrawn) {
     Node* under = t.app().root()->FindPath("Under");
     under->Get<Image>()->raw = Quadrants();
     Image* over = t.app().root()->FindPath("Screens/Over")->Get<Image>();
-    over->color = scenevalue::ParseColor(nlohmann::json(c.color));
+    over->color = *scenevalue::ParseColor(nlohmann::json(c.color));
     over->preserveAspect = c.preserveAspect;
     if (c.picture) over->raw = Quadrants();
     OffscreenTarget target(540, 960);

@@ -603,8 +603,12 @@ class Tally : public Component {
 TEST(SceneLoaderTest, ARegisteredComponentIsBuiltCheckedAndRead) {
   SceneComponents()
       .Add<Tally>("Tally", {"count"},
-                  [](Tally& t, ComponentContext&, const json& desc) {
-                    if (desc.contains("count")) t.count = static_cast<int>(scenevalue::Number(desc["count"], "count"));
+                  [](Tally& t, ComponentContext&, const json& desc) -> Result<void> {
+                    if (desc.contains("count")) {
+                      TRY_ASSIGN(const float count, scenevalue::Number(desc["count"], "count"));
+                      t.count = static_cast<int>(count);
+                    }
+                    return {};
                   })
       .Expose<Tally>("value", [](const Tally& t, json& out) { out = t.count; });
   json doc = ValidScene();
@@ -615,14 +619,18 @@ TEST(SceneLoaderTest, ARegisteredComponentIsBuiltCheckedAndRead) {
   ASSERT_NE(target->Get<Tally>(), nullptr);
   EXPECT_EQ(target->Get<Tally>()->count, 4);
   json value;
-  ASSERT_TRUE(SceneComponents().Read(*target, "value", value));
+  ASSERT_TRUE(SceneComponents().Read(*target, "value", value).ValueOr(false));
   EXPECT_EQ(value, 4);
   // A built-in's property still comes first where both are on a node, and is refused by name
   // where neither is.
-  ASSERT_TRUE(SceneComponents().Read(*scene.Find("List"), "value", value));
+  ASSERT_TRUE(SceneComponents().Read(*scene.Find("List"), "value", value).ValueOr(false));
   EXPECT_EQ(value, json::array({0.0, 0.0}));
-  EXPECT_THROW(SceneComponents().Read(*scene.Find("SlotA"), "text", value), std::runtime_error);
-  EXPECT_FALSE(SceneComponents().Read(*target, "nothing", value));
+  const Result<bool> absent = SceneComponents().Read(*scene.Find("SlotA"), "text", value);
+  ASSERT_FALSE(absent);
+  EXPECT_NE(absent.message().find("has no label"), std::string::npos) << absent.message();
+  const Result<bool> unknown = SceneComponents().Read(*target, "nothing", value);
+  ASSERT_TRUE(unknown) << unknown.message();
+  EXPECT_FALSE(*unknown);
 
   Child(doc, 0)["components"][0]["cuont"] = 1;
   EXPECT_EQ(scene.Load(doc), R"(scene test.json, node /Canvas/Target: unknown property "cuont" of Tally)");

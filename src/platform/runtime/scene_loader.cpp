@@ -13,16 +13,29 @@ namespace augur {
 
 namespace {
 
-using LoadError = SceneError;
+// A mistake in a document: thrown while the tree is built, and caught in this file only, where
+// Load gives it back as its Result with the file and node.
+struct LoadError {
+  std::string message;
+};
 
 using json = nlohmann::json;
-using scenevalue::Bool;
-using scenevalue::Number;
-using scenevalue::String;
 
 void Require(bool ok, const std::string& what) {
   if (!ok) throw LoadError{what};
 }
+
+template <class T>
+T Take(Result<T> r) {
+  if (!r) throw LoadError{r.message()};
+  return *std::move(r);
+}
+
+float Number(const json& j, const char* what) { return Take(scenevalue::Number(j, what)); }
+bool Bool(const json& j, const char* what) { return Take(scenevalue::Bool(j, what)); }
+std::string String(const json& j, const char* what) { return Take(scenevalue::String(j, what)); }
+Vec2 Pair(const json& j, const char* what) { return Take(scenevalue::Pair(j, what)); }
+Vec3 Triple(const json& j, const char* what, float zDefault) { return Take(scenevalue::Triple(j, what, zDefault)); }
 
 void ApplyAnchorPreset(Node& n, const std::string& preset) {
   struct P {
@@ -64,21 +77,21 @@ void ApplyRect(Node& n, const json& r) {
     Require(keys.count(k) > 0, "unknown rect property \"" + k + "\"");
   }
   if (r.contains("anchor")) ApplyAnchorPreset(n, String(r["anchor"], "anchor"));
-  if (r.contains("anchorMin")) n.anchorMin = scenevalue::Pair(r["anchorMin"], "anchorMin");
-  if (r.contains("anchorMax")) n.anchorMax = scenevalue::Pair(r["anchorMax"], "anchorMax");
-  if (r.contains("pivot")) n.pivot = scenevalue::Pair(r["pivot"], "pivot");
-  if (r.contains("size")) n.sizeDelta = scenevalue::Pair(r["size"], "size");
-  if (r.contains("pos")) n.anchoredPosition = scenevalue::Pair(r["pos"], "pos");
-  if (r.contains("offsetMin")) n.SetOffsetMin(scenevalue::Pair(r["offsetMin"], "offsetMin"));
-  if (r.contains("offsetMax")) n.SetOffsetMax(scenevalue::Pair(r["offsetMax"], "offsetMax"));
+  if (r.contains("anchorMin")) n.anchorMin = Pair(r["anchorMin"], "anchorMin");
+  if (r.contains("anchorMax")) n.anchorMax = Pair(r["anchorMax"], "anchorMax");
+  if (r.contains("pivot")) n.pivot = Pair(r["pivot"], "pivot");
+  if (r.contains("size")) n.sizeDelta = Pair(r["size"], "size");
+  if (r.contains("pos")) n.anchoredPosition = Pair(r["pos"], "pos");
+  if (r.contains("offsetMin")) n.SetOffsetMin(Pair(r["offsetMin"], "offsetMin"));
+  if (r.contains("offsetMax")) n.SetOffsetMax(Pair(r["offsetMax"], "offsetMax"));
   if (r.contains("z")) n.z = Number(r["z"], "z");
   if (r.contains("rotation")) {
     if (r["rotation"].is_number())
       n.rotation = {0, 0, Number(r["rotation"], "rotation")};
     else
-      n.rotation = scenevalue::Triple(r["rotation"], "rotation", 0);
+      n.rotation = Triple(r["rotation"], "rotation", 0);
   }
-  if (r.contains("scale")) n.scale = scenevalue::Triple(r["scale"], "scale", 1);
+  if (r.contains("scale")) n.scale = Triple(r["scale"], "scale", 1);
 }
 
 // Replaces "$key" in every string with the template argument. Every string written counts
@@ -452,7 +465,7 @@ void SceneLoader::AddComponent(Node& n, const json& c, const std::string& file) 
   Require(c.is_object() && c.contains("type") && c["type"].is_string(), "a component needs a \"type\"");
   const std::string type = c["type"];
   Context context(*this, n, file);
-  if (SceneComponents().Load(context, c)) return;
+  if (Take(SceneComponents().Load(context, c))) return;
   // Otherwise a controller.
   for (auto& [k, v] : c.items())
     Require(k == "type" || k == "as" || k == "set" || k == "enabled", "unknown property \"" + k + "\" of " + type);

@@ -337,72 +337,104 @@ namespace augur {
 
 using nlohmann::json;
 
-namespace scenevalue {
+namespace {
 
-static void Require(bool ok, const std::string& what) {
-  if (!ok) throw SceneError{what};
+// A built-in component loader's refusal: thrown only inside this file, and turned into the
+// Result of its registration (Checked) or of ComponentRegistry::Load.
+struct Refusal {
+  std::string message;
+};
+
+template <class T>
+T Take(Result<T> r) {
+  if (!r) throw Refusal{r.message()};
+  return *std::move(r);
 }
 
+void Take(const Result<void>& r) {
+  if (!r) throw Refusal{r.message()};
+}
+
+}  // namespace
+
+namespace scenevalue {
+
 // Finite as a float: 1e300 would become infinity and spread through every size it touches.
-static float Finite(const json& j, const std::string& what) {
-  Require(j.is_number(), what + " must be a number");
+static Result<float> Finite(const json& j, const std::string& what) {
+  if (!j.is_number()) return Fail(what + " must be a number");
   const double d = j.get<double>();
-  Require(std::isfinite(d) && std::fabs(d) <= 1e9, what + " must be a finite number within 1e9");
+  if (!(std::isfinite(d) && std::fabs(d) <= 1e9)) return Fail(what + " must be a finite number within 1e9");
   return static_cast<float>(d);
 }
 
-float Number(const json& j, const char* what) { return Finite(j, what); }
+Result<float> Number(const json& j, const char* what) { return Finite(j, what); }
 
-bool Bool(const json& j, const char* what) {
-  Require(j.is_boolean(), std::string(what) + " must be true or false");
+Result<bool> Bool(const json& j, const char* what) {
+  if (!j.is_boolean()) return Fail(std::string(what) + " must be true or false");
   return j.get<bool>();
 }
 
-std::string String(const json& j, const char* what) {
-  Require(j.is_string(), std::string(what) + " must be a string");
+Result<std::string> String(const json& j, const char* what) {
+  if (!j.is_string()) return Fail(std::string(what) + " must be a string");
   return j.get<std::string>();
 }
 
-Vec2 Pair(const json& j, const char* what) {
+Result<Vec2> Pair(const json& j, const char* what) {
   if (j.is_number()) {
-    const float v = Finite(j, what);
-    return {v, v};
+    TRY_ASSIGN(const float v, Finite(j, what));
+    return Vec2{v, v};
   }
-  Require(j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number(), std::string(what) + " must be [x, y]");
-  return {Finite(j[0], what), Finite(j[1], what)};
+  if (!(j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()))
+    return Fail(std::string(what) + " must be [x, y]");
+  TRY_ASSIGN(const float x, Finite(j[0], what));
+  TRY_ASSIGN(const float y, Finite(j[1], what));
+  return Vec2{x, y};
 }
 
-Vec3 Triple(const json& j, const char* what, float zDefault) {
+Result<Vec3> Triple(const json& j, const char* what, float zDefault) {
   if (j.is_number()) {
-    const float v = Finite(j, what);
-    return {v, v, zDefault};
+    TRY_ASSIGN(const float v, Finite(j, what));
+    return Vec3{v, v, zDefault};
   }
-  Require(j.is_array() && (j.size() == 2 || j.size() == 3), std::string(what) + " must be [x, y] or [x, y, z]");
-  for (auto& e : j) Require(e.is_number(), std::string(what) + " must hold numbers");
-  return {Finite(j[0], what), Finite(j[1], what), j.size() == 3 ? Finite(j[2], what) : zDefault};
+  if (!(j.is_array() && (j.size() == 2 || j.size() == 3)))
+    return Fail(std::string(what) + " must be [x, y] or [x, y, z]");
+  for (auto& e : j)
+    if (!e.is_number()) return Fail(std::string(what) + " must hold numbers");
+  TRY_ASSIGN(const float x, Finite(j[0], what));
+  TRY_ASSIGN(const float y, Finite(j[1], what));
+  float z = zDefault;
+  if (j.size() == 3) {
+    TRY_ASSIGN(z, Finite(j[2], what));
+  }
+  return Vec3{x, y, z};
 }
 
-Color ParseColor(const json& j) {
+Result<Color> ParseColor(const json& j) {
   if (j.is_array()) {
-    Require((j.size() == 3 || j.size() == 4), "color must be [r, g, b(, a)] or \"#rrggbb(aa)\"");
-    for (auto& e : j) Require(e.is_number(), "color entries must be numbers 0..1");
+    if (!(j.size() == 3 || j.size() == 4)) return Fail("color must be [r, g, b(, a)] or \"#rrggbb(aa)\"");
+    for (auto& e : j)
+      if (!e.is_number()) return Fail("color entries must be numbers 0..1");
     float v[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i < j.size(); ++i) v[i] = std::clamp(Finite(j[i], "color"), 0.0f, 1.0f);
-    return {v[0], v[1], v[2], v[3]};
+    for (size_t i = 0; i < j.size(); ++i) {
+      TRY_ASSIGN(const float c, Finite(j[i], "color"));
+      v[i] = std::clamp(c, 0.0f, 1.0f);
+    }
+    return Color{v[0], v[1], v[2], v[3]};
   }
-  const std::string s = String(j, "color");
-  Require((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-              s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos,
-          "color must be \"#rrggbb\" or \"#rrggbbaa\"");
+  TRY_ASSIGN(const std::string s, String(j, "color"));
+  if (!((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+        s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos))
+    return Fail("color must be \"#rrggbb\" or \"#rrggbbaa\"");
   auto hex = [&](int i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
-  return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+  return Color{hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
 }
 
 }  // namespace scenevalue
 
-void ComponentContext::NodeReference(const json& desc, const char* key, std::function<Result<void>(Node*)> assign) {
-  if (!desc.contains(key)) return;
-  const std::string path = scenevalue::String(desc[key], key);
+Result<void> ComponentContext::NodeReference(const json& desc, const char* key,
+                                             std::function<Result<void>(Node*)> assign) {
+  if (!desc.contains(key)) return {};
+  TRY_ASSIGN(const std::string path, scenevalue::String(desc[key], key));
   Node* from = &node;
   Later([from, path, key, assign = std::move(assign)]() -> Result<void> {
     Node* target = nullptr;
@@ -421,6 +453,7 @@ void ComponentContext::NodeReference(const json& desc, const char* key, std::fun
     if (!target) return Fail(std::string(key) + ": no node at \"" + path + "\"");
     return assign(target);
   });
+  return {};
 }
 
 ComponentType& ComponentRegistry::Add(ComponentType type) {
@@ -436,19 +469,26 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
   return nullptr;
 }
 
-bool ComponentRegistry::Load(ComponentContext& ctx, const json& desc) const {
-  const std::string name = desc.at("type").get<std::string>();
-  const ComponentType* type = Find(name);
-  if (!type) return false;
-  // Only known keys, so typos stop the start.
-  for (auto& [k, v] : desc.items())
-    if (k != "type" && std::find(type->keys.begin(), type->keys.end(), k) == type->keys.end())
-      throw SceneError{"unknown property \"" + k + "\" of " + name};
-  type->load(ctx, desc);
+Result<bool> ComponentRegistry::Load(ComponentContext& ctx, const json& desc) const {
+  try {
+    const std::string name = desc.at("type").get<std::string>();
+    const ComponentType* type = Find(name);
+    if (!type) return false;
+    // Only known keys, so typos stop the start.
+    for (auto& [k, v] : desc.items())
+      if (k != "type" && std::find(type->keys.begin(), type->keys.end(), k) == type->keys.end())
+        return Fail("unknown property \"" + k + "\" of " + name);
+    TRY(type->load(ctx, desc));
+  } catch (const Refusal& r) {
+    return Fail(r.message);
+  } catch (const std::exception& e) {
+    // A value of the wrong JSON type that no check caught.
+    return Fail(e.what());
+  }
   return true;
 }
 
-bool ComponentRegistry::Read(const Node& n, const std::string& property, json& out) const {
+Result<bool> ComponentRegistry::Read(const Node& n, const std::string& property, json& out) const {
   const ComponentType::Property* first = nullptr;
   for (auto& t : types_) {
     for (auto& p : t.properties) {
@@ -461,7 +501,7 @@ bool ComponentRegistry::Read(const Node& n, const std::string& property, json& o
     }
   }
   if (!first) return false;
-  if (!first->missing.empty()) throw std::runtime_error(n.Path() + " " + first->missing);
+  if (!first->missing.empty()) return Fail(n.Path() + " " + first->missing);
   out = nullptr;
   return true;
 }
@@ -479,7 +519,25 @@ ComponentRegistry& SceneComponents() {
 
 namespace {
 
-using namespace scenevalue;
+// The built-in loaders read straight through; the first mistake ends the load (Checked).
+float Number(const json& j, const char* what) { return Take(scenevalue::Number(j, what)); }
+bool Bool(const json& j, const char* what) { return Take(scenevalue::Bool(j, what)); }
+std::string String(const json& j, const char* what) { return Take(scenevalue::String(j, what)); }
+Vec2 Pair(const json& j, const char* what) { return Take(scenevalue::Pair(j, what)); }
+Color ParseColor(const json& j) { return Take(scenevalue::ParseColor(j)); }
+
+template <class T>
+std::function<Result<void>(T&, ComponentContext&, const json&)> Checked(void (*load)(T&, ComponentContext&,
+                                                                                     const json&)) {
+  return [load](T& c, ComponentContext& ctx, const json& desc) -> Result<void> {
+    try {
+      load(c, ctx, desc);
+    } catch (const Refusal& r) {
+      return Fail(r.message);
+    }
+    return {};
+  };
+}
 
 json Vec(Vec2 v) { return {v.x, v.y}; }
 
@@ -487,14 +545,14 @@ void LoadImage(Image& img, ComponentContext& ctx, const json& c) {
   if (c.contains("sprite")) {
     const std::string s = String(c["sprite"], "sprite");
     img.sprite = ctx.FindSprite(s);
-    if (!img.sprite) throw SceneError{"unknown picture \"" + s + "\""};
+    if (!img.sprite) throw Refusal{"unknown picture \"" + s + "\""};
   }
   if (c.contains("color")) img.color = ParseColor(c["color"]);
   if (c.contains("raycast")) img.raycastTarget = Bool(c["raycast"], "raycast");
   if (c.contains("preserveAspect")) img.preserveAspect = Bool(c["preserveAspect"], "preserveAspect");
   if (c.contains("slice")) {
     const float slice = Number(c["slice"], "slice");
-    if (slice < 0 || slice > 4096) throw SceneError{"slice must be 0 to 4096 picture pixels"};
+    if (slice < 0 || slice > 4096) throw Refusal{"slice must be 0 to 4096 picture pixels"};
     img.slice = static_cast<int>(slice);
   }
   if (c.contains("sliceScale")) img.sliceScale = Number(c["sliceScale"], "sliceScale");
@@ -502,7 +560,7 @@ void LoadImage(Image& img, ComponentContext& ctx, const json& c) {
   if (c.contains("role")) {
     const std::string name = String(c["role"], "role");
     const auto role = ParseImageRole(name);
-    if (!role) throw SceneError{"unknown role \"" + name + "\" (one of " + ImageRoleNames() + ")"};
+    if (!role) throw Refusal{"unknown role \"" + name + "\" (one of " + ImageRoleNames() + ")"};
     img.role = *role;
   }
 }
@@ -518,20 +576,20 @@ void LoadLabel(Label& l, ComponentContext&, const json& c) {
   if (c.contains("text")) l.text = String(c["text"], "text");
   // Wrapping measures the text piece by piece; a scene's label is never this long.
   if (l.text.size() > kMaxSceneLabelBytes)
-    throw SceneError{"text longer than " + std::to_string(kMaxSceneLabelBytes) + " bytes"};
+    throw Refusal{"text longer than " + std::to_string(kMaxSceneLabelBytes) + " bytes"};
   if (c.contains("fontSize")) {
     l.fontSize = Number(c["fontSize"], "fontSize");
-    if (!(l.fontSize > 0 && l.fontSize <= 1000)) throw SceneError{"fontSize must be above 0 and at most 1000"};
+    if (!(l.fontSize > 0 && l.fontSize <= 1000)) throw Refusal{"fontSize must be above 0 and at most 1000"};
   }
   if (c.contains("color")) l.color = ParseColor(c["color"]);
   if (c.contains("align")) {
     const std::string a = String(c["align"], "align");
-    if (a != "left" && a != "center" && a != "right") throw SceneError{"align must be left, center or right"};
+    if (a != "left" && a != "center" && a != "right") throw Refusal{"align must be left, center or right"};
     l.hAlign = a == "left" ? HAlign::Left : a == "right" ? HAlign::Right : HAlign::Center;
   }
   if (c.contains("valign")) {
     const std::string a = String(c["valign"], "valign");
-    if (a != "top" && a != "middle" && a != "bottom") throw SceneError{"valign must be top, middle or bottom"};
+    if (a != "top" && a != "middle" && a != "bottom") throw Refusal{"valign must be top, middle or bottom"};
     l.vAlign = a == "top" ? VAlign::Top : a == "bottom" ? VAlign::Bottom : VAlign::Middle;
   }
   if (c.contains("wrap")) l.wrap = Bool(c["wrap"], "wrap");
@@ -552,11 +610,11 @@ void LoadCanvasScaler(CanvasScaler& s, ComponentContext&, const json& c) {
     s.referenceResolution = Pair(c["referenceResolution"], "referenceResolution");
     // The scale divides by it: zero or less gives an infinite or negative scale.
     if (!(s.referenceResolution.x >= 1 && s.referenceResolution.y >= 1))
-      throw SceneError{"referenceResolution must be at least 1 in each direction"};
+      throw Refusal{"referenceResolution must be at least 1 in each direction"};
   }
   if (c.contains("match")) {
     s.matchWidthOrHeight = Number(c["match"], "match");
-    if (s.matchWidthOrHeight < 0 || s.matchWidthOrHeight > 1) throw SceneError{"match must be 0 to 1"};
+    if (s.matchWidthOrHeight < 0 || s.matchWidthOrHeight > 1) throw Refusal{"match must be 0 to 1"};
   }
 }
 
@@ -567,20 +625,20 @@ void LoadScrollView(ScrollView& s, ComponentContext& ctx, const json& c) {
   if (c.contains("inertia")) s.inertia = Bool(c["inertia"], "inertia");
   if (c.contains("elastic")) s.elastic = Bool(c["elastic"], "elastic");
   if (c.contains("decelerationRate")) s.decelerationRate = Number(c["decelerationRate"], "decelerationRate");
-  if (!c.contains("content")) throw SceneError{"ScrollView needs \"content\""};
+  if (!c.contains("content")) throw Refusal{"ScrollView needs \"content\""};
   ScrollView* sv = &s;
-  ctx.NodeReference(c, "content", [sv](Node* t) {
+  Take(ctx.NodeReference(c, "content", [sv](Node* t) {
     sv->content = t;
     return Result<void>();
-  });
-  ctx.NodeReference(c, "horizontalScrollbar", [sv](Node* t) {
+  }));
+  Take(ctx.NodeReference(c, "horizontalScrollbar", [sv](Node* t) {
     sv->horizontalScrollbar = t->Get<Scrollbar>();
     return sv->horizontalScrollbar ? Result<void>() : Fail("horizontalScrollbar needs a Scrollbar");
-  });
-  ctx.NodeReference(c, "verticalScrollbar", [sv](Node* t) {
+  }));
+  Take(ctx.NodeReference(c, "verticalScrollbar", [sv](Node* t) {
     sv->verticalScrollbar = t->Get<Scrollbar>();
     return sv->verticalScrollbar ? Result<void>() : Fail("verticalScrollbar needs a Scrollbar");
-  });
+  }));
   // After its references, so the scrollbars it wires are there.
   ctx.Later([sv] {
     sv->Connect();
@@ -610,7 +668,7 @@ void LoadVerticalLayout(VerticalLayout& v, ComponentContext&, const json& c) {
     if (p.is_number()) {
       v.padLeft = v.padRight = v.padTop = v.padBottom = p.get<float>();
     } else {
-      if (!p.is_array() || p.size() != 4) throw SceneError{"padding must be a number or [left, right, top, bottom]"};
+      if (!p.is_array() || p.size() != 4) throw Refusal{"padding must be a number or [left, right, top, bottom]"};
       v.padLeft = Number(p[0], "padding");
       v.padRight = Number(p[1], "padding");
       v.padTop = Number(p[2], "padding");
@@ -636,7 +694,7 @@ void LoadAspectRatioFitter(AspectRatioFitter& f, ComponentContext&, const json& 
   else if (m == "envelopeParent")
     f.mode = M::EnvelopeParent;
   else
-    throw SceneError{"unknown AspectRatioFitter mode \"" + m + "\""};
+    throw Refusal{"unknown AspectRatioFitter mode \"" + m + "\""};
 }
 
 void LoadTriggerArea(TriggerArea& t, ComponentContext&, const json& c) {
@@ -649,7 +707,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   // The order decides which component a shared property reads first (an image's colour before a
   // label's, a scroll view's enabled flag before a button's).
   r.Add<Image>("Image", {"sprite", "color", "raycast", "preserveAspect", "slice", "sliceScale", "alt", "role"},
-               LoadImage)
+               Checked(LoadImage))
       .Expose<Image>("sprite", ImageSprite)
       .Expose<Image>(
           "role", [](const Image& i, json& out) { out = ImageRoleName(i.role); }, "has no picture")
@@ -660,34 +718,34 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
   r.Add<Label>("Label",
                {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "group", "underline",
                 "raycast"},
-               LoadLabel)
+               Checked(LoadLabel))
       .Expose<Label>(
           "text", [](const Label& l, json& out) { out = l.text; }, "has no label")
       .Expose<Label>(
           "color", [](const Label& l, json& out) { out = ColorJson(l.color); }, "has no colour");
-  r.Add<Scrollbar>("Scrollbar", {"value"}, LoadScrollbar)
+  r.Add<Scrollbar>("Scrollbar", {"value"}, Checked(LoadScrollbar))
       .Expose<Scrollbar>(
           "value", [](const Scrollbar& s, json& out) { out = s.value(); }, "has no value");
-  r.Add<CanvasScaler>("CanvasScaler", {"referenceResolution", "match"}, LoadCanvasScaler)
+  r.Add<CanvasScaler>("CanvasScaler", {"referenceResolution", "match"}, Checked(LoadCanvasScaler))
       .Expose<CanvasScaler>(
           "value", [](const CanvasScaler& s, json& out) { out = s.matchWidthOrHeight; }, "has no value");
   r.Add<ScrollView>("ScrollView",
                     {"content", "horizontal", "vertical", "enabled", "inertia", "elastic", "decelerationRate",
                      "horizontalScrollbar", "verticalScrollbar"},
-                    LoadScrollView)
+                    Checked(LoadScrollView))
       .Expose<ScrollView>(
           "value", [](const ScrollView& s, json& out) { out = Vec(s.NormalizedPosition()); }, "has no value")
       .Expose<ScrollView>(
           "enabled", [](const ScrollView& s, json& out) { out = s.enabled; }, "has nothing to enable");
-  r.Add<Button>("Button", {"onPress", "interactable", "back"}, LoadButton)
+  r.Add<Button>("Button", {"onPress", "interactable", "back"}, Checked(LoadButton))
       .Expose<Button>(
           "enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable")
       .Expose<Button>(
           "focused", [](const Button& b, json& out) { out = b.focused; }, "has no button");
   r.Add<VerticalLayout>("VerticalLayout", {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit"},
-                        LoadVerticalLayout);
-  r.Add<AspectRatioFitter>("AspectRatioFitter", {"mode", "aspectRatio"}, LoadAspectRatioFitter);
-  r.Add<TriggerArea>("TriggerArea", {"sizeScale"}, LoadTriggerArea);
+                        Checked(LoadVerticalLayout));
+  r.Add<AspectRatioFitter>("AspectRatioFitter", {"mode", "aspectRatio"}, Checked(LoadAspectRatioFitter));
+  r.Add<TriggerArea>("TriggerArea", {"sizeScale"}, Checked(LoadTriggerArea));
   r.Add<Draggable>("Draggable", {}, nullptr);
 }
 

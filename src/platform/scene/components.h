@@ -249,19 +249,15 @@ class Draggable : public Component, public Inspectable, public DragHandler {
 
 // ---------------------------------------------------------------- registry
 
-// A mistake in a component's description; the scene loader adds the file and node.
-struct SceneError {
-  std::string message;
-};
-
-// Checked values of a scene document; each throws SceneError naming `what`.
+// Checked values of a scene document; a mistake names `what` (the scene loader adds the file
+// and node).
 namespace scenevalue {
-float Number(const nlohmann::json& j, const char* what);
-bool Bool(const nlohmann::json& j, const char* what);
-std::string String(const nlohmann::json& j, const char* what);
-Vec2 Pair(const nlohmann::json& j, const char* what);                    // [x, y], or one number for both
-Vec3 Triple(const nlohmann::json& j, const char* what, float zDefault);  // [x, y(, z)], or one number
-Color ParseColor(const nlohmann::json& j);                               // [r, g, b(, a)] or "#rrggbb(aa)"
+Result<float> Number(const nlohmann::json& j, const char* what);
+Result<bool> Bool(const nlohmann::json& j, const char* what);
+Result<std::string> String(const nlohmann::json& j, const char* what);
+Result<Vec2> Pair(const nlohmann::json& j, const char* what);                    // [x, y], or one number for both
+Result<Vec3> Triple(const nlohmann::json& j, const char* what, float zDefault);  // [x, y(, z)], or one number
+Result<Color> ParseColor(const nlohmann::json& j);                               // [r, g, b(, a)] or "#rrggbb(aa)"
 }  // namespace scenevalue
 
 // An operation a scene bound to a control: "Controller.Operation" and its arguments as text.
@@ -284,7 +280,8 @@ class ComponentContext {
   virtual void BindOperation(const char* key, const std::string& text, std::function<void(BoundOperation)> assign) = 0;
   // The node whose path is written under `key` (from the root when it starts with '/', else below
   // this node), handed to `assign` once the scene is built; nothing when the key is absent.
-  void NodeReference(const nlohmann::json& desc, const char* key, std::function<Result<void>(Node*)> assign);
+  // Fails when the key holds no path.
+  Result<void> NodeReference(const nlohmann::json& desc, const char* key, std::function<Result<void>(Node*)> assign);
 
   Node& node;  // the node the component goes on
 };
@@ -300,7 +297,7 @@ struct ComponentType {
   };
   std::string name;               // the "type" in scene documents, and the component's TypeName()
   std::vector<std::string> keys;  // allowed besides "type"
-  std::function<void(ComponentContext&, const nlohmann::json& desc)> load;
+  std::function<Result<void>(ComponentContext&, const nlohmann::json& desc)> load;
   std::function<Component*(const Node&)> find;  // this kind of component on a node, or nullptr
   std::function<void(const Component&, nlohmann::json& out)> describe;
   std::vector<Property> properties;  // what the driver reads as REF.name
@@ -318,16 +315,17 @@ struct ComponentType {
 class ComponentRegistry {
  public:
   // Adds T under `name` with the keys its loader reads; `load` fills the new component from its
-  // description. A second registration of a name replaces the first.
+  // description, or says what is wrong with it. A second registration of a name replaces the first.
   template <class T>
   ComponentType& Add(std::string name, std::vector<std::string> keys,
-                     std::function<void(T&, ComponentContext&, const nlohmann::json&)> load) {
+                     std::function<Result<void>(T&, ComponentContext&, const nlohmann::json&)> load) {
     ComponentType t;
     t.name = std::move(name);
     t.keys = std::move(keys);
-    t.load = [load](ComponentContext& ctx, const nlohmann::json& desc) {
+    t.load = [load](ComponentContext& ctx, const nlohmann::json& desc) -> Result<void> {
       T* c = ctx.node.Add<T>();
-      if (load) load(*c, ctx, desc);
+      if (load) return load(*c, ctx, desc);
+      return {};
     };
     t.find = [](const Node& n) -> Component* { return n.Get<T>(); };
     t.describe = [](const Component& c, nlohmann::json& out) {
@@ -338,11 +336,12 @@ class ComponentRegistry {
   ComponentType& Add(ComponentType type);
   const ComponentType* Find(std::string_view name) const;
   // Builds the component described by `desc` on ctx.node after checking its keys. False when
-  // no component has that type name (it may name a controller).
-  bool Load(ComponentContext& ctx, const nlohmann::json& desc) const;
+  // no component has that type name (it may name a controller); fails with what is wrong with
+  // the description.
+  Result<bool> Load(ComponentContext& ctx, const nlohmann::json& desc) const;
   // Reads `.property` of n from the first registered kind on n that has it. False when no kind
-  // has such a property; throws std::runtime_error when none on n has it and it may not be null.
-  bool Read(const Node& n, const std::string& property, nlohmann::json& out) const;
+  // has such a property; fails when none on n has it and it may not be null ("/A has no label").
+  Result<bool> Read(const Node& n, const std::string& property, nlohmann::json& out) const;
 
  private:
   std::deque<ComponentType> types_;  // in registration order, which decides Read's preference
