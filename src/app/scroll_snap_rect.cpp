@@ -170,7 +170,7 @@ void ScrollSnapRect::Update() {
     _seenPosition = p;
     return;
   }
-  const float t = std::min(decelerationRate * DeltaTime(), 1.0f);
+  const float t = app().motion().Step(std::min(decelerationRate * DeltaTime(), 1.0f), 1.0f);
   const Vec2 p = ContainerPosition();
   const Vec2 next = p + (_lerpTo - p) * t;
   _container->anchoredPosition = next;

@@ -26,16 +26,20 @@ void DisplayScreen::Reflect(Reflector& r) {
   r.Refs("sizeLabels", sizeLabels, Count::Exactly(3));
   r.Refs("contrastButtons", contrastButtons, Count::Exactly(2));
   r.Refs("contrastLabels", contrastLabels, Count::Exactly(2));
+  r.Refs("motionButtons", motionButtons, Count::Exactly(2));
+  r.Refs("motionLabels", motionLabels, Count::Exactly(2));
   r.Sprite("chosenSprite", chosenSprite);
   r.Sprite("otherSprite", otherSprite);
   r.Role("chosenRole", chosenRole);
   r.Role("otherRole", otherRole);
   r.Field("textSize", textSize);
   r.Field("highContrast", highContrast);
+  r.Field("reducedMotion", reducedMotion);
   r.Operation("OpenDisplay", [this] { OpenDisplay(); });
   r.Operation("CloseDisplay", [this] { CloseDisplay(); });
   r.Operation("SetTextSize", [this](int percent) { SetTextSize(percent); });
   r.Operation("SetHighContrast", [this](int on) { SetHighContrast(on); });
+  r.Operation("SetReducedMotion", [this](int on) { SetReducedMotion(on); });
 }
 
 // Before the first frame, so the app opens in the size and theme the user chose.
@@ -43,6 +47,18 @@ void DisplayScreen::Awake() {
   auto& settings = *app().services().settings;
   textSize = Appearance::NearestTextSize(settings.HasKey(kTextSizeKey) ? settings.GetInt(kTextSizeKey) : 100);
   highContrast = settings.GetInt(kHighContrastKey) == 1;
+  reducedMotion = settings.GetInt(kReducedMotionKey) == 1;
+  Apply();
+  if (!settings.HasKey(kReducedMotionKey) && app().services().desktopAnimations)
+    StartRoutine(FollowDesktopMotion(), "FollowDesktopMotion");
+}
+
+// The desktop is asked on a worker (it starts a program); the stored switch, once set, wins.
+Routine DisplayScreen::FollowDesktopMotion() {
+  auto ask = app().services().desktopAnimations;
+  Result<std::optional<bool>> animations = co_await app().services().workers->Run(ask);
+  if (!animations || !*animations || app().services().settings->HasKey(kReducedMotionKey)) co_return;
+  reducedMotion = !**animations;
   Apply();
 }
 
@@ -65,14 +81,23 @@ void DisplayScreen::SetHighContrast(int on) {
   Apply();
 }
 
+void DisplayScreen::SetReducedMotion(int on) {
+  reducedMotion = on != 0;
+  app().services().settings->SetInt(kReducedMotionKey, reducedMotion ? 1 : 0);
+  Apply();
+}
+
 void DisplayScreen::Apply() {
   Appearance& look = app().appearance();
   look.textScale = static_cast<float>(textSize) / 100.0f;
   look.highContrast = highContrast;
+  app().motion().reduced = reducedMotion;
   for (size_t i = 0; i < sizeButtons.size() && i < sizeLabels.size(); ++i)
     Mark(sizeButtons[i], sizeLabels[i], Appearance::kTextSizes[i] == textSize, *this);
   for (size_t i = 0; i < contrastButtons.size() && i < contrastLabels.size(); ++i)
     Mark(contrastButtons[i], contrastLabels[i], (i == 1) == highContrast, *this);
+  for (size_t i = 0; i < motionButtons.size() && i < motionLabels.size(); ++i)
+    Mark(motionButtons[i], motionLabels[i], (i == 1) == reducedMotion, *this);
   // Every list measures its labels again at the new size before the next picture.
   app().Layout(true);
   app().MarkActivity();

@@ -8,13 +8,15 @@ namespace augur {
 class Image;
 class Label;
 
-// The Display screen: the text size (100 %, 125 %, 150 %) and the high-contrast theme. Both
-// apply to every screen at once, through the app's appearance, and are kept in the settings
-// store for the next start.
+// The Display screen: the text size (100 %, 125 %, 150 %), the high-contrast theme and reduced
+// motion. Each applies to every screen at once, through the app's appearance and motion, and is
+// kept in the settings store for the next start. Until the user sets reduced motion, it follows
+// the desktop's animations setting where one can be read.
 class DisplayScreen : public Behaviour {
  public:
   static constexpr const char* kTextSizeKey = "TextSize";
   static constexpr const char* kHighContrastKey = "HighContrast";
+  static constexpr const char* kReducedMotionKey = "ReducedMotion";
 
   std::string_view TypeName() const override { return "Display"; }
   void Reflect(Reflector& r) override;
@@ -24,6 +26,7 @@ class DisplayScreen : public Behaviour {
   void CloseDisplay();
   void SetTextSize(int percent);  // one of 100, 125, 150; others go to the nearest
   void SetHighContrast(int on);   // 1 on, 0 off
+  void SetReducedMotion(int on);  // 1 on, 0 off
 
   // Set in the scene.
   Node* displayMaster = nullptr;
@@ -31,6 +34,8 @@ class DisplayScreen : public Behaviour {
   std::vector<Label*> sizeLabels;
   std::vector<Image*> contrastButtons;  // off, on
   std::vector<Label*> contrastLabels;
+  std::vector<Image*> motionButtons;  // off, on
+  std::vector<Label*> motionLabels;
   SpriteRef chosenSprite = nullptr;
   SpriteRef otherSprite = nullptr;
   ImageRole chosenRole = ImageRole::Auto;
@@ -39,9 +44,11 @@ class DisplayScreen : public Behaviour {
   // State the driver reads.
   int textSize = 100;
   bool highContrast = false;
+  bool reducedMotion = false;
 
  private:
   void Apply();
+  Routine FollowDesktopMotion();
 };
 
 }  // namespace augur

@@ -1,5 +1,8 @@
 #include "driver/driver.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include <cctype>
 #include <iostream>
 
@@ -79,6 +82,12 @@ App& Driver::app() {
 
 void Driver::EnsureStarted() {
   if (host_.app()) return;
+  // AUGUR_REDUCED_MOTION=1 runs a script as a user who switched Reduce motion on; a script that
+  // sets the switch itself keeps its own choice.
+  if (const char* reduced = std::getenv("AUGUR_REDUCED_MOTION"); reduced && std::string_view(reduced) == "1")
+    host_.BeforeEachStart([](SettingsStore& settings) {
+      if (!settings.HasKey("ReducedMotion")) settings.SetInt("ReducedMotion", 1);
+    });
   if (const Result<void> started = host_.Start(); !started) throw ScriptFailure("start failed: " + started.message());
 }
 

@@ -189,7 +189,7 @@ Routine FaceProcesses::ReadFace(int reading, int mask) {
     ShowSaveFailed(reading, crop.saved.error());
     co_return;
   }
-  co_await WaitSeconds{1};
+  co_await WaitSeconds{app().motion().Seconds(1)};
   if (!run.Current()) co_return;
   if (reading == kFaceAge)
     co_await ShowAgedFace(run);
@@ -420,7 +420,7 @@ Routine FaceProcesses::Analyze() {
   float progress = 0;
   const int matchPercentage = app().services().random->Range(50, 101);
   for (int pass = 0; pass < 3000; ++pass) {
-    progress += kLoveStep;
+    progress += app().motion().Step(kLoveStep, static_cast<float>(matchPercentage) - progress);
     lovePercentageText->text = std::to_string(static_cast<int>(progress)) + "%";
     const bool last = progress >= static_cast<float>(matchPercentage);
     if (last) lovePercentageText->text = std::to_string(matchPercentage) + "%";

@@ -186,7 +186,10 @@ Vec2 RomanHoroscope::StepToward(Vec2 from, Vec2 target, float maxStep) {
   return from + toGo * (maxStep / distance);
 }
 
-void RomanHoroscope::MoveToward(Node* n, Vec2 target) { SetPos(n, StepToward(Pos(n), target, kSpeed * DeltaTime())); }
+void RomanHoroscope::MoveToward(Node* n, Vec2 target) {
+  const float distance = (target - Pos(n)).Length();
+  SetPos(n, StepToward(Pos(n), target, app().motion().Step(kSpeed * DeltaTime(), distance)));
+}
 
 Routine RomanHoroscope::ProcessAnimation() {
   Node* first = selectedPair[0]->node();
@@ -205,7 +208,7 @@ Routine RomanHoroscope::ProcessAnimation() {
 
   // Counter: 0.45 per frame, not per second, up to the pair's value written exactly.
   bar->SetActive(true);
-  float progress = kCounterStep;
+  float progress = app().motion().Step(kCounterStep, matchPercentage);
   for (int i = 0;;) {
     percentageCalculator->text = std::to_string(static_cast<int>(progress)) + "%";
     if (matchPercentage <= progress) {
@@ -229,7 +232,7 @@ Routine RomanHoroscope::ProcessAnimation() {
 
   signText[0]->node()->SetActive(true);
   signText[1]->node()->SetActive(true);
-  co_await WaitSeconds{0.3};
+  co_await WaitSeconds{app().motion().Seconds(0.3)};
   resultTextHolder->SetActive(true);
   // Measured and stacked now, so the texts never show one frame unlaid.
   verticalLayout->RebuildNow();

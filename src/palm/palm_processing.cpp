@@ -451,7 +451,7 @@ void PalmProcessing::Update() {
       ExpertIsReady();
     }
   }
-  if (scanningHandAnim) {
+  if (scanningHandAnim && app().motion().Loops()) {
     Vec3 p = scanningLine->LocalPosition();
     if (p.y >= kSweepLimit || !scanningHandLoop) {
       scanningHandLoop = false;
@@ -466,6 +466,8 @@ void PalmProcessing::Update() {
     }
   }
 }
+
+bool PalmProcessing::Animating() const { return scanningHandAnim && app().motion().Loops(); }
 
 double PalmProcessing::SecondsToNextChange() const {
   if (!triggerExpertTimer) return -1;

@@ -19,7 +19,7 @@ class PalmProcessing : public Behaviour {
   void Start() override;
   void Update() override;
   // The scanning bar moves every frame; the countdown only changes once a second.
-  bool Animating() const override { return scanningHandAnim; }
+  bool Animating() const override;
   double SecondsToNextChange() const override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationQuit() override;

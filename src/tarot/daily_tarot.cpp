@@ -287,7 +287,7 @@ Routine DailyTarot::MoveTarotToSlot() {
     const float distance = toGo.Length();
     bool arrived = false;
     if (distance > 0.01f) {
-      const float step = speed * dt;
+      const float step = app().motion().Step(speed * dt, distance);
       const Vec2 next = step >= distance ? target : Vec2{p.x, p.y} + toGo * (step / distance);
       card->SetLocalPosition({next.x, next.y, 0});
     } else {

@@ -572,3 +572,31 @@ TEST(DisplayTextSizeTest, AnyStoredNumberMapsToTheNearestOfferedSize) {
 
 }  // namespace
 }  // namespace augur
+
+namespace augur {
+namespace {
+
+// Reduce motion is off until chosen, applies to the app's motion at once, marks its option and
+// is kept across a restart.
+TEST(DisplayMotionTest, TheSwitchAppliesAtOnceAndIsKeptAcrossARestart) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+  EXPECT_FALSE(t.app().motion().reduced);
+  ASSERT_EQ(t.Run({"expect setting ReducedMotion absent"}), "");
+  constexpr const char* kOptions = "/Canvas/DisplayScreen/Body/Scroll/Content/Motion/";
+  for (const bool on : {true, false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    ASSERT_EQ(t.Run({std::string("call Display.SetReducedMotion ") + (on ? "1" : "0")}), "");
+    EXPECT_EQ(t.app().motion().reduced, on);
+    EXPECT_EQ(
+        t.Run({std::string("expect setting ReducedMotion == ") + (on ? "1" : "0"),
+               std::string("expect ") + kOptions + (on ? "MotionOn" : "MotionOff") + ".sprite == \"ButtonGold\"",
+               std::string("expect ") + kOptions + (on ? "MotionOff" : "MotionOn") + ".sprite == \"ButtonOutline\""}),
+        "");
+    ASSERT_EQ(t.Run({"restart", "frames 1"}), "");
+    EXPECT_EQ(t.app().motion().reduced, on) << "after a restart";
+  }
+}
+
+}  // namespace
+}  // namespace augur

@@ -213,6 +213,36 @@ TEST(DailyTarotTest, CardsGlideIntoTheirSlotsAndTheThirdOpensTheReadings) {
   EXPECT_GT(c.h, content->parent()->WorldRect().h);
 }
 
+// With Reduce motion on, each card's flight ends within 150 ms (9 frames) and the third opens
+// the readings as the full flights do; with it off, the same 9 frames leave the first card short.
+TEST(DailyTarotTest, WithReducedMotionTheFlightsEndWithin150Milliseconds) {
+  constexpr int kFramesIn150Ms = 9;
+  for (const bool reduced : {true, false}) {
+    SCOPED_TRACE(reduced ? "reduced" : "full motion");
+    TestApp t;
+    ASSERT_EQ(t.Run({"start", "call Display.SetReducedMotion " + std::string(reduced ? "1" : "0"),
+                     "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot"}),
+              "");
+    const auto fly = [&](int back) {
+      return t.Run({"press " + std::string(kBacks) + "Back" + std::to_string(back), "frames 2",
+                    "press " + std::string(kGoAhead), "frames " + std::to_string(kFramesIn150Ms)});
+    };
+    ASSERT_EQ(fly(4), "");
+    const std::string arrived = t.Run({"expect DailyTarot.tarotTargets[0].position == [-330, -200, 0]",
+                                       "expect DailyTarot.tarotTargets[0].scale == [0.3939, 0.3939, 0.3939]"});
+    if (!reduced) {
+      EXPECT_NE(arrived, "") << "a full flight takes longer than 150 ms";
+      continue;
+    }
+    EXPECT_EQ(arrived, "");
+    ASSERT_EQ(fly(5), "");
+    ASSERT_EQ(fly(6), "");
+    EXPECT_EQ(t.Run({"expect DailyTarot.cardSlotNext == 4", "expect DailyTarot.finalResultMaster shown",
+                     "expect setting DailyTarot == 1", "expect setting ReducedMotion == 1"}),
+              "");
+  }
+}
+
 TEST(DailyTarotTest, FinalLayoutRunsAfterTheFrameLimitEvenWithoutArrival) {
   TestApp t;
   ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot",

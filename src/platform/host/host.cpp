@@ -45,6 +45,7 @@ Host::~Host() { Stop(); }
 Result<void> Host::Start() {
   Stop();
   OpenInstanceServices(services_, options_);
+  if (beforeStart_) beforeStart_(*services_.settings);
   app_ = std::make_unique<App>(ViewOf(services_, options_), options_.assetDir, factory_);
   if (Result<void> loaded = app_->Load(options_.sceneFile); !loaded) {
     log::Error(loaded.detail());

@@ -1,6 +1,7 @@
 #pragma once
 // Owns the services and the running application instance; shared by the window and the driver.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ class Host {
   // Quit notification, then a new instance on the same data folder, settings and clock.
   Result<void> Restart();
   void Stop();  // quit notification and the instance goes away
+  // Runs at every start on the freshly opened settings, before the app reads them.
+  void BeforeEachStart(std::function<void(SettingsStore&)> step) { beforeStart_ = std::move(step); }
 
   App* app() const { return app_.get(); }
   HostOptions& options() { return options_; }
@@ -48,6 +51,7 @@ class Host {
   const ControllerFactory& factory_;
   ServiceSet services_;
   std::unique_ptr<App> app_;
+  std::function<void(SettingsStore&)> beforeStart_;
 };
 
 }  // namespace augur

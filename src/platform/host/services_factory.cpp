@@ -1,5 +1,6 @@
 #include "platform/host/services_factory.h"
 
+#include "platform/services/desktop_motion.h"
 #include "platform/services/disk_data_folder.h"
 #include "platform/services/log.h"
 #include "platform/services/sqlite_settings_store.h"
@@ -74,6 +75,7 @@ Services ViewOf(const ServiceSet& set, const HostOptions& o) {
   s.share = set.share.get();
   s.settleWorkEachFrame = o.settleWorkEachFrame;
   s.screen = o.screen;
+  if (o.userServices) s.desktopAnimations = ReadDesktopAnimations;
   return s;
 }
 

@@ -2,12 +2,14 @@
 // One running instance of the application: its scene, controllers, services and frame loop.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/render/appearance.h"
+#include "platform/runtime/motion.h"
 #include "platform/render/fonts.h"
 #include "platform/services/picture.h"
 #include "platform/runtime/behaviour.h"
@@ -50,6 +52,9 @@ struct Services {
   Journal* journal = nullptr;
   ShareService* share = nullptr;
   ScreenMetrics screen;
+  // What the desktop says of animations (true: play them), asked off the user-interface thread;
+  // nullopt when it says nothing. Only the window has it: scripted runs never ask the desktop.
+  std::function<std::optional<bool>()> desktopAnimations;
   // Headless runs: every frame waits for the off-thread work already started before it resumes
   // the routines waiting on it, so a script sees the same frames on any machine.
   bool settleWorkEachFrame = false;
@@ -115,6 +120,8 @@ class App {
   FontLibrary& fonts() { return fonts_; }
   // The text size and theme every screen is measured and drawn with; changes show next frame.
   Appearance& appearance() { return appearance_; }
+  // Whether glides and flights play or arrive at once; every tween asks it.
+  Motion& motion() { return motion_; }
   const std::vector<std::unique_ptr<ControllerEntry>>& controllers() const { return controllers_; }
   ControllerEntry* FindController(const std::string& name) const;
   template <class T>
@@ -177,6 +184,7 @@ class App {
   SpriteLibrary sprites_;
   FontLibrary fonts_;
   Appearance appearance_;
+  Motion motion_;
   std::vector<std::unique_ptr<ControllerEntry>> controllers_;
   double time_ = 0;
   double deltaTime_ = 0;
