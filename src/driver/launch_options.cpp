@@ -133,7 +133,7 @@ const std::vector<EnvironmentEntry>& Environment() {
   static const std::vector<EnvironmentEntry> variables = {
       {"XDG_DATA_HOME", "the data folder is XDG_DATA_HOME/augur (default ~/.local/share/augur)"},
       {"XDG_CONFIG_HOME", "the settings store is in XDG_CONFIG_HOME/augur (default ~/.config/augur)"},
-      {"XDG_PICTURES_DIR", "where shared cards are saved (default ~/Pictures)"},
+      {"XDG_PICTURES_DIR", "where shared cards are saved (default: as user-dirs.dirs says, else ~/Pictures)"},
       {"HOME", "the base of the default folders"},
       {"TMPDIR", "where headless runs make their temporary data folder"},
       {"LC_ALL", "the first of LC_ALL, LC_MESSAGES and LANG that is set gives the region"},

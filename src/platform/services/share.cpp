@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <mutex>
 #include <opencv2/imgproc.hpp>
@@ -140,10 +141,29 @@ std::string CardFileName(const LocalTime& t, const std::function<bool(const std:
   return name;
 }
 
+std::optional<fs::path> PicturesDirFromUserDirs(const fs::path& file, const fs::path& home) {
+  std::ifstream in(file);
+  std::string line;
+  std::optional<fs::path> found;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    if (!line.starts_with(key) || line.size() < key.size() + 1 || line.back() != '"') continue;
+    const std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.starts_with("$HOME/"))
+      found = home / value.substr(6);
+    else if (value.starts_with("/"))
+      found = fs::path(value);
+  }
+  return found;
+}
+
 fs::path DefaultPicturesDir() {
   if (const char* v = std::getenv("XDG_PICTURES_DIR"); v && *v) return v;
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : "/tmp") / "Pictures";
+  const char* homeVar = std::getenv("HOME");
+  const fs::path home = homeVar && *homeVar ? homeVar : "/tmp";
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const fs::path configDir = config && *config ? fs::path(config) : home / ".config";
+  return PicturesDirFromUserDirs(configDir / "user-dirs.dirs", home).value_or(home / "Pictures");
 }
 
 Picture DrawCard(const CardParts& parts) {

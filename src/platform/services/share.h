@@ -6,6 +6,7 @@
 // ShareResult (runtime/share_result.h).
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,8 +104,13 @@ std::string CardDate(const LocalTime& t);
 // "augur-20240512-093000.png", or "…-2.png" and so on while `taken` says the name is in use.
 std::string CardFileName(const LocalTime& t, const std::function<bool(const std::string&)>& taken);
 
-// XDG_PICTURES_DIR, else ~/Pictures.
+// The user's pictures folder: XDG_PICTURES_DIR, else the one user-dirs.dirs names (what
+// `xdg-user-dir PICTURES` reads, in $XDG_CONFIG_HOME or ~/.config), else ~/Pictures.
 std::filesystem::path DefaultPicturesDir();
+// The XDG_PICTURES_DIR line of a user-dirs.dirs file ("$HOME/…" or an absolute path); none
+// when the file or the line is missing or malformed.
+std::optional<std::filesystem::path> PicturesDirFromUserDirs(const std::filesystem::path& file,
+                                                             const std::filesystem::path& home);
 
 // The desktop: PNG files in `folder` (created on the first card), written whole (temporary
 // file, fsync, rename) so a crash never leaves half a card.
