@@ -90,6 +90,11 @@ void PalmProcessing::Reflect(Reflector& r) {
   r.Refs("expertChatPhoto", expertChatPhoto, Count::AtLeast(0));
   r.Refs("expertChatText", expertChatText, Count::Exactly(palm::kChatMessages));
   r.Refs("expertChatObject", expertChatObject, Count::Exactly(palm::kChatMessages));
+  r.Ref("expertChatScroll", expertChatScroll, true);
+  r.Ref("expertChatButton", expertChatButton, true);
+  r.Ref("expertChatLabel", expertChatLabel, true);
+  r.Sprite("chatOffSprite", chatOffSprite);
+  r.Role("chatOffRole", chatOffRole);
 
   r.Ref("palmPrintMainMaster", palmPrintMainMaster);
   r.Refs("palmPrintTests", palmPrintTests, Count::Exactly(palm::kLineTests));
@@ -97,6 +102,7 @@ void PalmProcessing::Reflect(Reflector& r) {
   r.Ref("palmPrintResultScreen", palmPrintResultScreen);
   r.Ref("testHeader", testHeader);
   r.Ref("resultHeader", resultHeader);
+  r.Ref("resultLine", resultLine, true);
   r.Ref("result", result);
   r.Field("currentTest", currentTest);
   r.Field("isTestFinished", isTestFinished);
@@ -124,6 +130,7 @@ void PalmProcessing::Reflect(Reflector& r) {
   r.Operation("OnSelectLineType", std::function<void(int)>([this](int id) { OnSelectLineType(id); }));
   r.Operation("RecommendedButton", [this] { RecommendedButton(); });
   r.Operation("Exit", [this] { Exit(); });
+  r.Operation("BackToLinePicker", [this] { BackToLinePicker(); });
 }
 
 int PalmProcessing::Today() const {
@@ -141,6 +148,8 @@ void PalmProcessing::Start() {
   initialPalmSprite_ = palmImg->sprite;
   initialExpertInfo_ = expertInfo->text;
   initialTimer_ = timerExpert->text;
+  if (expertChatButton) chatOnSprite_ = expertChatButton->sprite, chatOnRole_ = expertChatButton->role;
+  if (expertChatLabel) chatOnText_ = expertChatLabel->text, chatOnColor_ = expertChatLabel->color;
   for (int k = 0; k < palm::kReadingBlocks && k < static_cast<int>(palmResultTexts.size()); ++k)
     if (auto text = palm::ReadingText(k)) palmResultTexts[k]->text = *text;
 
@@ -182,6 +191,7 @@ void PalmProcessing::StartNewDay() {
   expertTimeCounter = kExpertWait;
   expertInfo->text = initialExpertInfo_;
   timerExpert->text = initialTimer_;
+  ShowChatAvailability();
   palmImg->raw = nullptr;
   palmImg->sprite = initialPalmSprite_;
   result_ = nullptr;
@@ -322,6 +332,8 @@ void PalmProcessing::CompleteReading() {
   triggerExpertTimer = true;
   hasDailyPalmBeenDone = true;
   analysing_ = false;
+  timerExpert->text = CountdownText(expertTimeCounter);
+  ShowChatAvailability();
   SettingsStore& settings = *app().services().settings;
   settings.SetInt(kDoneKey, 1);
   settings.SetInt(kDateKey, Today());
@@ -437,15 +449,11 @@ void PalmProcessing::FitTextClip(int palmID) {
 
 void PalmProcessing::Update() {
   const float dt = DeltaTime();
+  if (triggerExpertTimer != chatShownOff_) ShowChatAvailability();
   if (triggerExpertTimer) {
     if (expertTimeCounter > 0) {
       expertTimeCounter -= dt;
-      const float t = std::max(0.0f, expertTimeCounter);
-      const int minutes = static_cast<int>(std::floor(t / 60));
-      const int seconds = static_cast<int>(std::floor(std::fmod(t, 60.0f)));
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "00:%02d:%02d", minutes, seconds);
-      timerExpert->text = buf;
+      timerExpert->text = CountdownText(expertTimeCounter);
     } else {
       triggerExpertTimer = false;
       ExpertIsReady();
@@ -468,6 +476,14 @@ void PalmProcessing::Update() {
 }
 
 bool PalmProcessing::Animating() const { return scanningHandAnim && app().motion().Loops(); }
+
+std::string PalmProcessing::CountdownText(float secondsLeft) {
+  // Whole seconds still to go: 3600 s and 3599.98 s both leave 3599 of them.
+  const long left = secondsLeft > 0 ? std::max(0L, static_cast<long>(std::ceil(secondsLeft)) - 1) : 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "00:%02ld:%02ld", left / 60, left % 60);
+  return buf;
+}
 
 double PalmProcessing::SecondsToNextChange() const {
   if (!triggerExpertTimer) return -1;
@@ -515,9 +531,13 @@ void PalmProcessing::RestoreExpertTimer() {
     triggerExpertTimer = false;
     ExpertIsReady();
   }
+  timerExpert->text = CountdownText(triggerExpertTimer ? expertTimeCounter : 0);
+  ShowChatAvailability();
 }
 
 void PalmProcessing::ExpertIsReady() {
+  timerExpert->text = CountdownText(0);
+  ShowChatAvailability();
   if (currentExpert == 0)
     expertInfo->text = "Expert Mirela Vance is waiting online, start a conversation with her!";
   else if (currentExpert == 1)
@@ -537,9 +557,34 @@ Routine PalmProcessing::ExpertChat() {
   for (int k = 1; k < palm::kChatMessages; ++k)
     if (auto text = palm::ChatAnalysis(k)) expertChatText[k]->text = *text;
   expertChatObject[0]->SetActive(true);
+  StartRoutine(ScrollToMessage(0), "ScrollToMessage");
   for (int k = 1; k < palm::kChatMessages; ++k) {
     co_await WaitSeconds{1.5};
     expertChatObject[k]->SetActive(true);
+    StartRoutine(ScrollToMessage(k), "ScrollToMessage");
+  }
+}
+
+Routine PalmProcessing::ScrollToMessage(int k) {
+  // The conversation grows in the layout of this frame; the new message is placed after it.
+  co_await EndOfFrame{};
+  if (!expertChatScroll || !expertChatMain->ActiveInHierarchy()) co_return;
+  if (ScrollView* view = expertChatScroll->Get<ScrollView>()) view->ScrollIntoView(*expertChatObject[k]);
+}
+
+void PalmProcessing::ShowChatAvailability() {
+  // While the expert studies the palm the control says so and looks switched off.
+  const bool off = triggerExpertTimer;
+  chatShownOff_ = off;
+  if (expertChatButton) {
+    if (off && chatOffSprite)
+      expertChatButton->SetLook(chatOffSprite, chatOffRole);
+    else if (!off)
+      expertChatButton->SetLook(chatOnSprite_, chatOnRole_);
+  }
+  if (expertChatLabel) {
+    expertChatLabel->text = off ? kChatOffText : chatOnText_;
+    expertChatLabel->color = off ? Color{0.73f, 0.66f, 0.91f, 1} : chatOnColor_;
   }
 }
 
@@ -574,6 +619,39 @@ void PalmProcessing::OnSelectMainTest(int lineID) {
   palmPrintTests[lineID]->SetActive(true);
   currentTest = lineID;
   testHeader->text = palm::LineTestTitle(lineID);
+  OneCaptionSize(palmPrintTests[lineID]);
+}
+
+void PalmProcessing::OneCaptionSize(Node* test) {
+  // Each caption alone would be lowered as far as its own text needs at the larger text sizes;
+  // side by side in one grid they would then differ.
+  std::vector<std::pair<Label*, float>> captions;  // with its pixels per canvas unit
+  VisitNodes(test, [&](Node* n) {
+    if (n->name() != "Caption") return;
+    Label* label = n->Get<Label>();
+    const Rect local = n->LocalRect();
+    if (!label || local.w <= 0) return;
+    captionSizes_.try_emplace(label, label->fontSize);
+    captions.emplace_back(label, n->WorldRect().w / local.w);
+  });
+  const float scale = app().appearance().textScale;
+  int common = 0;
+  for (auto& [label, px] : captions) {
+    const Rect local = label->node()->LocalRect();
+    const int fitted =
+        app()
+            .fonts()
+            .Fit(label->text, label->serif, label->bold, static_cast<int>(std::lround(captionSizes_[label] * px)),
+                 scale, label->wrap, label->shrinkToFit, static_cast<int>(local.w * px),
+                 static_cast<int>(std::floor(local.h * px)))
+            .px;
+    common = common == 0 ? fitted : std::min(common, fitted);
+  }
+  // The drawn size is the scaled whole-pixel size; the largest one not above the common size.
+  int base = common;
+  while (base > 1 && std::lround(base * std::max(scale, 1.0f)) > common) --base;
+  for (auto& [label, px] : captions)
+    if (px > 0) label->fontSize = std::min(captionSizes_[label], static_cast<float>(base) / px);
 }
 
 void PalmProcessing::OnSelectLineType(int lineSubID) {
@@ -586,6 +664,8 @@ void PalmProcessing::OnSelectLineType(int lineSubID) {
   if (auto shape = palm::LineShapeText(currentTest, lineSubID)) {
     resultHeader->text = shape->title;
     result->text = shape->interpretation;
+    // "Short" is a heart line's shape and a head line's: the screen's title says which.
+    if (resultLine) resultLine->text = std::string("Your ") + palm::LineTestTitle(currentTest);
   }
   size_t slot = 0;
   for (int test = 0; test < palm::kLineTests && slot < suggestions.size(); ++test)
@@ -617,6 +697,17 @@ void PalmProcessing::RecommendedButton() {
       OnSelectMainTest(test);
       return;
     }
+}
+
+void PalmProcessing::BackToLinePicker() {
+  if (isTestFinished) {
+    Exit();
+    return;
+  }
+  palmPrintTestBackGround->SetActive(false);
+  for (Node* test : palmPrintTests)
+    if (test->active()) test->SetActive(false);
+  palmPrintMainMaster->SetActive(true);
 }
 
 void PalmProcessing::Exit() {

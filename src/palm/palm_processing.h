@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,9 +46,16 @@ class PalmProcessing : public Behaviour {
   void OnSelectLineType(int lineSubID);
   void RecommendedButton();
   void Exit();
+  // Back from an open test: the test goes and the line picker stays.
+  void BackToLinePicker();
 
   // The picture of the last completed reading as drawn, before it was stored as JPEG.
   const std::shared_ptr<Picture>& AnalysedPicture() const { return analysed_; }
+
+  // The countdown as the label shows it: whole seconds still to go, so a full hour starts at
+  // 00:59:59 and the last second shows 00:00:00.
+  static std::string CountdownText(float secondsLeft);
+  static constexpr const char* kChatOffText = "Chat unavailable until the countdown ends";
 
   static constexpr float kExpertWait = 3600;
   static constexpr float kSweepLimit = 425, kSweepSpeed = 300;
@@ -88,6 +96,11 @@ class PalmProcessing : public Behaviour {
   std::vector<Image*> expertChatPhoto;
   std::vector<Label*> expertChatText;
   std::vector<Node*> expertChatObject;
+  Node* expertChatScroll = nullptr;   // the conversation's scroll view: a new message scrolls into view
+  Image* expertChatButton = nullptr;  // the chat control: unavailable while the countdown runs
+  Label* expertChatLabel = nullptr;
+  SpriteRef chatOffSprite = nullptr;  // its look while unavailable
+  ImageRole chatOffRole = ImageRole::Auto;
 
   // The line tests.
   Node* palmPrintMainMaster = nullptr;
@@ -96,6 +109,7 @@ class PalmProcessing : public Behaviour {
   Node* palmPrintResultScreen = nullptr;
   Label* testHeader = nullptr;
   Label* resultHeader = nullptr;
+  Label* resultLine = nullptr;  // the result screen's title: the line the shape belongs to
   Label* result = nullptr;
   int currentTest = 0;
   bool isTestFinished = false;
@@ -119,6 +133,10 @@ class PalmProcessing : public Behaviour {
   void SaveExpertTimer();
   void RestoreExpertTimer();
   void ShowExpert();
+  void ShowChatAvailability();
+  // The six captions of a test are drawn at one size: the size its longest caption fits at.
+  void OneCaptionSize(Node* test);
+  Routine ScrollToMessage(int k);
   void StartNewDay();
   void FitTextClip(int palmID);
   void MoveWorld(Node* n, float canvasUnits);
@@ -134,6 +152,13 @@ class PalmProcessing : public Behaviour {
   // The scene's first look, for a new day's reading in an app left running.
   SpriteRef initialPalmSprite_ = nullptr;
   std::string initialExpertInfo_, initialTimer_;
+  // The chat control as the scene draws it when the chat is open.
+  SpriteRef chatOnSprite_ = nullptr;
+  ImageRole chatOnRole_ = ImageRole::Auto;
+  std::string chatOnText_;
+  Color chatOnColor_;
+  bool chatShownOff_ = false;
+  std::map<const Label*, float> captionSizes_;  // the scene's size of each caption
 };
 
 }  // namespace augur

@@ -442,7 +442,7 @@ TEST(PalmRestoreTest, AnAppLeftRunningPastMidnightOffersANewReading) {
       t.Run({"press MainMenuManager.PalmToMainMenu", "clock 2026-12-24 08:00", "press PalmProcessing.OpenCamera",
              "expect PhoneCamera.webcamUIobj shown", "expect setting DailyPalm == 0",
              "expect PalmProcessing.expertTimeCounter == 3600", "expect PalmProcessing.triggerExpertTimer == false",
-             "expect PalmProcessing.timerExpert == \"00:60:00\""}),
+             "expect PalmProcessing.timerExpert == \"00:59:59\""}),
       "");
 }
 
@@ -595,6 +595,84 @@ TEST(PalmExpertTimerTest, TheChatOpensOnlyWhenTheCountdownIsNotRunning) {
       "");
 }
 
+TEST(PalmExpertTimerTest, TheLabelShowsTheWholeSecondsStillToGo) {
+  struct Case {
+    float left;
+    const char* shown;
+  };
+  const Case cases[] = {{3600, "00:59:59"},  {3599.98f, "00:59:59"}, {3599, "00:59:58"},  {3598.5f, "00:59:58"},
+                        {61.5f, "00:01:01"}, {60, "00:00:59"},       {0.01f, "00:00:00"}, {0, "00:00:00"},
+                        {-3, "00:00:00"},    {4000, "00:66:39"}};
+  for (const Case& c : cases) EXPECT_EQ(PalmProcessing::CountdownText(c.left), c.shown) << c.left;
+}
+
+// The frame a reading completes already shows the hour's countdown, and the chat control says
+// it is not open yet; at the end of the countdown it is the gold control again.
+TEST(PalmExpertTimerTest, TheCountdownStartsAtTheRemainingTimeAndTheChatWaitsForIt) {
+  testing::QuietLog quiet;
+  TestApp t;
+  ASSERT_EQ(t.Run({"clock 2026-12-23 09:00", "start", "press MainMenuManager.OnPalmClicked", "wait 1",
+                   "press PalmProcessing.OpenCamera", "frames 2", kShutter}),
+            "");
+  PalmProcessing& palm = *t.app().Controller<PalmProcessing>();
+  for (int frame = 0; frame < 600 && !palm.triggerExpertTimer; ++frame) ASSERT_EQ(t.Run({"frames 1"}), "");
+  ASSERT_TRUE(palm.triggerExpertTimer);
+  EXPECT_EQ(Text(t, "PalmProcessing.timerExpert"), "00:59:59");
+  EXPECT_EQ(Text(t, "PalmProcessing.expertChatLabel"), PalmProcessing::kChatOffText);
+  EXPECT_EQ(t.Run({"expect PalmProcessing.expertChatButton.sprite == \"ButtonOutline\"",
+                   "expect PalmProcessing.expertChatButton.role == \"control\"", "frames 30"}),
+            "");
+  EXPECT_EQ(Text(t, "PalmProcessing.timerExpert"), "00:59:59");
+  // Pressed while unavailable, it still does nothing.
+  EXPECT_EQ(t.Run({"press PalmProcessing.OpenExpertChat", "frames 2", "expect PalmProcessing.expertChatMain hidden",
+                   "set PalmProcessing.expertTimeCounter 0.5", "wait 0.6"}),
+            "");
+  EXPECT_EQ(Text(t, "PalmProcessing.timerExpert"), "00:00:00");
+  EXPECT_EQ(Text(t, "PalmProcessing.expertChatLabel"), "Chat with the expert");
+  EXPECT_EQ(t.Run({"expect PalmProcessing.expertChatButton.sprite == \"ButtonGold\"",
+                   "expect PalmProcessing.expertChatButton.role == \"primary\""}),
+            "");
+}
+
+// A restart after the countdown ran out shows the ready state, not the scene's first look.
+TEST(PalmExpertTimerTest, ARestartPastTheCountdownShowsTheReadyState) {
+  testing::QuietLog quiet;
+  TestApp t;
+  ASSERT_EQ(CompleteReading(t, "2026-12-23 09:00"), "");
+  ASSERT_EQ(t.Run({"quit", "clock 2026-12-23 10:30", "restart", "frames 2"}), "");
+  EXPECT_EQ(Text(t, "PalmProcessing.timerExpert"), "00:00:00");
+  EXPECT_EQ(Text(t, "PalmProcessing.expertChatLabel"), "Chat with the expert");
+  EXPECT_NE(Text(t, "PalmProcessing.expertInfo").find("is waiting online"), std::string::npos);
+  // And one that restarts within the hour shows what is left at once.
+  ASSERT_EQ(t.Run({"quit", "clock 2026-12-23 09:20", "restart"}), "");
+  EXPECT_EQ(Text(t, "PalmProcessing.timerExpert").substr(0, 5), "00:39");
+  EXPECT_EQ(Text(t, "PalmProcessing.expertChatLabel"), PalmProcessing::kChatOffText);
+}
+
+// Each message of the chat comes into the conversation's view as it arrives.
+TEST(PalmExpertChatTest, EachNewMessageScrollsIntoView) {
+  TestApp t({}, {540, 960, 160, PlatformKind::Other, {}});
+  ASSERT_EQ(t.Run({"start", "set PalmProcessing.triggerExpertTimer false", "call PalmProcessing.OpenExpertChat"}), "");
+  PalmProcessing& palm = *t.app().Controller<PalmProcessing>();
+  ASSERT_NE(palm.expertChatScroll, nullptr);
+  const Rect view = palm.expertChatScroll->WorldRect();
+  ASSERT_EQ(t.Run({"wait 0.55"}), "");
+  for (int k = 0; k < palm::kChatMessages; ++k) {
+    SCOPED_TRACE(k);
+    if (k > 0) {
+      ASSERT_EQ(t.Run({"wait 1.5"}), "");
+    }
+    ASSERT_TRUE(palm.expertChatObject[k]->ActiveInHierarchy());
+    const Rect shown = palm.expertChatObject[k]->WorldRect();
+    // Its top is inside the view, and so is its bottom unless it is taller than the view.
+    EXPECT_LE(shown.y + shown.h, view.y + view.h + 1);
+    EXPECT_GE(shown.y + shown.h, view.y);
+    if (shown.h <= view.h) {
+      EXPECT_GE(shown.y, view.y - 1);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The reading blocks and the scanning bar
 
@@ -681,6 +759,47 @@ TEST(PalmLineTestsTest, ARecommendationOpensItsTestAndAnyOtherPictureDoesNothing
                    // Out of range opens nothing and keeps the test.
                    "call PalmProcessing.OnSelectMainTest 5", "expect PalmProcessing.currentTest == 2"}),
             "");
+}
+
+// Each test's six choices are one grid: their captions are drawn at one size, each whole in its
+// box, on every screen shape and text size.
+TEST(PalmLineTestsTest, TheCaptionsOfAGridShareOneTextSizeAndFit) {
+  for (const ScreenMetrics& screen : testing::ScreenShapes()) {
+    for (const int textSize : {100, 125, 150}) {
+      SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + " at " +
+                   std::to_string(textSize) + "%");
+      TestApp t({}, screen);
+      ASSERT_EQ(t.Run({"start", "call Display.SetTextSize " + std::to_string(textSize)}), "");
+      App& app = t.app();
+      const float scale = app.appearance().textScale;
+      for (int index = 0; index < palm::kLineTests; ++index) {
+        ASSERT_EQ(t.Run({"call PalmProcessing.Exit", "call PalmProcessing.InitPalmPrint",
+                         "call PalmProcessing.OnSelectMainTest " + std::to_string(index), "frames 1"}),
+                  "");
+        Node* test = app.Controller<PalmProcessing>()->palmPrintTests[index];
+        SCOPED_TRACE(test->name());
+        std::set<int> sizes;
+        int captions = 0;
+        VisitNodes(test, [&](Node* n) {
+          if (n->name() != "Caption") return;
+          const Label* label = n->Get<Label>();
+          ASSERT_NE(label, nullptr);
+          const Rect local = n->LocalRect(), world = n->WorldRect();
+          const float px = world.w / local.w;
+          const int boxW = static_cast<int>(local.w * px), boxH = static_cast<int>(std::floor(local.h * px));
+          const auto fitted = app.fonts().Fit(label->text, label->serif, label->bold,
+                                              static_cast<int>(std::lround(label->fontSize * px)), scale, label->wrap,
+                                              label->shrinkToFit, boxW, boxH);
+          ASSERT_NE(fitted.layout, nullptr);
+          EXPECT_LE(fitted.layout->height, boxH) << label->text;
+          sizes.insert(fitted.px);
+          ++captions;
+        });
+        EXPECT_EQ(captions, 6);
+        EXPECT_EQ(sizes.size(), 1u) << *sizes.begin() << " to " << *sizes.rbegin() << " px";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -229,6 +229,26 @@ bool ScrollView::ScrollBy(Vec2 delta) {
   return !(pos == before);
 }
 
+void ScrollView::ScrollIntoView(const Node& target) {
+  const Affine toView = node()->LocalToWorld().Inverse() * target.LocalToWorld();
+  const Rect r = target.LocalRect();
+  const Vec2 p0 = toView.Apply({r.x, r.y}), p1 = toView.Apply({r.x + r.w, r.y + r.h});
+  const Rect view = node()->LocalRect();
+  const float lo = std::min(p0.y, p1.y), hi = std::max(p0.y, p1.y);
+  const float left = std::min(p0.x, p1.x), right = std::max(p0.x, p1.x);
+  Vec2 delta{0, 0};
+  // y grows upwards: content moves up to bring up what lies below the view.
+  if (hi - lo > view.h || hi > view.y + view.h)
+    delta.y = view.y + view.h - hi;
+  else if (lo < view.y)
+    delta.y = view.y - lo;
+  if (right - left > view.w || left < view.x)
+    delta.x = view.x - left;
+  else if (right > view.x + view.w)
+    delta.x = view.x + view.w - right;
+  ScrollBy(delta);
+}
+
 void ScrollView::UpdateScrollbars() {
   const Vec2 n = NormalizedPosition();
   if (horizontalScrollbar) horizontalScrollbar->SetValueWithoutNotify(n.x);

@@ -173,6 +173,9 @@ class ScrollView : public Component, public Inspectable, public DragHandler {
   // Moves the content by `delta` (view units; a wheel's scroll), kept inside its range. False
   // when it did not move.
   bool ScrollBy(Vec2 delta);
+  // Scrolls the least that shows `target` (a node inside the content) whole, or its top when it
+  // is taller than the view.
+  void ScrollIntoView(const Node& target);
   // A pager turns pages itself: `pages` forward (negative: back), from a wheel (which may come
   // in fractions, a touchpad's) or a key. True when it took them.
   std::function<bool(float pages, bool fromWheel)> onPage;
