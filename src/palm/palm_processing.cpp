@@ -31,6 +31,9 @@ constexpr const char* kHourKey = "Hour";
 constexpr const char* kMinuteKey = "Minute";
 constexpr const char* kDayKey = "Day";
 constexpr const char* kExpertKey = "ExpertID";
+// The reading's three measurements, in millimetres, kept for the rest of its day.
+constexpr const char* kMeasureKeys[3] = {"PalmLength", "PalmWidth", "FingerLength"};
+constexpr const char* kMeasureNames[3] = {"Palm Length", "Palm Width", "Finger Length"};
 
 std::string Shortest(float v) {
   char buf[32];
@@ -148,6 +151,7 @@ void PalmProcessing::Start() {
   initialPalmSprite_ = palmImg->sprite;
   initialExpertInfo_ = expertInfo->text;
   initialTimer_ = timerExpert->text;
+  for (int k = 0; k < 3; ++k) initialDimensions_[k] = palmDimensions[k]->text;
   if (expertChatButton) chatOnSprite_ = expertChatButton->sprite, chatOnRole_ = expertChatButton->role;
   if (expertChatLabel) chatOnText_ = expertChatLabel->text, chatOnColor_ = expertChatLabel->color;
   for (int k = 0; k < palm::kReadingBlocks && k < static_cast<int>(palmResultTexts.size()); ++k)
@@ -161,6 +165,7 @@ void PalmProcessing::Start() {
     return;
   }
   RestoreExpertTimer();
+  RestoreMeasurements();
   StartRoutine(RestoreReading(), "RestoreReading");
 }
 
@@ -191,6 +196,7 @@ void PalmProcessing::StartNewDay() {
   expertTimeCounter = kExpertWait;
   expertInfo->text = initialExpertInfo_;
   timerExpert->text = initialTimer_;
+  for (int k = 0; k < 3; ++k) palmDimensions[k]->text = initialDimensions_[k];
   ShowChatAvailability();
   palmImg->raw = nullptr;
   palmImg->sprite = initialPalmSprite_;
@@ -335,6 +341,7 @@ void PalmProcessing::CompleteReading() {
   timerExpert->text = CountdownText(expertTimeCounter);
   ShowChatAvailability();
   SettingsStore& settings = *app().services().settings;
+  for (int k = 0; k < 3; ++k) settings.SetInt(kMeasureKeys[k], measurements_[k]);
   settings.SetInt(kDoneKey, 1);
   settings.SetInt(kDateKey, Today());
   // Saved now too, so a process that is killed keeps its countdown.
@@ -383,13 +390,24 @@ void PalmProcessing::Share() {
   ShareResult(*this, std::move(request), shareNote);
 }
 
+std::string PalmProcessing::MeasurementText(int which, int millimetres) {
+  if (which < 0 || which >= 3) return "";
+  return std::string(kMeasureNames[which]) + " " + std::to_string(millimetres) + " mm";
+}
+
 void PalmProcessing::FillInInfo() {
   Random& random = *app().services().random;
-  palmDimensions[0]->text = "Palm Length " + std::to_string(random.Range(65, 86));
-  palmDimensions[1]->text = "Palm Width " + std::to_string(random.Range(60, 80));
-  palmDimensions[2]->text = "Finger Length " + std::to_string(random.Range(50, 71));
+  measurements_ = {random.Range(65, 86), random.Range(60, 80), random.Range(50, 71)};
+  for (int k = 0; k < 3; ++k) palmDimensions[k]->text = MeasurementText(k, measurements_[k]);
   currentExpert = random.Range(0, palm::kExperts);
   ShowExpert();
+}
+
+void PalmProcessing::RestoreMeasurements() {
+  // A reading kept without them (an older one) keeps the scene's dashes.
+  SettingsStore& settings = *app().services().settings;
+  for (int k = 0; k < 3; ++k)
+    if (const int mm = settings.GetInt(kMeasureKeys[k]); mm > 0) palmDimensions[k]->text = MeasurementText(k, mm);
 }
 
 void PalmProcessing::ShowExpert() {

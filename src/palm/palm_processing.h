@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ class PalmProcessing : public Behaviour {
   void OpenCamera();
   void InitProcess();
   void FillInInfo();
+  // "Palm Length 72 mm": measurement 0 palm length, 1 palm width, 2 finger length.
+  static std::string MeasurementText(int which, int millimetres);
   void Expand(int palmID);
   void Share();  // the reading shown as a picture to send
   // The Palm page's expert entry: today's palm screen, or the way to a reading first.
@@ -132,6 +135,7 @@ class PalmProcessing : public Behaviour {
   void CompleteReading();
   void SaveExpertTimer();
   void RestoreExpertTimer();
+  void RestoreMeasurements();
   void ShowExpert();
   void ShowChatAvailability();
   // The six captions of a test are drawn at one size: the size its longest caption fits at.
@@ -152,6 +156,8 @@ class PalmProcessing : public Behaviour {
   // The scene's first look, for a new day's reading in an app left running.
   SpriteRef initialPalmSprite_ = nullptr;
   std::string initialExpertInfo_, initialTimer_;
+  std::array<std::string, 3> initialDimensions_;
+  std::array<int, 3> measurements_{};  // of the reading being made
   // The chat control as the scene draws it when the chat is open.
   SpriteRef chatOnSprite_ = nullptr;
   ImageRole chatOnRole_ = ImageRole::Auto;

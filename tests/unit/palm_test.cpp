@@ -316,9 +316,12 @@ TEST(PalmReadingTest, TheStoredPictureIsThePipelineDrawnOnlyInsideTheSquare) {
   ASSERT_TRUE(palm->palmImg->raw);
   EXPECT_TRUE(palm->palmImg->raw->rgba == DecodePicture(*bytes)->rgba);
   EXPECT_EQ(t.Run({"expect PalmProcessing.scanningUI hidden", "expect PalmProcessing.scanningHandAnim == false",
-                   "expect PalmProcessing.palmDimensions[0] == \"Palm Length " + std::to_string(e.length) + "\"",
-                   "expect PalmProcessing.palmDimensions[1] == \"Palm Width " + std::to_string(e.width) + "\"",
-                   "expect PalmProcessing.palmDimensions[2] == \"Finger Length " + std::to_string(e.finger) + "\"",
+                   "expect PalmProcessing.palmDimensions[0] == \"Palm Length " + std::to_string(e.length) + " mm\"",
+                   "expect PalmProcessing.palmDimensions[1] == \"Palm Width " + std::to_string(e.width) + " mm\"",
+                   "expect PalmProcessing.palmDimensions[2] == \"Finger Length " + std::to_string(e.finger) + " mm\"",
+                   "expect setting PalmLength == " + std::to_string(e.length),
+                   "expect setting PalmWidth == " + std::to_string(e.width),
+                   "expect setting FingerLength == " + std::to_string(e.finger),
                    "expect PalmProcessing.currentExpert == " + std::to_string(e.expert),
                    "expect PalmProcessing.expertPicture.sprite == \"" +
                        std::string(e.expert == 0 ? "ExpertMirelaVance" : "ExpertEdwinHarlow") + "\"",
@@ -393,14 +396,23 @@ TEST(PalmRestoreTest, OnlyTheReadingsOwnDateBringsItBack) {
     if (c.restored) {
       ASSERT_TRUE(palm->palmImg->raw);
       EXPECT_EQ(palm->palmImg->raw->width, 1024);
+      const SettingsStore& s = *t.app().services().settings;
       EXPECT_EQ(t.Run({"expect setting DailyPalm == 1", "press MainMenuManager.OnPalmClicked",
                        "press PalmProcessing.OpenCamera", "expect PalmProcessing.palmReadingMaster shown",
                        "expect PhoneCamera.webcamUIobj hidden",
-                       "expect PalmProcessing.palmDimensions[0] == \"Palm Length –\""}),
+                       "expect PalmProcessing.palmDimensions[0] == \"Palm Length " +
+                           std::to_string(s.GetInt("PalmLength")) + " mm\"",
+                       "expect PalmProcessing.palmDimensions[1] == \"Palm Width " +
+                           std::to_string(s.GetInt("PalmWidth")) + " mm\"",
+                       "expect PalmProcessing.palmDimensions[2] == \"Finger Length " +
+                           std::to_string(s.GetInt("FingerLength")) + " mm\""}),
                 "");
+      EXPECT_GE(s.GetInt("PalmLength"), 65);
+      EXPECT_LE(s.GetInt("PalmLength"), 85);
     } else {
       EXPECT_FALSE(palm->palmImg->raw);
       EXPECT_EQ(t.Run({"expect setting DailyPalm == 0", "expect PalmProcessing.triggerExpertTimer == false",
+                       "expect PalmProcessing.palmDimensions[0] == \"Palm Length –\"",
                        "press MainMenuManager.OnPalmClicked", "press PalmProcessing.OpenCamera",
                        "expect PhoneCamera.webcamUIobj shown", "expect PalmProcessing.palmReadingMaster hidden"}),
                 "");
@@ -408,8 +420,8 @@ TEST(PalmRestoreTest, OnlyTheReadingsOwnDateBringsItBack) {
   }
 }
 
-// The card of a reading carries its measurements; after a restart the screen has only dashes for
-// them, and the card leaves those out rather than print them.
+// The card of a reading carries its measurements, also after a restart the same day; a reading
+// kept without them has only dashes, and the card leaves those out rather than print them.
 TEST(PalmShareTest, TheCardKeepsTheMeasurementsShownAndLeavesOutDashes) {
   testing::QuietLog quiet;
   TestApp t;
@@ -426,10 +438,19 @@ TEST(PalmShareTest, TheCardKeepsTheMeasurementsShownAndLeavesOutDashes) {
   EXPECT_TRUE(fresh.starts_with(palm->palmDimensions[0]->text + "\n" + palm->palmDimensions[1]->text)) << fresh;
   EXPECT_EQ(fresh.find("–"), std::string::npos) << fresh;
 
-  ASSERT_EQ(t.Run({"clock 2026-12-23 12:00", "restart", "frames 2", "press MainMenuManager.OnPalmClicked",
-                   "press PalmProcessing.OpenCamera", "expect PalmProcessing.palmDimensions[0] == \"Palm Length –\"",
-                   "drag /Canvas/ResultScreens/PalmResult/Scroll by 0 400 in 0.5", "wait 1"}),
-            "");
+  EXPECT_NE(fresh.find(" mm\n"), std::string::npos) << fresh;
+
+  auto reopen = [&t](std::string firstMeasure) {
+    return t.Run({"restart", "frames 2", "press MainMenuManager.OnPalmClicked", "press PalmProcessing.OpenCamera",
+                  "expect PalmProcessing.palmDimensions[0] == \"" + firstMeasure + "\"",
+                  "drag /Canvas/ResultScreens/PalmResult/Scroll by 0 400 in 0.5", "wait 1"});
+  };
+  ASSERT_EQ(t.Run({"clock 2026-12-23 12:00"}), "");
+  ASSERT_EQ(reopen(palm->palmDimensions[0]->text), "");
+  EXPECT_EQ(shareExcerpt(), fresh);
+
+  for (const char* key : {"PalmLength", "PalmWidth", "FingerLength"}) t.app().services().settings->DeleteKey(key);
+  ASSERT_EQ(reopen("Palm Length –"), "");
   palm = t.app().Controller<PalmProcessing>();
   const std::string restored = shareExcerpt();
   EXPECT_EQ(restored, palm->palmResultTexts[0]->text);
