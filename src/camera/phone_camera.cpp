@@ -35,7 +35,10 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Field("isReturnError", isReturnError);
   r.Ref("errorPrompt", errorPrompt);
   r.Field("scale", scale);
-  r.Refs("scaletext", scaletext, Count::Exactly(2));
+  r.Refs("scaletext", scaletext, Count::AtLeast(1));
+  r.Ref("shutter", shutter, true);
+  r.Ref("shutterOffNote", shutterOffNote, true);
+  r.Sprite("shutterOffSprite", shutterOffSprite);
   r.Ref("noCameraNotice", noCameraNotice, true);
   r.Ref("permissionNotice", permissionNotice, true);
   r.Ref("permissionPrompt", permissionPrompt, true);
@@ -112,6 +115,8 @@ void PhoneCamera::ShowOutline(const std::string& mode, bool shown) {
     if (shown) swapHandButton->SetActive(true);
   } else {
     faceMask[0]->SetActive(shown);
+    // It turns the hand's outline: a face has none.
+    swapHandButton->SetActive(false);
   }
 }
 
@@ -134,6 +139,7 @@ void PhoneCamera::InitCamera(const std::string& mode) {
     // clutter what the user has to read.
     currentCamMode = mode;
     ShowOutline(mode, false);
+    swapHandButton->SetActive(false);  // nothing to turn until the preview shows
     webcamUIobj->SetActive(true);
     StartRoutine(PermissionCamera(mode, permissionWait_.Start()), "PermissionCamera");
     return;
@@ -157,15 +163,25 @@ Routine PhoneCamera::PermissionCamera(std::string modeRelay, LatestRun::Ticket r
     const bool over = !run.Current() || permission->Granted() || useChosenPhoto_;
     if (permissionNotice) permissionNotice->SetActive(!over && permission->state() == CameraPermission::State::Denied);
     if (permissionPrompt) permissionPrompt->SetActive(!over && permission->Asking());
+    ShowShutterOff(!over && !permission->Granted());
     return over;
   }};
   waitingForPermission_ = false;
+  ShowShutterOff(false);
   if (permissionNotice) permissionNotice->SetActive(false);
   if (permissionPrompt) permissionPrompt->SetActive(false);
   if (!run.Current()) co_return;  // the screen was left
   ShowOutlines(modeRelay);
   webcamUIobj->SetActive(true);
   OpenCamera();
+}
+
+void PhoneCamera::ShowShutterOff(bool off) {
+  if (!shutter) return;
+  if (!shutterOnSprite_) shutterOnSprite_ = shutter->sprite, shutterOnAlt_ = shutter->alt;
+  shutter->sprite = off && shutterOffSprite ? shutterOffSprite : shutterOnSprite_;
+  shutter->alt = off ? "Shutter off: the camera is not allowed" : shutterOnAlt_;
+  if (shutterOffNote) shutterOffNote->SetActive(off);
 }
 
 void PhoneCamera::AskPermissionAgain() {
@@ -446,6 +462,7 @@ void PhoneCamera::Return() {
   permissionWait_.Cancel();
   if (permissionNotice) permissionNotice->SetActive(false);
   if (permissionPrompt) permissionPrompt->SetActive(false);
+  ShowShutterOff(false);
   ShowOutline(currentCamMode, false);
   if (const CameraModeEntry* e = ModeEntry(currentCamMode); e && e->outline == "palm") swapHandButton->SetActive(false);
   webcamUIobj->SetActive(false);

@@ -107,6 +107,9 @@ class PhoneCamera : public Behaviour {
   Node* photoNote = nullptr;         // says why the last dropped file was not used
   Label* photoNoteText = nullptr;
   Node* permissionPrompt = nullptr;  // the question itself, while the platform waits for an answer
+  Image* shutter = nullptr;          // the shutter, and what it says while the camera is refused
+  Node* shutterOffNote = nullptr;
+  SpriteRef shutterOffSprite = nullptr;
 
  private:
   Routine PermissionCamera(std::string modeRelay, LatestRun::Ticket run);
@@ -123,6 +126,9 @@ class PhoneCamera : public Behaviour {
   void StepZoom(int tenths);
   void HandOff(const std::string& mode);
   void ShowOutline(const std::string& mode, bool shown);
+  void ShowShutterOff(bool off);
+  SpriteRef shutterOnSprite_ = nullptr;
+  std::string shutterOnAlt_;
   std::shared_ptr<Picture> handedOff_;
 };
 

@@ -21,6 +21,13 @@ namespace {
 
 enum Reading { kFaceAge = 0, kMagicAnimal = 1, kLoveTest = 2 };
 
+const char* const kAgeCaptions[] = {"You at 50", "You at 70", "You at 90"};
+// What each age's picture shows, for its card.
+const char* const kAgeExcerpts[] = {
+    "A glimpse of the years to come: the first grey at the temples and the lines of many smiles.",
+    "A glimpse of the years to come: silver hair, softer skin and deeper lines.",
+    "A glimpse of the years to come: white hair, deep lines and thinner lips."};
+
 // A picture as the scene's sprite holds it, decoded on first use.
 const Picture* PictureOf(SpriteRef s) { return s ? &s->picture() : nullptr; }
 
@@ -29,6 +36,7 @@ const Picture* PictureOf(SpriteRef s) { return s ? &s->picture() : nullptr; }
 void FaceProcesses::Reflect(Reflector& r) {
   r.Ref("phoneCamera", phoneCamera);
   r.Sprites("overlayImage", overlayImage, Count::Exactly(3));
+  r.Sprites("agePaint", agePaint, Count::AtLeast(0));
   r.Sprites("animalMask", animalMask, Count::AtLeast(1));
   r.Refs("showFinished", showFinished, Count::Exactly(2));
   r.Field("currentMask", currentMask);
@@ -75,6 +83,23 @@ void FaceProcesses::Reflect(Reflector& r) {
   r.Operation("RetrySave", std::function<void(int)>([this](int k) { RetrySave(k); }));
   r.Operation("TryLoveAgain", [this] { TryLoveAgain(); });
   r.Operation("Share", std::function<void(int)>([this](int k) { Share(k); }));
+}
+
+void FaceProcesses::OnPhotosDeleted() {
+  // A reading still at work is stale: its photo is gone.
+  faceRuns_[kFaceAge].Cancel();
+  faceRuns_[kMagicAnimal].Cancel();
+  loveRuns_.Cancel();
+  for (int reading : {kFaceAge, kMagicAnimal}) {
+    ClearResult(reading);
+    ShowReading(reading, false);
+    ShowShare(reading, false);
+  }
+  loveFace1Dest->raw = nullptr;
+  loveFace2Dest->raw = nullptr;
+  ShowShare(kLoveTest, false);
+  faceImage = nullptr;
+  finishedFaceCrop = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,6 +184,7 @@ void FaceProcesses::ShowSaveFailed(int reading, const Error& why) {
 void FaceProcesses::ClearResult(int reading) {
   if (reading == kFaceAge) {
     showFinished[0]->raw = nullptr;
+    shownAge_ = -1;
     if (ageCaption) ageCaption->text = "";
   } else if (reading == kMagicAnimal) {
     showFinished[1]->raw = nullptr;
@@ -173,7 +199,11 @@ void FaceProcesses::ClearResult(int reading) {
 Routine FaceProcesses::ReadFace(int reading, int mask) {
   const LatestRun::Ticket run = faceRuns_[reading].Start();
   HideSaveFailed(reading);
-  ShowShare(reading, false);
+  // Another age of the same photo: the caption names the age asked for at once, and the face
+  // shown until it is painted can still be shared (with its own words).
+  const bool anotherAge = reading == kFaceAge && shownAge_ >= 0 && showFinished[0]->raw;
+  if (anotherAge && ageCaption && mask >= 0 && mask < 3) ageCaption->text = kAgeCaptions[mask];
+  if (!anotherAge) ShowShare(reading, false);
   ShowReading(reading, true);
   CropOutcome crop;
   co_await CropOffThread(mask, reading == kFaceAge ? 1 : 2, false, &crop);
@@ -182,6 +212,8 @@ Routine FaceProcesses::ReadFace(int reading, int mask) {
     ShowReading(reading, false);
     ShowNoFace(reading, true);
     showFinished[reading]->raw = nullptr;
+    ShowShare(reading, false);
+    if (reading == kFaceAge) shownAge_ = -1;
     co_return;
   }
   ShowNoFace(reading, false);
@@ -252,6 +284,25 @@ Picture FaceProcesses::AgedFace(const Picture& crop, const Picture& overlay, int
   return MatToPicture(blended);
 }
 
+Picture FaceProcesses::AgedLook(const Picture& crop, const Picture& overlay, const Picture& paint, int mask) {
+  Picture aged = AgedFace(crop, overlay, mask);
+  if (paint.Empty() || aged.Empty()) return aged;
+  cv::Mat out = PictureToMat(aged).clone();
+  cv::Mat layer;
+  cv::resize(PictureToMat(paint), layer, out.size(), 0, 0, cv::INTER_LINEAR);
+  for (int y = 0; y < out.rows; ++y) {
+    auto* o = out.ptr<cv::Vec4b>(y);
+    const auto* l = layer.ptr<cv::Vec4b>(y);
+    for (int x = 0; x < out.cols; ++x) {
+      const int a = l[x][3];
+      if (a == 0) continue;
+      for (int c = 0; c < 3; ++c) o[x][c] = static_cast<std::uint8_t>((l[x][c] * a + o[x][c] * (255 - a) + 127) / 255);
+      o[x][3] = static_cast<std::uint8_t>(a + (o[x][3] * (255 - a) + 127) / 255);
+    }
+  }
+  return MatToPicture(out);
+}
+
 Picture FaceProcesses::AnimalFace(const Picture& crop, const Picture& mask) {
   cv::Mat face = PictureToMat(crop).clone();
   const cv::Mat paint = PictureToMat(mask);
@@ -272,16 +323,21 @@ Routine FaceProcesses::ShowAgedFace(LatestRun::Ticket run) {
     co_return;
   }
   const int mask = currentMask;
+  const Picture* paint = mask < static_cast<int>(agePaint.size()) ? PictureOf(agePaint[mask]) : nullptr;
+  // Made before the wait: a temporary inside the awaited call would outlive its own frame slot.
+  Picture aged =
+      paint ? AgedLook(*finishedFaceCrop, overlay, *paint, mask) : AgedFace(*finishedFaceCrop, overlay, mask);
   std::shared_ptr<Picture> shown;
-  co_await StoreFace(kFaceAge, kAgeFile, AgedFace(*finishedFaceCrop, overlay, mask), run, &shown);
+  co_await StoreFace(kFaceAge, kAgeFile, std::move(aged), run, &shown);
   if (!shown) co_return;
   showFinished[0]->alt = std::string("Your face as it may look at ") + (mask == 0 ? "50" : mask == 1 ? "70" : "90");
-  static const char* const kCaptions[] = {"You at 50", "You at 70", "You at 90"};
-  if (ageCaption) ageCaption->text = kCaptions[mask];
+  shownAge_ = mask;
+  if (ageCaption) ageCaption->text = kAgeCaptions[mask];
   ShowShare(kFaceAge, true);
   app().LogEvent("FaceProcess", "FaceAge", 1);
   if (Journal* journal = app().services().journal)
-    journal->Record({"face", std::string("Face age: ") + kCaptions[mask], kCaptions[mask], "EntryFaceAge", shown});
+    journal->Record(
+        {"face", std::string("Face age: ") + kAgeCaptions[mask], kAgeCaptions[mask], "EntryFaceAge", shown});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -602,11 +658,9 @@ void FaceProcesses::Share(int reading) {
   Label* note = shareNotes[reading];
   ShareRequest request;
   if (reading == kFaceAge) {
-    if (!showFinished[0]->raw || !ageCaption || ageCaption->text.empty()) return;
-    request = {ageCaption->text,
-               "A glimpse of the years to come: greying hair, softer skin and the lines of many smiles.",
-               {},
-               showFinished[0]->raw};
+    // The picture on screen with its own age, also while another age is being painted.
+    if (!showFinished[0]->raw || shownAge_ < 0 || shownAge_ > 2) return;
+    request = {kAgeCaptions[shownAge_], kAgeExcerpts[shownAge_], {}, showFinished[0]->raw};
   } else if (reading == kMagicAnimal) {
     if (!showFinished[1]->raw || !animalName || animalName->text.empty()) return;
     request = {animalName->text, animalMeaning ? animalMeaning->text : "", {}, showFinished[1]->raw};

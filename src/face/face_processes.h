@@ -22,6 +22,8 @@ class FaceProcesses : public Behaviour {
  public:
   std::string_view TypeName() const override { return "FaceProcesses"; }
   void Reflect(Reflector& r) override;
+  // The results show empty frames and offer no card until a new photo.
+  void OnPhotosDeleted() override;
 
   void OpenCameraFaceAge();
   void InitFaceAge();
@@ -55,6 +57,9 @@ class FaceProcesses : public Behaviour {
 
   // The aged face: crop and overlay (of the crop's size) blended, all four channels.
   static Picture AgedFace(const Picture& crop, const Picture& overlay, int mask);
+  // The aged face with the age's paint laid over it where the paint is opaque (white hair, deep
+  // lines, paler lips); the paint is stretched over the crop. An empty paint leaves the blend.
+  static Picture AgedLook(const Picture& crop, const Picture& overlay, const Picture& paint, int mask);
   // The animal face: every mask pixel whose alpha is not 0 replaces the crop's pixel.
   static Picture AnimalFace(const Picture& crop, const Picture& mask);
   // The verdict band of a love score: 0 for 50–59 … 4 for 90–100.
@@ -77,6 +82,7 @@ class FaceProcesses : public Behaviour {
   std::shared_ptr<Picture> faceImage;
   std::vector<SpriteRef> overlayImage;
   std::vector<Picture> overlayCopy;
+  std::vector<SpriteRef> agePaint;  // laid over each age's blend (scene content)
   std::vector<SpriteRef> animalMask;
   Picture animalMaskCopy;
   std::vector<Image*> showFinished;
@@ -149,6 +155,7 @@ class FaceProcesses : public Behaviour {
   bool retakeLovePhoto_ = false;  // the last love-test photo had no face
   LatestRun loveRuns_;            // a return ends a running count-up
   LatestRun faceRuns_[2];         // face age, magic animal: the latest reading shows its result
+  int shownAge_ = -1;             // the age of the aged face on screen (-1: none)
   int loveFace_ = 0;              // the love-test photo being read (0 yours, 1 your partner's)
 };
 

@@ -520,6 +520,20 @@ void PalmProcessing::OnApplicationFocus(bool hasFocus) {
 
 void PalmProcessing::OnApplicationQuit() { SaveExpertTimer(); }
 
+void PalmProcessing::OnPhotosDeleted() {
+  // A reading under way keeps its photo until its lines are drawn; it is the user's new photo.
+  if (analysing_) return;
+  palmImg->raw = nullptr;
+  palmImg->sprite = initialPalmSprite_;
+  palmImg->alt = "A drawn hand: your palm photo was deleted";
+  result_ = nullptr;
+  analysed_ = nullptr;
+  shownBefore_ = nullptr;
+  originalPalm = nullptr;
+  palmImage = nullptr;
+  if (shareNote) shareNote->text = "";
+}
+
 void PalmProcessing::SaveExpertTimer() {
   if (!triggerExpertTimer || !hasDailyPalmBeenDone) return;
   SettingsStore& settings = *app().services().settings;

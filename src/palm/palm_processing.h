@@ -25,6 +25,8 @@ class PalmProcessing : public Behaviour {
   double SecondsToNextChange() const override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationQuit() override;
+  // The palm screen shows the drawn hand instead, and Share makes its card without the photo.
+  void OnPhotosDeleted() override;
 
   // The reading.
   void OpenCamera();

@@ -11,6 +11,9 @@
 #include "platform/services/data_folder.h"
 #include "platform/services/journal.h"
 #include "platform/services/log.h"
+#include "platform/services/clock.h"
+#include "platform/services/settings_store.h"
+#include "platform/services/share.h"
 
 namespace augur {
 
@@ -23,16 +26,15 @@ struct Found {
   std::uintmax_t bytes = 0;
 };
 
-// The pictures at the top of the data folder; the folder's other files (stores, log, kept
-// horoscope texts) are not photos.
-Found Look(const fs::path& root) {
+// The files of `folder` that `wanted` picks, with their bytes.
+Found Look(const fs::path& folder, bool (*wanted)(const std::string&)) {
   Found out;
   std::error_code ec;
-  for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code fileError;
     if (!it->is_regular_file(fileError)) continue;
     const std::string name = it->path().filename().string();
-    if (!PrivacyScreen::IsPicture(name)) continue;
+    if (!wanted(name)) continue;
     out.names.push_back(name);
     out.bytes += it->file_size(fileError);
   }
@@ -40,31 +42,71 @@ Found Look(const fs::path& root) {
   return out;
 }
 
+// The pictures at the top of the data folder; the folder's other files (stores, log, kept
+// horoscope texts) are not photos.
+Found LookPictures(const fs::path& root) { return Look(root, &PrivacyScreen::IsPicture); }
+
+// The cards Share saved, and nothing else of the user's pictures folder.
+Found LookCards(const fs::path& folder) {
+  if (folder.empty()) return {};
+  return Look(folder, &IsCardFileName);
+}
+
+struct Seen {
+  Found pictures, cards;
+};
+
 std::string Size(std::uintmax_t bytes) {
   if (bytes < 1024 * 1024) return std::to_string((bytes + 1023) / 1024) + " KB";
   const std::uintmax_t tenths = (bytes * 10 + 512 * 1024) / (1024 * 1024);
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
 }
 
-std::string Described(const Found& s) {
-  if (s.names.empty()) return "No photos or result pictures are on this device.";
-  int journal = 0;
-  std::string others;
-  for (const std::string& name : s.names) {
-    if (name.rfind("journal-", 0) == 0) {
-      ++journal;
-      continue;
-    }
-    others += (others.empty() ? "" : ", ") + name;
-  }
-  std::string text = std::to_string(s.names.size()) + (s.names.size() == 1 ? " picture" : " pictures") +
-                     " on this device (" + Size(s.bytes) + ")";
-  if (!others.empty()) text += ":\n" + others;
-  if (journal > 0) text += (others.empty() ? ":\n" : ",\n") + std::to_string(journal) + " in your journal";
-  return text + ".";
+std::string Counted(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
+
+std::string PrivacyScreen::Described(const std::vector<std::string>& names, std::uintmax_t bytes, int cards,
+                                     std::uintmax_t cardBytes, bool palmToday) {
+  // The data folder's own pictures by what they show, in the order a reading makes them.
+  struct Known {
+    const char* file;
+    std::string words;
+  };
+  const Known known[] = {{"Photo.png", "your last camera photo"},
+                         {"Cropped.jpg", "your face cut from it"},
+                         {"FaceAge.jpg", "your face-age picture"},
+                         {"AnimalMask.jpg", "your magic-animal picture"},
+                         {"Ienumerator.jpg", palmToday ? "today's palm photo" : "your last palm photo"}};
+  std::vector<std::string> parts;
+  for (const Known& k : known)
+    if (std::find(names.begin(), names.end(), k.file) != names.end()) parts.push_back(k.words);
+  int journal = 0, other = 0;
+  for (const std::string& name : names) {
+    if (std::any_of(std::begin(known), std::end(known), [&](const Known& k) { return name == k.file; })) continue;
+    // An entry's picture and its small copy for the list are one picture to the user.
+    if (name.starts_with("journal-"))
+      journal += name.find("-thumb") == std::string::npos ? 1 : 0;
+    else
+      ++other;
+  }
+  if (journal > 0) parts.push_back(Counted(journal, "picture in your journal", "pictures in your journal"));
+  if (other > 0) parts.push_back(Counted(other, "other picture", "other pictures"));
+  std::string text;
+  if (names.empty()) {
+    text = "No photos or result pictures are on this device.";
+  } else {
+    text = "On this device (" + Size(bytes) + "): ";
+    for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    text += ".";
+  }
+  if (cards > 0)
+    text +=
+        "\n" + Counted(cards, "shared card", "shared cards") + " in your pictures folder (" + Size(cardBytes) + ").";
+  return text;
+}
 
 bool PrivacyScreen::IsPicture(const std::string& fileName) {
   const auto dot = fileName.rfind('.');
@@ -83,13 +125,23 @@ void PrivacyScreen::Reflect(Reflector& r) {
   r.Ref("confirmPanel", confirmPanel);
   r.Ref("confirmText", confirmText);
   r.Ref("layout", layout);
+  r.Ref("cardsOption", cardsOption);
+  r.Ref("cardsOptionLook", cardsOptionLook);
+  r.Ref("cardsOptionText", cardsOptionText);
+  r.Sprite("chosenSprite", chosenSprite);
+  r.Sprite("otherSprite", otherSprite);
+  r.Role("chosenRole", chosenRole);
+  r.Role("otherRole", otherRole);
   r.Field("photoCount", photoCount);
   r.Field("removedCount", removedCount);
+  r.Field("cardCount", cardCount);
+  r.Field("deleteCards", deleteCards);
   r.Operation("OpenPrivacy", [this] { OpenPrivacy(); });
   r.Operation("ClosePrivacy", [this] { ClosePrivacy(); });
   r.Operation("DeleteMyPhotos", [this] { DeleteMyPhotos(); });
   r.Operation("ConfirmDelete", [this] { ConfirmDelete(); });
   r.Operation("CancelDelete", [this] { CancelDelete(); });
+  r.Operation("ToggleDeleteCards", [this] { ToggleDeleteCards(); });
 }
 
 void PrivacyScreen::OpenPrivacy() {
@@ -112,23 +164,43 @@ void PrivacyScreen::ClosePrivacy() {
 Routine PrivacyScreen::Survey() {
   const LatestRun::Ticket run = survey_.Start();
   const fs::path root = app().services().data->Root();
-  auto look = [root] { return Look(root); };
-  Result<Found> seen = co_await app().services().workers->Run(look);
+  const fs::path cards = app().services().share ? app().services().share->Folder() : fs::path();
+  auto look = [root, cards] { return Seen{LookPictures(root), LookCards(cards)}; };
+  Result<Seen> seen = co_await app().services().workers->Run(look);
   if (!run.Current()) co_return;
   if (!seen) {
     log::Error("Privacy: the data folder could not be read: " + seen.detail());
     co_return;
   }
-  photoCount = static_cast<int>(seen->names.size());
-  storedText->text = Described(*seen);
-  deleteButton->SetActive(photoCount > 0);
+  photoCount = static_cast<int>(seen->pictures.names.size());
+  cardCount = static_cast<int>(seen->cards.names.size());
+  const LocalTime now = app().services().clock->Now();
+  const bool palmToday = app().services().settings->GetInt("PalmDate") == now.year * 10000 + now.month * 100 + now.day;
+  storedText->text = Described(seen->pictures.names, seen->pictures.bytes, cardCount, seen->cards.bytes, palmToday);
+  deleteButton->SetActive(photoCount > 0 || cardCount > 0);
   layout->RebuildNow();
 }
 
 void PrivacyScreen::DeleteMyPhotos() {
-  confirmText->text = photoCount == 1 ? "Delete the one photo on this device?"
-                                      : "Delete all " + std::to_string(photoCount) + " photos and result pictures?";
+  confirmText->text = photoCount == 0   ? "Delete your shared cards?"
+                      : photoCount == 1 ? "Delete the one photo on this device?"
+                                        : "Delete all " + std::to_string(photoCount) + " photos and result pictures?";
+  // The cards are the user's to keep unless they say so; with nothing else, they are the point.
+  deleteCards = photoCount == 0;
+  cardsOption->SetActive(cardCount > 0 && photoCount > 0);
+  ShowCardsChoice();
   confirmPanel->SetActive(true);
+}
+
+void PrivacyScreen::ToggleDeleteCards() {
+  deleteCards = !deleteCards;
+  ShowCardsChoice();
+}
+
+void PrivacyScreen::ShowCardsChoice() {
+  cardsOptionText->text = std::string(deleteCards ? "Also deleting " : "Also delete ") +
+                          (cardCount == 1 ? "the shared card" : "the " + std::to_string(cardCount) + " shared cards");
+  cardsOptionLook->SetLook(deleteCards ? chosenSprite : otherSprite, deleteCards ? chosenRole : otherRole);
 }
 
 void PrivacyScreen::CancelDelete() { confirmPanel->SetActive(false); }
@@ -140,15 +212,20 @@ void PrivacyScreen::ConfirmDelete() {
 
 Routine PrivacyScreen::Delete() {
   const fs::path root = app().services().data->Root();
+  const fs::path cards = deleteCards && app().services().share ? app().services().share->Folder() : fs::path();
   Journal* journal = app().services().journal;
-  auto remove = [root, journal] {
+  auto remove = [root, cards, journal] {
     // The journal first, so none of its entries points at a picture that is gone.
     int removed = journal ? journal->RemovePictures() : 0;
-    for (const std::string& name : Look(root).names) {
-      std::error_code ec;
-      if (fs::remove(root / name, ec)) ++removed;
-      if (ec) log::Error("Privacy: cannot delete " + name + ": " + ec.message());
-    }
+    auto removeAll = [&removed](const fs::path& folder, const Found& found) {
+      for (const std::string& name : found.names) {
+        std::error_code ec;
+        if (fs::remove(folder / name, ec)) ++removed;
+        if (ec) log::Error("Privacy: cannot delete " + name + ": " + ec.message());
+      }
+    };
+    removeAll(root, LookPictures(root));
+    if (!cards.empty()) removeAll(cards, LookCards(cards));
     return removed;
   };
   Result<int> removed = co_await app().services().workers->Run(remove);
@@ -160,6 +237,8 @@ Routine PrivacyScreen::Delete() {
   resultNote->text += " Your journal keeps its entries, without pictures.";
   resultNote->node()->SetActive(true);
   app().LogEvent("Privacy", "DeleteMyPhotos", removedCount);
+  // Nothing on screen keeps showing, or shares, what is gone.
+  app().PhotosDeleted();
   co_await Survey();
 }
 

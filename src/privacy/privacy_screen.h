@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/behaviour.h"
 #include "platform/runtime/latest_run.h"
@@ -8,7 +10,8 @@ namespace augur {
 
 // The Privacy screen: what the app keeps on the device and where, that none of it is uploaded,
 // and "Delete my photos", which after a confirmation removes every photo and result picture in
-// the data folder and the journal's pictures (its entries stay) and says how many files went.
+// the data folder and the journal's pictures (its entries stay), and the cards Share saved in
+// the pictures folder when the user says so, and says how many files went.
 class PrivacyScreen : public Behaviour {
  public:
   std::string_view TypeName() const override { return "Privacy"; }
@@ -19,9 +22,14 @@ class PrivacyScreen : public Behaviour {
   void DeleteMyPhotos();  // asks
   void ConfirmDelete();   // deletes
   void CancelDelete();
+  void ToggleDeleteCards();  // the confirmation's "also the shared cards"
 
   // Whether a data-folder file is a photo or result picture: a PNG or JPEG by its name.
   static bool IsPicture(const std::string& fileName);
+  // What the screen calls the pictures found, in the user's words: the data folder's `names`
+  // (file names), the shared cards and their bytes; `palmToday` when the palm photo is today's.
+  static std::string Described(const std::vector<std::string>& names, std::uintmax_t bytes, int cards,
+                               std::uintmax_t cardBytes, bool palmToday);
 
   // Set in the scene.
   Node* privacyMaster = nullptr;
@@ -32,14 +40,22 @@ class PrivacyScreen : public Behaviour {
   Node* confirmPanel = nullptr;
   Label* confirmText = nullptr;
   VerticalLayout* layout = nullptr;
+  Node* cardsOption = nullptr;  // the confirmation's choice to delete the shared cards too
+  Image* cardsOptionLook = nullptr;
+  Label* cardsOptionText = nullptr;
+  SpriteRef chosenSprite = nullptr, otherSprite = nullptr;
+  ImageRole chosenRole = ImageRole::Auto, otherRole = ImageRole::Auto;
 
   // State the driver reads.
   int photoCount = 0;     // photos and result pictures in the data folder, the journal's too
   int removedCount = -1;  // files the last deletion removed; -1: none yet
+  int cardCount = 0;      // the cards Share saved in the pictures folder
+  bool deleteCards = false;
 
  private:
   Routine Survey();
   Routine Delete();
+  void ShowCardsChoice();
   LatestRun survey_;  // a close or a new look makes a late survey stale
 };
 

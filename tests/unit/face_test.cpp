@@ -12,6 +12,8 @@
 #include "face/face_detector.h"
 #include "face/face_processes.h"
 #include "platform/services/content.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/share.h"
 #include "platform/runtime/app.h"
 #include "platform/services/random.h"
 #include "test_support.h"
@@ -103,6 +105,88 @@ TEST(FaceAgeOverlayTest, HairGreysWithAgeAndNoFoldIsDrawnAsADarkLine) {
     cv::meanStdDev(grey(cv::Rect(side / 4, side / 5, side / 2, side * 3 / 5)), mean, dev);
     EXPECT_GT(dev[0], 4) << "age " << age;
   }
+}
+
+TEST(FaceBlendTest, TheAgesPaintLiesOverTheBlendWhereItIsOpaque) {
+  const Picture face = Filled(2, 2, 200, 100, 0, 255);
+  const Picture overlay = Filled(2, 2, 0, 0, 0, 255);
+  Picture paint = Filled(1, 1, 255, 255, 255, 0);
+  EXPECT_EQ(FaceProcesses::AgedLook(face, overlay, paint, 2).rgba, FaceProcesses::AgedFace(face, overlay, 2).rgba)
+      << "a clear paint leaves the blend";
+  EXPECT_EQ(FaceProcesses::AgedLook(face, overlay, Picture(), 1).rgba, FaceProcesses::AgedFace(face, overlay, 1).rgba);
+  paint.rgba[3] = 255;
+  const Picture white = FaceProcesses::AgedLook(face, overlay, paint, 2);
+  ASSERT_EQ(white.width, 2);  // the paint is stretched over the crop
+  for (size_t i = 0; i < white.rgba.size(); i += 4)
+    EXPECT_EQ(std::vector<std::uint8_t>(white.rgba.begin() + i, white.rgba.begin() + i + 4),
+              (std::vector<std::uint8_t>{255, 255, 255, 255}));
+  paint.rgba = {0, 0, 0, 128};
+  const Picture half = FaceProcesses::AgedLook(face, overlay, paint, 1);
+  EXPECT_EQ(half.rgba[0], 75);  // 0.75 * 200 = 150, half of it under half-opaque black
+}
+
+// The sample photo through the whole reading: at 90 the hair is white, plainly lighter than at
+// 70, and the face changes more from 70 to 90 than a tint.
+TEST(FaceAgeLookTest, AtNinetyTheHairIsWhiteAndPlainlyLighterThanAtSeventy) {
+  testing::QuietLog quiet;
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "call FaceProcesses.OpenCameraFaceAge", "frames 2",
+                   "press /Canvas/CameraScreen/BottomBar/Shutter", "wait 1.5"}),
+            "");
+  auto aged = [&t]() -> cv::Mat {
+    const auto bytes = t.app().services().data->ReadAll("/FaceAge.jpg");
+    if (!bytes) return {};
+    auto picture = DecodePicture(*bytes);
+    cv::Mat rgb;
+    if (picture) cv::cvtColor(PictureToMat(*picture), rgb, cv::COLOR_RGBA2RGB);
+    return rgb;
+  };
+  ASSERT_EQ(t.Run({"call FaceProcesses.Years70", "wait 1.5", "expect FaceProcesses.ageCaption == \"You at 70\""}), "");
+  const cv::Mat at70 = aged();
+  ASSERT_EQ(t.Run({"call FaceProcesses.Years90", "wait 1.5", "expect FaceProcesses.ageCaption == \"You at 90\""}), "");
+  const cv::Mat at90 = aged();
+  ASSERT_FALSE(at70.empty());
+  ASSERT_EQ(at70.size(), at90.size());
+  const int side = at90.cols;
+  // The hair above the forehead, across the middle of the crop.
+  const cv::Rect crown(side * 3 / 10, 0, side * 2 / 5, side / 16);
+  const cv::Scalar hair70 = cv::mean(at70(crown)), hair90 = cv::mean(at90(crown));
+  const double bright70 = (hair70[0] + hair70[1] + hair70[2]) / 3, bright90 = (hair90[0] + hair90[1] + hair90[2]) / 3;
+  EXPECT_GT(bright90, 215) << "white at 90";
+  EXPECT_GT(bright90 - bright70, 40) << "70: " << bright70 << ", 90: " << bright90;
+  EXPECT_LT(std::max({hair90[0], hair90[1], hair90[2]}) - std::min({hair90[0], hair90[1], hair90[2]}), 20);
+  cv::Mat diff;
+  cv::absdiff(at70, at90, diff);
+  const cv::Scalar change = cv::mean(diff);
+  EXPECT_GT((change[0] + change[1] + change[2]) / 3, 8) << "more than a tint between 70 and 90";
+}
+
+// Switching ages: the caption names the new age at once and Share stays; a card made meanwhile
+// is the picture on screen with its own age, and the finished age's card says what it shows.
+TEST(FaceAgeLookTest, WhileAnAgeIsPaintedTheCaptionNamesItAndTheCardMatchesThePicture) {
+  testing::QuietLog quiet;
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "call FaceProcesses.OpenCameraFaceAge", "frames 2",
+                   "press /Canvas/CameraScreen/BottomBar/Shutter", "wait 1.5", "call FaceProcesses.Years70", "wait 1.5",
+                   "call FaceProcesses.Years90", "frames 2", "expect FaceProcesses.ageCaption == \"You at 90\"",
+                   "expect FaceProcesses.shareButtons[0] shown", "expect FaceProcesses.readingNotices[0] shown"}),
+            "");
+  FaceProcesses& f = *t.app().Controller<FaceProcesses>();
+  const std::shared_ptr<Picture> seventy = f.showFinished[0]->raw;
+  ASSERT_TRUE(seventy);
+  testing::RecordingShare share(*t.app().services().share);
+  t.app().services().share = &share;
+  ASSERT_EQ(t.Run({"press /Canvas/ResultScreens/FaceAgeResult/Share", "frames 3", "wait 1.5",
+                   "expect FaceProcesses.readingNotices[0] hidden", "call FaceProcesses.Share 0", "frames 3"}),
+            "");
+  t.app().services().share = &share.real();
+  ASSERT_EQ(share.requests.size(), 2u);
+  EXPECT_EQ(share.requests[0].headline, "You at 70");
+  EXPECT_EQ(share.requests[0].picture, seventy);
+  EXPECT_EQ(share.requests[1].headline, "You at 90");
+  EXPECT_NE(share.requests[1].excerpt.find("white hair"), std::string::npos) << share.requests[1].excerpt;
+  EXPECT_EQ(share.requests[1].picture, f.showFinished[0]->raw);
+  EXPECT_NE(share.requests[1].picture, seventy);
 }
 
 // The mask pictures are drawn in this order (tools/asset_gen/faces.cpp); the table must name them so.

@@ -471,12 +471,17 @@ TEST(PhoneCameraTest, AStillPreviewAndAStoppedCameraLetTheWindowSleep) {
   EXPECT_FALSE(app.Frame(1.0 / 60, [] {}));
 }
 
-// Steps of exactly a tenth, shown without rounding rests, from 0.5 to 3 and no further.
-TEST(PhoneCameraTest, ZoomStepsByTenthsBetweenItsBoundsInBothLabels) {
+// Steps of exactly a tenth, shown without rounding rests, from 0.5 to 3 and no further, in the
+// camera screen's one zoom label.
+TEST(PhoneCameraTest, ZoomStepsByTenthsBetweenItsBoundsInItsOneLabel) {
   TestApp t;
   ASSERT_EQ(t.Run({"start", "call PhoneCamera.ChangeScalePlus", "call PhoneCamera.ChangeScalePlus"}), "");
   EXPECT_EQ(t.Get("PhoneCamera.scaletext[0]"), "\"1.2\u00d7\"");
-  EXPECT_EQ(t.Get("PhoneCamera.scaletext[1]"), "\"1.2\u00d7\"");
+  int zoomLabels = 0;
+  VisitNodes(t.app().Controller<PhoneCamera>()->webcamUIobj, [&](Node* n) {
+    if (const Label* l = n->Get<Label>(); l && l->text.ends_with("\u00d7")) ++zoomLabels;
+  });
+  EXPECT_EQ(zoomLabels, 1);
   for (int i = 0; i < 24; ++i) {
     ASSERT_EQ(t.Run({"call PhoneCamera.ChangeScaleNeg"}), "");
     const double shown = std::max(0.5, 1.2 - 0.1 * (i + 1));
@@ -487,7 +492,48 @@ TEST(PhoneCameraTest, ZoomStepsByTenthsBetweenItsBoundsInBothLabels) {
   EXPECT_FLOAT_EQ(t.app().Controller<PhoneCamera>()->scale, 0.5f);
   for (int i = 0; i < 40; ++i) ASSERT_EQ(t.Run({"call PhoneCamera.ChangeScalePlus"}), "");
   EXPECT_FLOAT_EQ(t.app().Controller<PhoneCamera>()->scale, 3.0f);
-  EXPECT_EQ(t.Get("PhoneCamera.scaletext[1]"), "\"3.0\u00d7\"");
+  EXPECT_EQ(t.Get("PhoneCamera.scaletext[0]"), "\"3.0\u00d7\"");
+}
+
+// The swap control turns the hand's outline: it shows with that outline only, never on a face
+// camera nor while the camera waits for its permission.
+TEST(PhoneCameraTest, TheSwapHandControlShowsOnlyWithTheHandOutline) {
+  struct Step {
+    const char* line;
+    bool swapShown;
+  };
+  const Step steps[] = {
+      {"call PhoneCamera.InitCamera palm", true},
+      {"press PhoneCamera.InitPhoto", false},  // the photo is taken and the camera screen goes
+      {"call PhoneCamera.InitCamera faceAge", false},
+      {"call PhoneCamera.Return", false},
+      {"call PhoneCamera.InitCamera palm", true},
+      {"call PhoneCamera.Return", false},
+      {"permission camera denied", false},
+      {"call PhoneCamera.InitCamera palm", false},
+  };
+  TestApp t;
+  ASSERT_EQ(t.Run({"start"}), "");
+  for (const Step& s : steps) {
+    ASSERT_EQ(t.Run({s.line, "frames 2"}), "") << s.line;
+    const Node* swap = t.app().Controller<PhoneCamera>()->swapHandButton;
+    EXPECT_EQ(swap->ActiveInHierarchy(), s.swapShown) << s.line;
+  }
+}
+
+// Refused, the shutter looks switched off and says so; allowed again, it is the shutter again.
+TEST(PhoneCameraTest, TheShutterIsOffWhileTheCameraIsRefused) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"permission camera denied", "start", "call PhoneCamera.InitCamera faceAge", "frames 2",
+                   "expect PhoneCamera.permissionNotice shown"}),
+            "");
+  EXPECT_EQ(t.Text("PhoneCamera.shutter.sprite"), "IconShutterOff");
+  EXPECT_NE(t.Text("PhoneCamera.shutter.alt").find("off"), std::string::npos);
+  EXPECT_EQ(t.Run({"expect PhoneCamera.shutterOffNote shown", "press /Canvas/CameraScreen/PermissionNotice/AskAgain",
+                   "frames 2", "expect PhoneCamera.camAvailable == true", "expect PhoneCamera.shutterOffNote hidden"}),
+            "");
+  EXPECT_EQ(t.Text("PhoneCamera.shutter.sprite"), "IconShutter");
+  EXPECT_EQ(t.Text("PhoneCamera.shutter.alt"), "Shutter");
 }
 
 // The photo is what the zoomed preview showed: a centred mark grows with the zoom.

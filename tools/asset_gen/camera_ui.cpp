@@ -199,6 +199,22 @@ cv::Mat shutter() {
   return c.toBGRA();
 }
 
+// The shutter while the camera is refused: a flat grey disc, struck through.
+cv::Mat shutterOff() {
+  Canvas c(200, 200, 4);
+  const V2 at{100, 100};
+  Shape ring(c);
+  ring.ring(at, 88, 9);
+  c.fill(ring, hex(0x8E80B8, 0.8f));
+  Shape disc(c);
+  disc.circle(at, 73);
+  c.fill(disc, hex(0x4A4060, 0.9f));
+  Shape slash(c);
+  slash.line(at + polar(225, 60), at + polar(45, 60), 14);
+  c.fill(slash, hex(0xD9CEF5));
+  return c.toBGRA();
+}
+
 void magnifier(Shape& s, bool plus) {
   const V2 at{52, 52};
   s.ring(at, 30, 9);
@@ -238,6 +254,7 @@ void addCameraUi(Jobs& jobs) {
   jobs.push_back({"FaceOutline", faceOutline});
   jobs.push_back({"HandOutline", handOutline});
   jobs.push_back({"IconShutter", shutter});
+  jobs.push_back({"IconShutterOff", shutterOff});
   jobs.push_back({"IconZoomIn", [] { return lineIcon(120, [](Shape& s) { magnifier(s, true); }); }});
   jobs.push_back({"IconZoomOut", [] { return lineIcon(120, [](Shape& s) { magnifier(s, false); }); }});
   jobs.push_back({"IconSwapHand", [] {

@@ -98,6 +98,27 @@ Pts ageMirror(const Pts& p) {
   return o;
 }
 
+// A strand of hair: an arc around the crown at a radius in `radii`, starting between the two
+// sides' lowest `edge` degrees and running `lengths` pixels away from the parting.
+Pts strand(Rng& rng, V2 crown, V2 radii, double edge, V2 lengths, double stretch) {
+  const double r = rng.uniform(radii.x, radii.y);
+  const double a0 = rng.uniform(-180 + edge, -edge);
+  const double dir = a0 < -90 ? -1 : 1;
+  const double span = rng.uniform(lengths.x, lengths.y) / r * 180 / kPi;
+  return arcPts(crown, r, r * stretch, a0, a0 + dir * span, 14);
+}
+
+// The head outside the face oval (centres on the crop's centre line, at heights faceY and headY).
+Shape hairArea(Canvas& c, double faceY, V2 faceRadii, double headY, V2 headRadii, double soft) {
+  Shape face(c);
+  face.ellipse({kAgeMid, faceY}, faceRadii.x, faceRadii.y);
+  Shape hair(c);
+  hair.ellipse({kAgeMid, headY}, headRadii.x, headRadii.y);
+  hair.subtract(face);
+  hair.soften(soft);
+  return hair;
+}
+
 void fold(Canvas& c, const Pts& line, double w, double depth, V2 lit = {0, 1}) {
   const float d = static_cast<float>(std::min(1.0, depth));
   Shape shade(c);
@@ -131,23 +152,14 @@ cv::Mat ageOverlay(int level) {
   }
 
   // Grey hair: the head outside the face oval, whiter with the years, with soft light streaks.
-  Shape faceArea(c);
-  faceArea.ellipse({kAgeMid, 318}, 168, 226);
-  Shape head(c);
-  head.ellipse({kAgeMid, 250}, 300, 330);
-  Shape hair = head;
-  hair.subtract(faceArea);
-  hair.soften(22);
+  Shape hair = hairArea(c, 318, {168, 226}, 250, {300, 330}, 22);
   const Col grey = mix(hex(0xE2E1DF), hex(0xFFFFFF), k);
   c.fill(hair, Paint::linear({0, 200}, {0, 470}, {{0.f, grey}, {0.75f, grey}, {1.f, withA(grey, 0.3f)}}));
   Shape streaks(c);
   const V2 crown{kAgeMid, 360};
   for (int i = 0; i < 90 + 40 * level; ++i) {
-    const double r = rng.uniform(220, 360);
-    const double a0 = rng.uniform(-175, -5);
-    const double dir = a0 < -90 ? -1 : 1;
-    const double span = rng.uniform(40, 90) / r * 180 / kPi;
-    streaks.poly(ribbon(arcPts(crown, r, r * 1.04, a0, a0 + dir * span, 14), rng.uniform(4, 8), 0.2));
+    const Pts arc = strand(rng, crown, {220, 360}, 5, {40, 90}, 1.04);
+    streaks.poly(ribbon(arc, rng.uniform(4, 8), 0.2));
   }
   streaks.soften(3);
   streaks.intersect(hair);
@@ -230,6 +242,101 @@ cv::Mat ageOverlay(int level) {
       for (int ch = 0; ch < 3; ++ch) o[x][ch] = cv::saturate_cast<uint8_t>(o[x][ch] + g[x]);
   }
   return out;
+}
+
+// The age's paint lies over the blend where it is opaque: at a quarter's weight the blend alone
+// only tints dark hair, so the hair is painted white here, the deepest folds darkened and the
+// lips paled and narrowed. Fifty keeps the blend but for a touch of grey at the temples.
+cv::Mat agePaint(int level) {
+  Canvas c(kFace, kFace, 2);
+  const float k = level / 2.f;  // 0 fifty, 0.5 seventy, 1 ninety
+  Rng rng(0xBA1Dull + level);
+
+  // Hair: the head outside the face oval, thick at the top and the sides.
+  Shape hair = hairArea(c, 322, {172, 236}, 240, {320, 340}, 18);
+  const Col white = mix(hex(0xC9C6C2), hex(0xF7F6F3), k);
+  const float cover = level == 0 ? 0.f : level == 1 ? 0.55f : 0.93f;
+  if (level == 0) {
+    // Grey at the temples only.
+    for (int s = 0; s < 2; ++s) {
+      Shape temple(c);
+      temple.ellipse(s ? ageMirror(V2{86, 190}) : V2{86, 190}, 44, 70);
+      temple.intersect(hair);
+      temple.soften(16);
+      c.fill(temple, withA(white, 0.35f));
+    }
+  } else {
+    c.fill(hair, Paint::linear(
+                     {0, 0}, {0, 470},
+                     {{0.f, withA(white, cover)}, {0.7f, withA(white, cover)}, {1.f, withA(white, cover * 0.35f)}}));
+    // Strands, lighter and darker, so the hair reads as hair and not as a cap.
+    Shape light(c), dark(c);
+    const V2 crown{kAgeMid, 380};
+    for (int i = 0; i < 70 + 50 * level; ++i) {
+      const Pts arc = strand(rng, crown, {230, 370}, 2, {30, 80}, 1.05);
+      (i % 3 == 0 ? dark : light).poly(ribbon(arc, rng.uniform(3, 6), 0.2));
+    }
+    light.soften(2);
+    dark.soften(2);
+    light.intersect(hair);
+    dark.intersect(hair);
+    c.fill(light, withA(hex(0xFFFFFF), 0.5f * cover));
+    c.fill(dark, withA(hex(0x9C9893), 0.35f * cover));
+    // Brows pale to grey and white.
+    for (int s = 0; s < 2; ++s) {
+      Pts b = bez({138, 168}, {170, 148}, {208, 156});
+      Shape brow(c);
+      brow.poly(ribbon(s ? ageMirror(b) : b, 18, 0.3));
+      brow.soften(5);
+      c.fill(brow, withA(white, 0.3f + 0.45f * k));
+    }
+  }
+
+  // Deeper lines: the folds again, darker, so they show through any skin.
+  const double w = 2.6 + 1.4 * level;
+  const double depth = 0.15 + 0.45 * level;
+  auto crease = [&](const Pts& line, double width, double d) {
+    Shape shade(c);
+    shade.poly(ribbon(line, width * 1.8));
+    shade.soften(width * 0.8);
+    c.fill(shade, withA(hex(0x3A2016), static_cast<float>(std::min(1.0, 0.55 * d))));
+    Shape core(c);
+    core.poly(ribbon(line, width * 0.8));
+    core.soften(width * 0.35);
+    c.fill(core, withA(hex(0x2A140C), static_cast<float>(std::min(1.0, 0.7 * d))));
+  };
+  for (int i = 0; i < 2 + level; ++i) {
+    const double y = 114 + i * (34.0 / (1 + level)) + rng.uniform(-2, 2);
+    const double x0 = 196 - 8 * level + rng.uniform(-6, 6), x1 = 320 + 8 * level + rng.uniform(-6, 6);
+    crease(wobble(bez({x0, y + 5}, {x0 + 45, y - 7}, {x1 - 45, y - 7}, {x1, y + 4}), 1.6, 1.8, rng.uniform(0, 6)),
+           w * 0.8, depth * 0.8);
+  }
+  for (int s = 0; s < 2; ++s) {
+    auto side = [&](const Pts& p) { return s ? ageMirror(p) : p; };
+    crease(side(bez({222, 296}, {198, 310}, {178, 336}, {168, 372})), w, depth);  // nose to mouth
+    if (level > 0) crease(side(bez({176, 384}, {180, 402}, {184, 420}, {182, 440})), w * 0.8, depth * 0.8);
+    for (int i = 0; i < 2 + level; ++i) {  // crow's feet
+      const double a = 165 + 35.0 * i / (1 + level);
+      const V2 p0 = V2{136, 208} + polar(a, 6);
+      crease(side(bez(p0, p0 + polar(a + 4, 12), p0 + polar(a + 8, 20 + 5 * level))), w * 0.45, depth * 0.8);
+    }
+  }
+
+  // Thinner, paler lips: their outer edges go over to skin, their red fades.
+  if (level > 0) {
+    const Col skin = hex(0xC99A84);
+    Shape upper(c), lower(c), mouth(c);
+    upper.poly(ribbon(bez({214, 334}, {258, 318}, {302, 334}), 12 + 4 * level, 0.25));
+    lower.poly(ribbon(bez({218, 352}, {258, 370}, {298, 352}), 14 + 5 * level, 0.25));
+    upper.soften(5);
+    lower.soften(5);
+    c.fill(upper, withA(skin, 0.3f + 0.3f * k));
+    c.fill(lower, withA(skin, 0.3f + 0.3f * k));
+    mouth.ellipse({kAgeMid, 344}, 46, 16);
+    mouth.soften(8);
+    c.fill(mouth, withA(hex(0xB38C7E), 0.15f + 0.25f * k));
+  }
+  return c.toBGRA(true);
 }
 
 // ---------------------------------------------------------------- animal masks
@@ -1372,6 +1479,9 @@ void addFaces(Jobs& jobs) {
   jobs.push_back({"AgeOverlay50", [] { return ageOverlay(0); }});
   jobs.push_back({"AgeOverlay70", [] { return ageOverlay(1); }});
   jobs.push_back({"AgeOverlay90", [] { return ageOverlay(2); }});
+  jobs.push_back({"AgePaint50", [] { return agePaint(0); }});
+  jobs.push_back({"AgePaint70", [] { return agePaint(1); }});
+  jobs.push_back({"AgePaint90", [] { return agePaint(2); }});
   for (int i = 0; i < 6; ++i) jobs.push_back({"AnimalMask" + std::to_string(i), [i] { return animal(i); }});
   jobs.push_back({"LoveMatchHeart", loveHeart});
   jobs.push_back({"FaceSlot", faceSlot});

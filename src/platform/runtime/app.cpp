@@ -262,6 +262,11 @@ void App::Focus(bool hasFocus) {
     Invoke(std::string(b->TypeName()) + ".OnApplicationFocus", [b, hasFocus] { b->OnApplicationFocus(hasFocus); });
 }
 
+void App::PhotosDeleted() {
+  for (auto* b : OrderedBehaviours())
+    Invoke(std::string(b->TypeName()) + ".OnPhotosDeleted", [b] { b->OnPhotosDeleted(); });
+}
+
 void App::Quit() {
   if (quit_ || !started_) return;
   quit_ = true;

@@ -110,6 +110,8 @@ class App {
   std::function<void()> drawHook;
   void Focus(bool hasFocus);
   void Quit();
+  // Tells every controller that the user's photos were deleted (OnPhotosDeleted).
+  void PhotosDeleted();
 
   // --- access
   Node* root() const { return root_.get(); }

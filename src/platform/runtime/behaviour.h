@@ -187,6 +187,8 @@ class Behaviour : public Component, public Inspectable {
   bool HasNoStep() const { return hasNoStep_; }
   virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
   virtual void OnApplicationQuit() {}
+  // The user deleted the photos and result pictures: whatever still shows or keeps one lets it go.
+  virtual void OnPhotosDeleted() {}
   // Lower runs earlier among start steps and per-frame steps.
   virtual int ExecutionOrder() const { return 0; }
 

@@ -157,6 +157,20 @@ std::optional<fs::path> PicturesDirFromUserDirs(const fs::path& file, const fs::
   return found;
 }
 
+bool IsCardFileName(const std::string& name) {
+  // augur-YYYYMMDD-HHMMSS.png or augur-YYYYMMDD-HHMMSS-N.png
+  constexpr std::string_view kPrefix = "augur-", kExt = ".png";
+  if (name.size() < kPrefix.size() + 15 + kExt.size() || !name.starts_with(kPrefix) || !name.ends_with(kExt))
+    return false;
+  const std::string_view stem(name.data() + kPrefix.size(), name.size() - kPrefix.size() - kExt.size());
+  auto digits = [](std::string_view d) {
+    return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(stem.substr(0, 8)) || stem[8] != '-' || !digits(stem.substr(9, 6))) return false;
+  if (stem.size() == 15) return true;
+  return stem[15] == '-' && digits(stem.substr(16));
+}
+
 fs::path DefaultPicturesDir() {
   if (const char* v = std::getenv("XDG_PICTURES_DIR"); v && *v) return v;
   const char* homeVar = std::getenv("HOME");

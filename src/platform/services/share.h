@@ -103,6 +103,8 @@ Picture DrawCard(const CardParts& parts);
 std::string CardDate(const LocalTime& t);
 // "augur-20240512-093000.png", or "…-2.png" and so on while `taken` says the name is in use.
 std::string CardFileName(const LocalTime& t, const std::function<bool(const std::string&)>& taken);
+// Whether `name` is one CardFileName makes: the app's own cards among the user's pictures.
+bool IsCardFileName(const std::string& name);
 
 // The user's pictures folder: XDG_PICTURES_DIR, else the one user-dirs.dirs names (what
 // `xdg-user-dir PICTURES` reads, in $XDG_CONFIG_HOME or ~/.config), else ~/Pictures.
