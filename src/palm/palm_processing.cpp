@@ -392,7 +392,8 @@ void PalmProcessing::Share() {
 
 std::string PalmProcessing::MeasurementText(int which, int millimetres) {
   if (which < 0 || which >= 3) return "";
-  return std::string(kMeasureNames[which]) + " " + std::to_string(millimetres) + " mm";
+  // The number keeps its unit on its line when a narrow box wraps the text.
+  return std::string(kMeasureNames[which]) + " " + std::to_string(millimetres) + "\u00a0mm";
 }
 
 void PalmProcessing::FillInInfo() {

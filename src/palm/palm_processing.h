@@ -32,7 +32,8 @@ class PalmProcessing : public Behaviour {
   void OpenCamera();
   void InitProcess();
   void FillInInfo();
-  // "Palm Length 72 mm": measurement 0 palm length, 1 palm width, 2 finger length.
+  // "Palm Length 72 mm" (a no-break space before the unit): measurement 0 palm length, 1 palm
+  // width, 2 finger length.
   static std::string MeasurementText(int which, int millimetres);
   void Expand(int palmID);
   void Share();  // the reading shown as a picture to send

@@ -315,25 +315,26 @@ TEST(PalmReadingTest, TheStoredPictureIsThePipelineDrawnOnlyInsideTheSquare) {
   EXPECT_TRUE(*bytes == EncodeJpeg(e.picture, 75).ValueOr({}));
   ASSERT_TRUE(palm->palmImg->raw);
   EXPECT_TRUE(palm->palmImg->raw->rgba == DecodePicture(*bytes)->rgba);
-  EXPECT_EQ(t.Run({"expect PalmProcessing.scanningUI hidden", "expect PalmProcessing.scanningHandAnim == false",
-                   "expect PalmProcessing.palmDimensions[0] == \"Palm Length " + std::to_string(e.length) + " mm\"",
-                   "expect PalmProcessing.palmDimensions[1] == \"Palm Width " + std::to_string(e.width) + " mm\"",
-                   "expect PalmProcessing.palmDimensions[2] == \"Finger Length " + std::to_string(e.finger) + " mm\"",
-                   "expect setting PalmLength == " + std::to_string(e.length),
-                   "expect setting PalmWidth == " + std::to_string(e.width),
-                   "expect setting FingerLength == " + std::to_string(e.finger),
-                   "expect PalmProcessing.currentExpert == " + std::to_string(e.expert),
-                   "expect PalmProcessing.expertPicture.sprite == \"" +
-                       std::string(e.expert == 0 ? "ExpertMirelaVance" : "ExpertEdwinHarlow") + "\"",
-                   "expect event PalmRead PalmRead 1 times 1",
-                   "expect event PalmLines Number " + std::to_string(e.selected) + " times 1",
-                   "expect event PalmReadSuccess PalmReadSuccess 1 times 1", "expect setting DailyPalm == 1",
-                   "expect setting PalmDate == 20261223", "expect PalmProcessing.triggerExpertTimer == true",
-                   "expect PalmProcessing.hasDailyPalmBeenDone == true",
-                   // The countdown is saved as soon as the reading completes.
-                   "expect setting Day == 23", "expect setting Hour == 9", "expect setting Minute == 0",
-                   "expect setting ExpertID == " + std::to_string(e.expert)}),
-            "");
+  EXPECT_EQ(
+      t.Run({"expect PalmProcessing.scanningUI hidden", "expect PalmProcessing.scanningHandAnim == false",
+             "expect PalmProcessing.palmDimensions[0] == \"Palm Length " + std::to_string(e.length) + "\u00a0mm\"",
+             "expect PalmProcessing.palmDimensions[1] == \"Palm Width " + std::to_string(e.width) + "\u00a0mm\"",
+             "expect PalmProcessing.palmDimensions[2] == \"Finger Length " + std::to_string(e.finger) + "\u00a0mm\"",
+             "expect setting PalmLength == " + std::to_string(e.length),
+             "expect setting PalmWidth == " + std::to_string(e.width),
+             "expect setting FingerLength == " + std::to_string(e.finger),
+             "expect PalmProcessing.currentExpert == " + std::to_string(e.expert),
+             "expect PalmProcessing.expertPicture.sprite == \"" +
+                 std::string(e.expert == 0 ? "ExpertMirelaVance" : "ExpertEdwinHarlow") + "\"",
+             "expect event PalmRead PalmRead 1 times 1",
+             "expect event PalmLines Number " + std::to_string(e.selected) + " times 1",
+             "expect event PalmReadSuccess PalmReadSuccess 1 times 1", "expect setting DailyPalm == 1",
+             "expect setting PalmDate == 20261223", "expect PalmProcessing.triggerExpertTimer == true",
+             "expect PalmProcessing.hasDailyPalmBeenDone == true",
+             // The countdown is saved as soon as the reading completes.
+             "expect setting Day == 23", "expect setting Hour == 9", "expect setting Minute == 0",
+             "expect setting ExpertID == " + std::to_string(e.expert)}),
+      "");
   const float saved = t.app().services().settings->GetFloat("ExpertTimer");
   EXPECT_EQ(saved, 3600);  // saved in the frame the reading completed
 }
@@ -401,11 +402,11 @@ TEST(PalmRestoreTest, OnlyTheReadingsOwnDateBringsItBack) {
                        "press PalmProcessing.OpenCamera", "expect PalmProcessing.palmReadingMaster shown",
                        "expect PhoneCamera.webcamUIobj hidden",
                        "expect PalmProcessing.palmDimensions[0] == \"Palm Length " +
-                           std::to_string(s.GetInt("PalmLength")) + " mm\"",
+                           std::to_string(s.GetInt("PalmLength")) + "\u00a0mm\"",
                        "expect PalmProcessing.palmDimensions[1] == \"Palm Width " +
-                           std::to_string(s.GetInt("PalmWidth")) + " mm\"",
+                           std::to_string(s.GetInt("PalmWidth")) + "\u00a0mm\"",
                        "expect PalmProcessing.palmDimensions[2] == \"Finger Length " +
-                           std::to_string(s.GetInt("FingerLength")) + " mm\""}),
+                           std::to_string(s.GetInt("FingerLength")) + "\u00a0mm\""}),
                 "");
       EXPECT_GE(s.GetInt("PalmLength"), 65);
       EXPECT_LE(s.GetInt("PalmLength"), 85);
@@ -438,7 +439,7 @@ TEST(PalmShareTest, TheCardKeepsTheMeasurementsShownAndLeavesOutDashes) {
   EXPECT_TRUE(fresh.starts_with(palm->palmDimensions[0]->text + "\n" + palm->palmDimensions[1]->text)) << fresh;
   EXPECT_EQ(fresh.find("–"), std::string::npos) << fresh;
 
-  EXPECT_NE(fresh.find(" mm\n"), std::string::npos) << fresh;
+  EXPECT_NE(fresh.find("\u00a0mm\n"), std::string::npos) << fresh;
 
   auto reopen = [&t](std::string firstMeasure) {
     return t.Run({"restart", "frames 2", "press MainMenuManager.OnPalmClicked", "press PalmProcessing.OpenCamera",

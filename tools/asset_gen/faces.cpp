@@ -281,7 +281,7 @@ cv::Mat agePaint(int level) {
     light.intersect(hair);
     dark.intersect(hair);
     c.fill(light, withA(hex(0xFFFFFF), 0.5f * cover));
-    c.fill(dark, withA(hex(0x9C9893), 0.35f * cover));
+    c.fill(dark, withA(hex(0x9C9893), 0.18f * cover));
     // Brows pale to grey and white.
     for (int s = 0; s < 2; ++s) {
       Pts b = bez({138, 168}, {170, 148}, {208, 156});
@@ -292,33 +292,24 @@ cv::Mat agePaint(int level) {
     }
   }
 
-  // Deeper lines: the folds again, darker, so they show through any skin.
-  const double w = 2.6 + 1.4 * level;
-  const double depth = 0.15 + 0.45 * level;
-  auto crease = [&](const Pts& line, double width, double d) {
-    Shape shade(c);
-    shade.poly(ribbon(line, width * 1.8));
-    shade.soften(width * 0.8);
-    c.fill(shade, withA(hex(0x3A2016), static_cast<float>(std::min(1.0, 0.55 * d))));
-    Shape core(c);
-    core.poly(ribbon(line, width * 0.8));
-    core.soften(width * 0.35);
-    c.fill(core, withA(hex(0x2A140C), static_cast<float>(std::min(1.0, 0.7 * d))));
-  };
+  // Deeper lines: the folds again over the blend, a shadow with a lit lip, so they show through
+  // any skin without turning into drawn lines.
+  const double w = 2.8 + 1.0 * level;
+  const double depth = 0.2 * level;
   for (int i = 0; i < 2 + level; ++i) {
     const double y = 114 + i * (34.0 / (1 + level)) + rng.uniform(-2, 2);
     const double x0 = 196 - 8 * level + rng.uniform(-6, 6), x1 = 320 + 8 * level + rng.uniform(-6, 6);
-    crease(wobble(bez({x0, y + 5}, {x0 + 45, y - 7}, {x1 - 45, y - 7}, {x1, y + 4}), 1.6, 1.8, rng.uniform(0, 6)),
-           w * 0.8, depth * 0.8);
+    fold(c, wobble(bez({x0, y + 5}, {x0 + 45, y - 7}, {x1 - 45, y - 7}, {x1, y + 4}), 1.6, 1.8, rng.uniform(0, 6)),
+         w * 0.8, depth * 0.8);
   }
   for (int s = 0; s < 2; ++s) {
     auto side = [&](const Pts& p) { return s ? ageMirror(p) : p; };
-    crease(side(bez({222, 296}, {198, 310}, {178, 336}, {168, 372})), w, depth);  // nose to mouth
-    if (level > 0) crease(side(bez({176, 384}, {180, 402}, {184, 420}, {182, 440})), w * 0.8, depth * 0.8);
+    fold(c, side(bez({222, 296}, {198, 310}, {178, 336}, {168, 372})), w, depth);  // nose to mouth
+    if (level > 0) fold(c, side(bez({176, 384}, {180, 402}, {184, 420}, {182, 440})), w * 0.8, depth * 0.8);
     for (int i = 0; i < 2 + level; ++i) {  // crow's feet
       const double a = 165 + 35.0 * i / (1 + level);
       const V2 p0 = V2{136, 208} + polar(a, 6);
-      crease(side(bez(p0, p0 + polar(a + 4, 12), p0 + polar(a + 8, 20 + 5 * level))), w * 0.45, depth * 0.8);
+      fold(c, side(bez(p0, p0 + polar(a + 4, 12), p0 + polar(a + 8, 20 + 5 * level))), w * 0.45, depth * 0.8);
     }
   }
 
