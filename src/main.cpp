@@ -30,9 +30,8 @@ int RunAnalyticsReport(const LaunchOptions& o) {
 
 int RunWindowed(const LaunchOptions& o, const ControllerFactory& factory) {
   EchoLog(o.verbose, false);
-  WindowSetup setup{o.host, o.dpiGiven, o.screenGiven, [&o](Host& host) {
-                      return UsePhotoFile(host, o.photo) && UseHoroscopeBase(host, o.horoscopeBase, false);
-                    }};
+  WindowSetup setup{o.host, o.dpiGiven, o.screenGiven, o.photo,
+                    [&o](Host& host) { return UseHoroscopeBase(host, o.horoscopeBase, false); }};
   return RunWindow(std::move(setup), factory);
 }
 

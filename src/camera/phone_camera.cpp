@@ -55,6 +55,8 @@ void PhoneCamera::Reflect(Reflector& r) {
   r.Ref("photoNoteText", photoNoteText, true);
   r.Operation("RefuseChosenPhoto",
               std::function<void(std::string)>([this](std::string why) { RefuseChosenPhoto(why); }));
+  r.Operation("ReadingPhoto", [this] { ReadingPhoto(); });
+  r.Operation("PhotoRead", [this] { PhotoRead(); });
   r.Operation("AllowCamera", [this] { AllowCamera(); });
   r.Operation("DontAllowCamera", [this] { DontAllowCamera(); });
 }
@@ -197,6 +199,12 @@ void PhoneCamera::RefuseChosenPhoto(const std::string& why) {
   if (!photoNote || !photoNoteText) return;
   photoNoteText->text = why;
   photoNote->SetActive(true);
+}
+
+void PhoneCamera::ReadingPhoto() { RefuseChosenPhoto(kReadingPhoto); }
+
+void PhoneCamera::PhotoRead() {
+  if (photoNote && photoNoteText && photoNoteText->text == kReadingPhoto) photoNote->SetActive(false);
 }
 
 void PhoneCamera::AnswerPermission(bool allow) {

@@ -50,6 +50,12 @@ class PhoneCamera : public Behaviour {
   void UseChosenPhoto();
   // A dropped file that cannot be used: the camera screen says why (`why` is the whole sentence).
   void RefuseChosenPhoto(const std::string& why);
+  // A photo file is being read off the user-interface thread: the camera screen says so until
+  // the photo is used (UseChosenPhoto, or PhotoRead for one that only replaces the sample's own)
+  // or refused.
+  void ReadingPhoto();
+  void PhotoRead();
+  static constexpr const char* kReadingPhoto = "Reading the photo\u2026";
   // The app's own permission prompt: its two answers.
   void AllowCamera();
   void DontAllowCamera();
@@ -104,7 +110,7 @@ class PhoneCamera : public Behaviour {
   std::vector<Label*> scaletext;
   Node* noCameraNotice = nullptr;    // "no camera" message on the camera screen
   Node* permissionNotice = nullptr;  // the camera is not allowed: ask again, or use a photo
-  Node* photoNote = nullptr;         // says why the last dropped file was not used
+  Node* photoNote = nullptr;         // says a dropped file is being read, or why it was not used
   Label* photoNoteText = nullptr;
   Node* permissionPrompt = nullptr;  // the question itself, while the platform waits for an answer
   Image* shutter = nullptr;          // the shutter, and what it says while the camera is refused

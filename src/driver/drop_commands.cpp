@@ -15,7 +15,7 @@ void DropCommand(Driver& d, const ScriptWords& t) {
   std::filesystem::path file = Unquote(t[1]);
   if (file.empty()) throw ScriptFailure("drop: expected a file name");
   if (file.is_relative()) file = d.scriptFolder() / file;
-  (void)UseDroppedPhoto(d.host(), file);
+  ReadPhoto(d.host(), file, PhotoSource::Drop);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "driver/driver.h"
+#include "platform/host/dropped_photo.h"
 #include "platform/host/host.h"
 #include "platform/services/clock.h"
 #include "platform/services/http.h"
@@ -202,10 +203,9 @@ void EchoLog(bool verbose, bool headless) {
 
 bool UsePhotoFile(Host& host, const std::string& file) {
   if (file.empty()) return true;
-  auto picture = LoadPictureFile(file);
-  if (picture && host.camera().SetSamplePhoto(true, *picture)) return true;
-  std::cerr << "cannot use photo " << file << ": " << (picture ? "unreadable" : picture.message()) << "\n";
-  return false;
+  const Result<void> filmed = FilmPhotoFile(host, file);
+  if (!filmed) std::cerr << "cannot use photo " << file << ": " << filmed.message() << "\n";
+  return filmed.ok();
 }
 
 bool UseHoroscopeBase(Host& host, const std::optional<std::string>& given, bool echo) {

@@ -46,8 +46,9 @@ class Host;
 // window its warnings and errors, headless nothing.
 void EchoLog(bool verbose, bool headless);
 
-// --photo: what the sample front camera films instead of the bundled face. A photo that cannot
-// be used is named on stderr with the reason; returns whether it is used.
+// --photo of a headless run: what the sample front camera films instead of the bundled face,
+// read on a worker before the script starts (the window reads it while it runs). A photo that
+// cannot be used is named on stderr with the reason; returns whether it is used.
 bool UsePhotoFile(Host& host, const std::string& file);
 
 // --horoscope-base: kept as the horoscope site's setting; an address that may not be fetched is

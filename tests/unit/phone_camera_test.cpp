@@ -200,6 +200,10 @@ class ArrangedCameras : public CameraService {
     return real_.Open(name, width, height);
   }
   bool SetSamplePhoto(bool front, const Picture& upright) override { return real_.SetSamplePhoto(front, upright); }
+  Result<Picture> SampleFrameOf(bool front, const Picture& upright) const override {
+    return real_.SampleFrameOf(front, upright);
+  }
+  bool UseSampleFrame(bool front, Picture frame) override { return real_.UseSampleFrame(front, std::move(frame)); }
   void SetNoDevices(bool none) override { real_.SetNoDevices(none); }
   bool LastOpenedSampleIsFront() const override { return real_.LastOpenedSampleIsFront(); }
   void PrepareSamples() override { real_.PrepareSamples(); }

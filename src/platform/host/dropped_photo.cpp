@@ -1,7 +1,9 @@
 #include "platform/host/dropped_photo.h"
 
+#include <future>
+#include <iostream>
+
 #include "platform/host/host.h"
-#include "platform/services/picture.h"
 #include "platform/services/camera.h"
 #include "platform/services/log.h"
 
@@ -30,27 +32,65 @@ bool ShownOnScreen(App& app, const std::string& controller, const std::string& f
   return true;
 }
 
-}  // namespace
-
-std::string UseDroppedPhoto(Host& host, const std::filesystem::path& file) {
-  const bool front = host.camera().LastOpenedSampleIsFront();
-  const char* camera = front ? kSampleFrontCamera : kSampleRearCamera;
-  auto picture = LoadPictureFile(file);
+// The user-interface half of a read: the prepared frame filmed, or the refusal said.
+void UsePrepared(Host& host, CameraService& camera, bool front, const std::filesystem::path& file, PhotoSource source,
+                 Result<Picture> frame) {
+  const char* name = front ? kSampleFrontCamera : kSampleRearCamera;
+  const bool drop = source == PhotoSource::Drop;
   App* app = host.app();
-  if (!picture || !host.camera().SetSamplePhoto(front, *picture)) {
-    const std::string why = picture ? "unreadable" : picture.message();
-    log::Warning("Dropped file " + file.string() + " is " + why + "; the " + camera + " keeps its own");
+  if (!frame || !camera.UseSampleFrame(front, std::move(*frame))) {
+    const std::string why = frame ? "unreadable" : frame.message();
+    log::Warning((drop ? "Dropped file " : "Photo file ") + file.string() + " is " + why + "; the " + name +
+                 " keeps its own");
+    if (!drop) std::cerr << "cannot use photo " << file.string() << ": " << why << "\n";
     const std::string note = "\"" + file.filename().string() + "\" can't be used: it is " + why + ".";
     if (app) {
       CallIfPresent(*app, "PhoneCamera", "RefuseChosenPhoto", {note});
       // Not on the camera screen: the menu's banner says it (when the menu is what is shown).
       if (!ShownOnScreen(*app, "PhoneCamera", "photoNote")) CallIfPresent(*app, "MenuNotice", "Say", {note});
     }
-    return note;
+    return;
   }
-  log::Info("Dropped photo " + file.string() + " is now filmed by the " + camera);
-  if (app) CallIfPresent(*app, "PhoneCamera", "UseChosenPhoto", {});
-  return "";
+  log::Info((drop ? "Dropped photo " : "Photo ") + file.string() + " is now filmed by the " + name);
+  if (app) CallIfPresent(*app, "PhoneCamera", drop ? "UseChosenPhoto" : "PhotoRead", {});
+}
+
+}  // namespace
+
+Result<Picture> PrepareSamplePhoto(const CameraService& camera, bool front, const std::filesystem::path& file) {
+  Result<Picture> upright = LoadPictureFile(file);
+  if (!upright) return std::move(upright).error();
+  return camera.SampleFrameOf(front, *upright);
+}
+
+void ReadPhoto(Host& host, const std::filesystem::path& file, PhotoSource source) {
+  App* app = host.app();
+  if (!app || !app->services().camera) {
+    if (const Result<void> filmed = FilmPhotoFile(host, file); !filmed) log::Warning(filmed.detail());
+    return;
+  }
+  CameraService& camera = *app->services().camera;
+  const bool front = source == PhotoSource::Option || camera.LastOpenedSampleIsFront();
+  const LatestRun::Ticket run = host.photoReads().Start();
+  CallIfPresent(*app, "PhoneCamera", "ReadingPhoto", {});
+  app->scheduler().OffThread<Result<Picture>>(
+      &host, [&camera, front, file] { return PrepareSamplePhoto(camera, front, file); },
+      [&host, &camera, front, file, source, run](Result<Result<Picture>> done) {
+        if (!run.Current()) return;  // a newer photo was given meanwhile
+        UsePrepared(host, camera, front, file, source, done ? std::move(*done) : Result<Picture>(done.error()));
+      },
+      "ReadPhoto");
+}
+
+Result<void> FilmPhotoFile(Host& host, const std::filesystem::path& file) {
+  std::packaged_task<Result<Picture>()> read([&host, &file] { return PrepareSamplePhoto(host.camera(), true, file); });
+  std::future<Result<Picture>> frame = read.get_future();
+  host.workers().Submit([&read] { read(); });
+  Result<Picture> ready = frame.get();
+  if (!ready) return std::move(ready).error();
+  if (!host.camera().UseSampleFrame(true, std::move(*ready))) return Fail("unreadable");
+  log::Info("Photo " + file.string() + " is now filmed by the " + kSampleFrontCamera);
+  return {};
 }
 
 }  // namespace augur

@@ -8,6 +8,7 @@
 
 #include "platform/host/services_factory.h"
 #include "platform/runtime/app.h"
+#include "platform/runtime/latest_run.h"
 
 namespace augur {
 
@@ -45,6 +46,8 @@ class Host {
   StoredConsent& consent() { return *services_.consent; }
   HouseAds& ads() { return *services_.ads; }
   SwitchableHttpClient& http() { return *services_.http; }
+  // The photos given to the sample cameras (dropped, --photo): only the latest one read counts.
+  LatestRun& photoReads() { return photoReads_; }
 
  private:
   HostOptions options_;
@@ -52,6 +55,7 @@ class Host {
   ServiceSet services_;
   std::unique_ptr<App> app_;
   std::function<void(SettingsStore&)> beforeStart_;
+  LatestRun photoReads_;
 };
 
 }  // namespace augur

@@ -12,6 +12,7 @@
 #include "platform/host/window_input.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/frame_log.h"
+#include "platform/services/log.h"
 
 namespace augur {
 
@@ -33,6 +34,26 @@ void SetWindowIcon(SDL_Window* window, const std::filesystem::path& assetDir) {
   SDL_FreeSurface(icon);
 }
 
+// A message box shows each line at its full length: long ones are broken at spaces to fit a
+// phone-sized screen.
+std::string BrokenIntoLines(const std::string& text, size_t width) {
+  std::string out;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    if (out.size() > lineStart && out.size() - lineStart + 1 + (end - i) > width) {
+      out += '\n';
+      lineStart = out.size();
+    } else if (out.size() > lineStart) {
+      out += ' ';
+    }
+    out.append(text, i, end - i);
+    i = end + 1;
+  }
+  return out;
+}
+
 // Hands one translated event to the app; false when the window is closed.
 bool Deliver(const WindowInput& in, App& app, Host& host) {
   using Kind = WindowInput::Kind;
@@ -45,7 +66,7 @@ bool Deliver(const WindowInput& in, App& app, Host& host) {
     case Kind::Key: app.events().QueueKey(in.key); break;
     case Kind::FocusLost: app.Focus(false); break;
     case Kind::FocusGained: app.Focus(true); break;
-    case Kind::DropFile: UseDroppedPhoto(host, in.file); break;
+    case Kind::DropFile: ReadPhoto(host, in.file, PhotoSource::Drop); break;
     case Kind::None: break;
   }
   return true;
@@ -148,8 +169,13 @@ int RunWindow(WindowSetup setup, const ControllerFactory& factory) {
       rc = 2;
     } else if (const Result<void> started = host.Start(); !started) {
       std::cerr << started.message() << "\n";
+      // Started from a desktop, nobody sees stderr.
+      const std::string text = BrokenIntoLines(started.message(), 56);
+      if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kCouldNotStart, text.c_str(), window) != 0)
+        log::Warning(std::string("The message box could not be shown: ") + SDL_GetError());
       rc = 1;
     } else {
+      if (!setup.photo.empty()) ReadPhoto(host, setup.photo, PhotoSource::Option);
       SetWindowIcon(window, host.app()->assetDir());
       SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
       SettingsStore& settings = *host.app()->services().settings;

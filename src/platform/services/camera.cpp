@@ -36,7 +36,7 @@ cv::Mat Fit(const cv::Mat& upright, int w, int h) {
   return out;
 }
 
-// Writes a top-row-first RGBA matrix into `p` bottom row first, reusing its buffer.
+// Exchanges two pictures' pixels; each keeps its identity (a shown frame stays the one shown).
 void SwapPixels(Picture& a, Picture& b) {
   std::swap(a.width, b.width);
   std::swap(a.height, b.height);
@@ -188,15 +188,21 @@ struct DesktopCameraService::Impl {
   }
   SampleCamera& Sample(bool front) { return samples[front ? 0 : 1]; }
 
-  static void Film(SampleCamera& s, const Picture& upright) {
+  // The sensor's frame of an upright photo: fitted to the sample's size and turned.
+  static Picture FrameOf(bool front, const Picture& upright) {
     cv::Mat fitted =
-        Fit(PictureToMat(upright, false), s.front ? kFrontWidth : kRearWidth, s.front ? kFrontHeight : kRearHeight);
+        Fit(PictureToMat(upright, false), front ? kFrontWidth : kRearWidth, front ? kFrontHeight : kRearHeight);
     cv::Mat turned;
-    cv::rotate(fitted, turned, s.front ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
-    StoreMat(turned, *s.frame);
+    cv::rotate(fitted, turned, front ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
+    return MatToPicture(turned);
+  }
+  // The shown frame keeps its identity: an open preview shows the new photo at once.
+  static void FilmFrame(SampleCamera& s, Picture frame) {
+    SwapPixels(*s.frame, frame);
     s.frame->Touch();
     s.filmed = true;
   }
+  static void Film(SampleCamera& s, const Picture& upright) { FilmFrame(s, FrameOf(s.front, upright)); }
 
   Picture BundledPhoto(bool front) const {
     std::error_code ec;
@@ -270,18 +276,35 @@ std::unique_ptr<CameraStream> DesktopCameraService::Open(const std::string& name
 }
 
 bool DesktopCameraService::SetSamplePhoto(bool front, const Picture& upright) {
+  Result<Picture> frame = SampleFrameOf(front, upright);
+  if (!frame) {
+    log::Warning(frame.detail());
+    return false;
+  }
+  return UseSampleFrame(front, std::move(*frame));
+}
+
+Result<Picture> DesktopCameraService::SampleFrameOf(bool front, const Picture& upright) const {
+  const char* name = front ? kSampleFrontCamera : kSampleRearCamera;
+  if (upright.Empty() || upright.rgba.size() != static_cast<size_t>(upright.width) * upright.height * 4)
+    return Fail("unreadable", std::string("The ") + name + " keeps its photo: the new one is empty");
+  try {
+    return Impl::FrameOf(front, upright);
+  } catch (const cv::Exception& e) {
+    return Fail("unreadable", std::string("The ") + name + " keeps its photo: " + e.what());
+  } catch (const std::bad_alloc&) {
+    return Fail("unreadable (out of memory)", std::string("The ") + name + " keeps its photo: out of memory");
+  }
+}
+
+bool DesktopCameraService::UseSampleFrame(bool front, Picture frame) {
   SampleCamera& s = impl_->Sample(front);
-  if (upright.Empty() || upright.rgba.size() != static_cast<size_t>(upright.width) * upright.height * 4) {
+  if (frame.Empty()) {
     log::Warning(std::string("The ") + s.name + " keeps its photo: the new one is empty");
     return false;
   }
-  try {
-    std::lock_guard lock(impl_->filming);
-    Impl::Film(s, upright);
-  } catch (const cv::Exception& e) {
-    log::Warning(std::string("The ") + s.name + " keeps its photo: " + e.what());
-    return false;
-  }
+  std::lock_guard lock(impl_->filming);
+  Impl::FilmFrame(s, std::move(frame));
   return true;
 }
 

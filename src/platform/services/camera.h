@@ -80,6 +80,11 @@ class CameraService {
   // The upright photo a sample device films; replaces the bundled one (--photo, a dropped file,
   // the driver). A picture that cannot be read keeps the previous one and returns false.
   virtual bool SetSamplePhoto(bool front, const Picture& upright) = 0;
+  // The same in two halves, so a large photo is fitted and turned on a worker and never holds a
+  // frame: the frame a sample would film of `upright` (any thread; a refusal says why), then,
+  // on the user-interface thread, that frame filmed from now on (false, logged, when empty).
+  virtual Result<Picture> SampleFrameOf(bool front, const Picture& upright) const = 0;
+  virtual bool UseSampleFrame(bool front, Picture frame) = 0;
   virtual void SetNoDevices(bool none) = 0;
   // The sample a dropped photo is meant for: the one opened last, the front one before any.
   virtual bool LastOpenedSampleIsFront() const = 0;
@@ -100,6 +105,8 @@ class DesktopCameraService : public CameraService {
   std::vector<CameraDevice> Devices() override;
   std::unique_ptr<CameraStream> Open(const std::string& name, int width, int height) override;
   bool SetSamplePhoto(bool front, const Picture& upright) override;
+  Result<Picture> SampleFrameOf(bool front, const Picture& upright) const override;
+  bool UseSampleFrame(bool front, Picture frame) override;
   void SetNoDevices(bool none) override;
   bool LastOpenedSampleIsFront() const override;
   void PrepareSamples() override;
