@@ -13,12 +13,14 @@ run=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-objdetect-dev libopencv-imgcodecs-dev opencv-data
   libpng-dev libjpeg62-turbo-dev libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libnova-dev fonts-dejavu-core
+  libspeechd-dev libspeechd2
 )
 test=(
   libgtest-dev libgmock-dev sqlite3
   xvfb xdotool xauth x11-utils xfonts-base imagemagick
   desktop-file-utils appstream file debootstrap dpkg-dev
   fonts-noto-ui-core fonts-wqy-microhei fonts-symbola
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 ci=(clang libfuzzer-14-dev clang-format libbenchmark-dev git)
 case $tier in

@@ -3,6 +3,7 @@
 #include "platform/runtime/app.h"
 #include "platform/scene/components.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/speech.h"
 
 namespace augur {
 
@@ -28,6 +29,9 @@ void DisplayScreen::Reflect(Reflector& r) {
   r.Refs("contrastLabels", contrastLabels, Count::Exactly(2));
   r.Refs("motionButtons", motionButtons, Count::Exactly(2));
   r.Refs("motionLabels", motionLabels, Count::Exactly(2));
+  r.Refs("readAloudButtons", readAloudButtons, Count::Exactly(2));
+  r.Refs("readAloudLabels", readAloudLabels, Count::Exactly(2));
+  r.Ref("readAloudNote", readAloudNote);
   r.Sprite("chosenSprite", chosenSprite);
   r.Sprite("otherSprite", otherSprite);
   r.Role("chosenRole", chosenRole);
@@ -35,11 +39,13 @@ void DisplayScreen::Reflect(Reflector& r) {
   r.Field("textSize", textSize);
   r.Field("highContrast", highContrast);
   r.Field("reducedMotion", reducedMotion);
+  r.Field("readAloud", readAloud);
   r.Operation("OpenDisplay", [this] { OpenDisplay(); });
   r.Operation("CloseDisplay", [this] { CloseDisplay(); });
   r.Operation("SetTextSize", [this](int percent) { SetTextSize(percent); });
   r.Operation("SetHighContrast", [this](int on) { SetHighContrast(on); });
   r.Operation("SetReducedMotion", [this](int on) { SetReducedMotion(on); });
+  r.Operation("SetReadAloud", [this](int on) { SetReadAloud(on); });
 }
 
 // Before the first frame, so the app opens in the size and theme the user chose.
@@ -48,6 +54,7 @@ void DisplayScreen::Awake() {
   textSize = Appearance::NearestTextSize(settings.HasKey(kTextSizeKey) ? settings.GetInt(kTextSizeKey) : 100);
   highContrast = settings.GetInt(kHighContrastKey) == 1;
   reducedMotion = settings.GetInt(kReducedMotionKey) == 1;
+  readAloud = app().narrator().on();  // the app reads the setting before any screen starts
   Apply();
   if (!settings.HasKey(kReducedMotionKey) && app().services().desktopAnimations)
     StartRoutine(FollowDesktopMotion(), "FollowDesktopMotion");
@@ -60,6 +67,12 @@ Routine DisplayScreen::FollowDesktopMotion() {
   if (!animations || !*animations || app().services().settings->HasKey(kReducedMotionKey)) co_return;
   reducedMotion = !**animations;
   Apply();
+}
+
+void DisplayScreen::Update() {
+  Speech* speech = app().services().speech;
+  const std::string note = readAloud && speech ? SpeechStateNote(speech->state()) : "";
+  if (readAloudNote && readAloudNote->text != note) readAloudNote->text = note;
 }
 
 void DisplayScreen::OpenDisplay() {
@@ -87,6 +100,14 @@ void DisplayScreen::SetReducedMotion(int on) {
   Apply();
 }
 
+void DisplayScreen::SetReadAloud(int on) {
+  readAloud = on != 0;
+  app().services().settings->SetInt(kReadAloudKey, readAloud ? 1 : 0);
+  app().narrator().SetOn(readAloud);
+  if (Speech* speech = app().services().speech; speech && readAloud) speech->Connect();
+  Apply();
+}
+
 void DisplayScreen::Apply() {
   Appearance& look = app().appearance();
   look.textScale = static_cast<float>(textSize) / 100.0f;
@@ -98,6 +119,8 @@ void DisplayScreen::Apply() {
     Mark(contrastButtons[i], contrastLabels[i], (i == 1) == highContrast, *this);
   for (size_t i = 0; i < motionButtons.size() && i < motionLabels.size(); ++i)
     Mark(motionButtons[i], motionLabels[i], (i == 1) == reducedMotion, *this);
+  for (size_t i = 0; i < readAloudButtons.size() && i < readAloudLabels.size(); ++i)
+    Mark(readAloudButtons[i], readAloudLabels[i], (i == 1) == readAloud, *this);
   // Every list measures its labels again at the new size before the next picture.
   app().Layout(true);
   app().MarkActivity();

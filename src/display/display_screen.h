@@ -8,10 +8,10 @@ namespace augur {
 class Image;
 class Label;
 
-// The Display screen: the text size (100 %, 125 %, 150 %), the high-contrast theme and reduced
-// motion. Each applies to every screen at once, through the app's appearance and motion, and is
-// kept in the settings store for the next start. Until the user sets reduced motion, it follows
-// the desktop's animations setting where one can be read.
+// The Display screen: the text size (100 %, 125 %, 150 %), the high-contrast theme, reduced
+// motion and reading aloud. Each applies to every screen at once, through the app's appearance,
+// motion and narrator, and is kept in the settings store for the next start. Until the user sets
+// reduced motion, it follows the desktop's animations setting where one can be read.
 class DisplayScreen : public Behaviour {
  public:
   static constexpr const char* kTextSizeKey = "TextSize";
@@ -21,12 +21,16 @@ class DisplayScreen : public Behaviour {
   std::string_view TypeName() const override { return "Display"; }
   void Reflect(Reflector& r) override;
   void Awake() override;
+  // Keeps the read-aloud note in step with the speech service, which answers off this thread.
+  void Update() override;
+  bool Animating() const override { return false; }
 
   void OpenDisplay();
   void CloseDisplay();
   void SetTextSize(int percent);  // one of 100, 125, 150; others go to the nearest
   void SetHighContrast(int on);   // 1 on, 0 off
   void SetReducedMotion(int on);  // 1 on, 0 off
+  void SetReadAloud(int on);      // 1 on, 0 off; kept as ReadAloud
 
   // Set in the scene.
   Node* displayMaster = nullptr;
@@ -36,6 +40,9 @@ class DisplayScreen : public Behaviour {
   std::vector<Label*> contrastLabels;
   std::vector<Image*> motionButtons;  // off, on
   std::vector<Label*> motionLabels;
+  std::vector<Image*> readAloudButtons;  // off, on
+  std::vector<Label*> readAloudLabels;
+  Label* readAloudNote = nullptr;  // says when no speech service answers
   SpriteRef chosenSprite = nullptr;
   SpriteRef otherSprite = nullptr;
   ImageRole chosenRole = ImageRole::Auto;
@@ -45,6 +52,7 @@ class DisplayScreen : public Behaviour {
   int textSize = 100;
   bool highContrast = false;
   bool reducedMotion = false;
+  bool readAloud = false;
 
  private:
   void Apply();

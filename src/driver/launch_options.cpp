@@ -115,6 +115,11 @@ const std::vector<OptionEntry>& Options() {
        [](LaunchOptions& o, std::string_view v) { return o.horoscopeBase = std::string(v), Result<void>(); }},
       {"--frame-log", "FILE", "one line per frame: frame, UI-thread work in ms, phase",
        [](LaunchOptions& o, std::string_view v) { return Set(o.frameLog, v); }},
+      {"--speech-log", "FILE", "one line per utterance read aloud, with or without a speech service",
+       [](LaunchOptions& o, std::string_view v) -> Result<void> {
+         if (v.empty()) return Fail("--speech-log needs a file");
+         return Set(o.host.speechLog, v);
+       }},
       {"--verbose", "", "print every log line on standard error, not only warnings and errors",
        [](LaunchOptions& o, std::string_view) { return SetFlag(o.verbose); }},
       {"--version", "", "print the version and stop",
@@ -142,6 +147,7 @@ const std::vector<EnvironmentEntry>& Environment() {
       {"LANG", "see LC_ALL"},
       {"AUGUR_LOG_ECHO", "when set, as --verbose"},
       {"SDL_RENDER_DRIVER", "the window's renderer by name (software, opengl, ...) instead of the app's choice"},
+      {"SPEECHD_ADDRESS", "the speech service Read aloud talks to (unix_socket:PATH) instead of the user's own"},
   };
   return variables;
 }

@@ -20,6 +20,7 @@
 #include "platform/host/host.h"
 #include "platform/services/log.h"
 #include "platform/services/share.h"
+#include "platform/services/speech.h"
 
 namespace augur::testing {
 
@@ -102,6 +103,17 @@ class RecordingShare final : public ShareService {
 
  private:
   ShareService& real_;
+};
+
+// A speech service that keeps what it is told to say, in a state the test sets.
+class RecordingSpeech final : public Speech {
+ public:
+  void Connect() override { ++connects; }
+  void Say(const std::string& text) override { said.push_back(text); }
+  State state() const override { return current; }
+  std::vector<std::string> said;
+  int connects = 0;
+  State current = State::Ready;
 };
 
 // The screen shapes every layout check visits: a phone, a tablet, a landscape desktop window

@@ -30,6 +30,7 @@ ServiceSet MakeServices(const HostOptions& o) {
                                          : o.userServices       ? DefaultPicturesDir()
                                                                 : o.dataDir / "pictures";
   s.share = std::make_unique<DesktopShare>(pictures);
+  s.speech = std::make_unique<DispatcherSpeech>(o.speechLog, o.userServices);
   return s;
 }
 
@@ -73,6 +74,7 @@ Services ViewOf(const ServiceSet& set, const HostOptions& o) {
   s.http = set.http.get();
   s.journal = set.journal.get();
   s.share = set.share.get();
+  s.speech = set.speech.get();
   s.settleWorkEachFrame = o.settleWorkEachFrame;
   s.screen = o.screen;
   if (o.userServices) s.desktopAnimations = ReadDesktopAnimations;

@@ -20,6 +20,7 @@
 #include "platform/services/screen.h"
 #include "platform/services/settings_store.h"
 #include "platform/services/share.h"
+#include "platform/services/speech.h"
 #include "platform/services/url_opener.h"
 
 namespace augur {
@@ -39,6 +40,7 @@ struct HostOptions {
   bool settleWorkEachFrame = false;  // the driver: off-thread work completes in the frame it began
   bool userServices = false;         // the window: consent starts unknown, adverts load, links open
   bool ads = true;                   // --no-ads switches the advertising service off
+  std::filesystem::path speechLog;   // --speech-log: every utterance read aloud, a line each
 };
 
 // Every service of a host. The first group lives as long as the host; settings and analytics
@@ -54,6 +56,7 @@ struct ServiceSet {
   std::unique_ptr<XdgUrlOpener> urlOpener;
   std::unique_ptr<SwitchableHttpClient> http;  // on libcurl; the driver can switch the network off
   std::unique_ptr<DesktopShare> share;
+  std::unique_ptr<Speech> speech;  // the window may start the user's speech server
 
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<AnalyticsClient> analytics;

@@ -10,6 +10,8 @@
 #include "platform/runtime/scene_loader.h"
 #include "platform/services/clock.h"
 #include "platform/services/log.h"
+#include "platform/services/settings_store.h"
+#include "platform/services/speech.h"
 
 namespace augur {
 
@@ -98,6 +100,10 @@ void App::StartUp() {
     });
   // Hidden screens too, so they open already in place.
   Layout(true);
+  if (services_.settings && services_.settings->GetInt(kReadAloudKey) == 1) {
+    narrator_.SetOn(true);
+    if (services_.speech) services_.speech->Connect();
+  }
   auto ordered = OrderedBehaviours();
   for (auto* b : ordered) Invoke(std::string(b->TypeName()) + ".Awake", [b] { b->Awake(); });
   for (auto* b : ordered) Invoke(std::string(b->TypeName()) + ".OnEnable", [b] { b->OnEnable(); });
@@ -219,6 +225,7 @@ bool App::Frame(double dt, const std::function<void()>& render) {
   moving_ = moving;
   Layout();
   events_.FollowFocus();
+  narrator_.Step(root_.get(), events_.focusedControl(), services_.speech);
   // What is drawn may change without a mark or a resumption (a per-frame step, the condition of
   // a waiting routine, a field the driver set): the tree itself says whether this frame draws.
   const std::uint64_t state = drawOnlyChanges ? DrawnState(root_.get(), appearance_) : 0;

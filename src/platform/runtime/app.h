@@ -14,6 +14,7 @@
 #include "platform/services/picture.h"
 #include "platform/runtime/behaviour.h"
 #include "platform/runtime/event_system.h"
+#include "platform/runtime/narrator.h"
 #include "platform/runtime/routine.h"
 #include "platform/scene/node.h"
 #include "platform/services/result.h"
@@ -34,6 +35,7 @@ class UrlOpener;
 class HttpClient;
 class Journal;
 class ShareService;
+class Speech;
 
 // The services an instance runs on; owned by the host, which outlives instances.
 struct Services {
@@ -51,6 +53,7 @@ struct Services {
   HttpClient* http = nullptr;
   Journal* journal = nullptr;
   ShareService* share = nullptr;
+  Speech* speech = nullptr;
   ScreenMetrics screen;
   // What the desktop says of animations (true: play them), asked off the user-interface thread;
   // nullopt when it says nothing. Only the window has it: scripted runs never ask the desktop.
@@ -134,6 +137,8 @@ class App {
   }
 
   Navigator& navigator() { return navigator_; }
+  // Read aloud: what each frame newly shows is said through the speech service.
+  Narrator& narrator() { return narrator_; }
   // The exception barrier: runs `fn`; whatever it throws is logged as "WHAT failed: …" and the
   // app carries on. Presses, driver calls, per-frame steps, drags and overlaps all pass here.
   void Invoke(const std::string& what, const std::function<void()>& fn);
@@ -179,6 +184,7 @@ class App {
   std::unique_ptr<Node> root_;
   Node* rootPtr_ = nullptr;
   Navigator navigator_;
+  Narrator narrator_;
   EventSink eventSink_;
   bool isTablet_ = false;
   Scheduler scheduler_;

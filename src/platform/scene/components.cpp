@@ -619,6 +619,11 @@ void LoadLabel(Label& l, ComponentContext&, const json& c) {
   if (c.contains("group")) l.group = String(c["group"], "group");
   if (c.contains("underline")) l.underline = Bool(c["underline"], "underline");
   if (c.contains("raycast")) l.raycastTarget = Bool(c["raycast"], "raycast");
+  if (c.contains("readAloud")) {
+    const std::string r = String(c["readAloud"], "readAloud");
+    if (r != "title" && r != "text") throw Refusal{"readAloud must be title or text"};
+    l.readAloud = r == "title" ? Label::ReadAloud::Title : Label::ReadAloud::Text;
+  }
 }
 
 void LoadScrollbar(Scrollbar& s, ComponentContext&, const json& c) {
@@ -737,7 +742,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
           "color", [](const Image& i, json& out) { out = ColorJson(i.color); }, "has no colour");
   r.Add<Label>("Label",
                {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "group", "underline",
-                "raycast"},
+                "raycast", "readAloud"},
                Checked(LoadLabel))
       .Expose<Label>(
           "text", [](const Label& l, json& out) { out = l.text; }, "has no label")

@@ -108,6 +108,10 @@ class Label : public Component, public Inspectable {
   std::string group;
   bool underline = false;  // a link: a line under each line of text, in its ink
   bool raycastTarget = false;
+  // Read aloud (when that is on): a screen's title when the screen opens, a text (the reading,
+  // the question, a message) when it appears or changes.
+  enum class ReadAloud { No, Title, Text };
+  ReadAloud readAloud = ReadAloud::No;
 };
 
 class Button : public Component, public Inspectable {
