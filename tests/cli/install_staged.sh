@@ -36,8 +36,13 @@ grep -qF "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml"
   fail "the metainfo has no release $version"
 grep -qF "$version" "$root/share/man/man1/augur.1" || fail "the manual page names no version $version"
 
-# No build path inside: the program cannot fall back on the build's data.
-if strings "$root/bin/augur" | grep -F "$build"; then fail "the staged program holds the build folder's path"; fi
+# No build path inside: the program cannot fall back on the build's data. (A sanitizer build keeps
+# each global's source file name for its reports, so there the check says nothing.)
+if grep -q '^AUGUR_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  echo "sanitizer build: the build-path check is left to the plain build"
+elif strings "$root/bin/augur" | grep -F "$build"; then
+  fail "the staged program holds the build folder's path"
+fi
 
 # Moved elsewhere, started from a third folder, it finds its data beside itself.
 cp -a "$root" "$work/moved"
