@@ -38,22 +38,10 @@ bool IsDamaged(const fs::path& file, std::string& why) {
   bool damaged = false;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_busy_timeout(db, 5000);
-    Statement st(db, "PRAGMA quick_check");
-    int rc = st ? sqlite3_step(st.get()) : SQLITE_ERROR;
-    if (rc == SQLITE_ROW) {
-      const std::string first = ColumnText(st.get(), 0);
-      damaged = first != "ok";
-      why = "failed quick_check: " + first;
-      if (!damaged) {
-        // A file of another program (or another version) under our name: every event would fail.
-        const sqlite::SchemaCheck schema = sqlite::CheckSchema(db, "events", kEventsSql);
-        damaged = !schema.foreign.empty() || sqlite::IsCorruptCode(schema.rc);
-        why = "has a foreign schema: " + schema.foreign;
-      }
-    } else {
-      damaged = sqlite::IsCorruptCode(sqlite3_extended_errcode(db));
-      why = std::string("failed quick_check: ") + sqlite3_errmsg(db);
-    }
+    // A file of another program (or another version) under our name: every event would fail.
+    const sqlite::FileCheck check = sqlite::CheckFile(db, "events", kEventsSql);
+    damaged = check.verdict == sqlite::FileCheck::Verdict::Damaged;
+    why = check.why;
   }
   sqlite3_close(db);
   return damaged;

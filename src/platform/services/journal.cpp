@@ -46,29 +46,17 @@ std::string Why(const std::string& what, sqlite3* db) {
 // that merely cannot be looked at right now passes: opening it then says what is wrong.
 Result<void> CheckOwnAndIntact(const fs::path& file) {
   sqlite3* db = nullptr;
-  bool damaged = false;
-  std::string why;
-  // Read-only: closing a writable connection on a bad file deletes a -wal that belongs with it.
+  sqlite::FileCheck check;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    damaged = db != nullptr && sqlite::IsCorruptCode(sqlite3_extended_errcode(db));
-    why = Why("cannot open", db);
+    if (db != nullptr && sqlite::IsCorruptCode(sqlite3_extended_errcode(db)))
+      check.verdict = sqlite::FileCheck::Verdict::Damaged;
+    check.why = Why("cannot open", db);
   } else {
     sqlite3_busy_timeout(db, 5000);
-    const Result<void> checked = sqlite::QuickCheck(db, damaged);
-    if (!checked) why = checked.message();
-    if (checked) {
-      const sqlite::SchemaCheck schema = sqlite::CheckSchema(db, "entries", kTableSql);
-      if (!schema.foreign.empty()) {
-        damaged = true;
-        why = "has a foreign schema: " + schema.foreign;
-      } else if (schema.rc != SQLITE_DONE) {
-        damaged = sqlite::IsCorruptCode(sqlite3_extended_errcode(db));
-        why = Why("cannot read the schema", db);
-      }
-    }
+    check = sqlite::CheckFile(db, "entries", kTableSql);
   }
   sqlite3_close(db);
-  if (damaged) return Fail("the journal is damaged", why);
+  if (check.verdict == sqlite::FileCheck::Verdict::Damaged) return Fail("the journal is damaged", check.why);
   return {};
 }
 

@@ -80,29 +80,20 @@ Outcome Corrupt(std::string why) { return {Verdict::Corrupt, std::move(why), {},
 
 const char* VfsOf(const SqliteSettingsStore::Options& o) { return o.vfs.empty() ? nullptr : o.vfs.c_str(); }
 
-Outcome QuickCheck(sqlite3* db) {
-  Statement st(db, "PRAGMA quick_check");
-  if (!st) return Failed("failed quick_check", db, SQLITE_ERROR);
-  // A healthy file yields exactly one row "ok"; problems come back as other rows or an error.
-  std::string first;
-  int rows = 0;
-  int rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    if (rows++ == 0) first = ColumnText(st.get(), 0);
-  }
-  if (rc != SQLITE_DONE) return Failed("failed quick_check", db, rc);
-  if (rows != 1 || first != "ok") return Corrupt("failed quick_check: " + first);
-  return {};
-}
-
-// Only the settings table (and the index of its primary key) may be in the file: a missing key
-// also makes writes append while reads return the oldest row.
-Outcome CheckSchema(sqlite3* db, bool& hasTable) {
-  const sqlite::SchemaCheck check = sqlite::CheckSchema(db, "settings", kTableSql);
+// SQLite's check of the file, and that only the settings table (and the index of its primary
+// key) is in it: a missing key also makes writes append while reads return the oldest row.
+Outcome CheckFile(sqlite3* db, bool& hasTable) {
+  const sqlite::FileCheck check = sqlite::CheckFile(db, "settings", kTableSql);
   hasTable = check.hasTable;
-  if (check.rc != SQLITE_DONE) return Failed("cannot read the schema", db, check.rc);
-  if (!check.foreign.empty()) return Corrupt("has a foreign schema: " + check.foreign);
-  return {};
+  switch (check.verdict) {
+    case sqlite::FileCheck::Verdict::Ok: return {};
+    case sqlite::FileCheck::Verdict::Damaged: return Corrupt(check.why);
+    case sqlite::FileCheck::Verdict::Unreadable: break;
+  }
+  const int sysErrno = sqlite3_system_errno(db);
+  std::string why = check.why;
+  if (sysErrno != 0) why += " (" + std::string(std::strerror(sysErrno)) + ")";
+  return {Verdict::Unavailable, std::move(why), ProblemFor(check.code, sysErrno), check.code};
 }
 
 // A stored value as the features may use it; values out of their type's range are refused with
@@ -151,8 +142,7 @@ Outcome Probe(const fs::path& file, const SqliteSettingsStore::Options& o, Rows&
   } else {
     sqlite3_busy_timeout(db, static_cast<int>(o.busyTimeout.count()));
     bool hasTable = false;
-    out = QuickCheck(db);
-    if (out.verdict == Verdict::Ok) out = CheckSchema(db, hasTable);
+    out = CheckFile(db, hasTable);
     if (out.verdict == Verdict::Ok && hasTable) out = ReadRows(db, rows);
   }
   sqlite3_close(db);
@@ -178,7 +168,7 @@ void ReadImmutable(const fs::path& file, const SqliteSettingsStore::Options& o, 
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, VfsOf(o)) == SQLITE_OK) {
     bool hasTable = false;
-    if (QuickCheck(db).verdict == Verdict::Ok && CheckSchema(db, hasTable).verdict == Verdict::Ok && hasTable) {
+    if (CheckFile(db, hasTable).verdict == Verdict::Ok && hasTable) {
       Rows read;
       if (ReadRows(db, read).verdict == Verdict::Ok) rows = std::move(read);
     }

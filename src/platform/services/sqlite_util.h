@@ -56,46 +56,52 @@ inline bool IsCorruptCode(int code) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
-// SQLite's own check of a whole file; a failure says why. `damaged` tells a file SQLite calls
-// damaged from one it could not check right now (locked, unreadable).
-inline Result<void> QuickCheck(sqlite3* db, bool& damaged) {
-  damaged = false;
-  Statement st(db, "PRAGMA quick_check");
-  if (!st) {
-    damaged = IsCorruptCode(sqlite3_extended_errcode(db));
-    return Fail(std::string("failed quick_check: ") + sqlite3_errmsg(db));
-  }
-  std::string first;
-  int rows = 0, rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
-    if (rows++ == 0) first = ColumnText(st.get(), 0);
-  if (rc != SQLITE_DONE) {
-    damaged = IsCorruptCode(sqlite3_extended_errcode(db));
-    return Fail(std::string("failed quick_check: ") + sqlite3_errmsg(db));
-  }
-  if (rows == 1 && first == "ok") return {};
-  damaged = true;
-  return Fail("failed quick_check: " + first);
-}
-
-// What a store's file holds besides its one table (`tableSql` as SQLite keeps it, without "IF NOT
-// EXISTS") and what SQLite adds for it (the table's automatic indexes, sqlite_sequence). Other
-// columns make every write fail; triggers and views change what a write does.
-struct SchemaCheck {
+// What a store found in its file, opened read-only (closing a writable connection on a bad file
+// deletes a -wal that belongs with it). Damaged: SQLite calls the file damaged, or it holds more
+// than the store's one table (`tableSql` as SQLite keeps it, without "IF NOT EXISTS") and what
+// SQLite adds for it; other columns make every write fail, triggers and views change what a
+// write does, so the file is moved aside. Unreadable: it could not be checked right now (locked,
+// unreadable), which never justifies giving the file up.
+struct FileCheck {
+  enum class Verdict { Ok, Damaged, Unreadable };
+  Verdict verdict = Verdict::Ok;
   bool hasTable = false;
-  std::string foreign;   // empty: nothing foreign
-  int rc = SQLITE_DONE;  // else reading the schema failed with this code
+  std::string why;       // for the log, unless Ok
+  int code = SQLITE_OK;  // SQLite's extended code of the failed call, unless Ok
 };
-inline SchemaCheck CheckSchema(sqlite3* db, std::string_view table, std::string_view tableSql) {
-  SchemaCheck out;
-  Statement st(db, "SELECT type, name, tbl_name, sql FROM sqlite_master");
-  if (!st) {
-    out.rc = SQLITE_ERROR;
+
+inline FileCheck CheckFile(sqlite3* db, std::string_view table, std::string_view tableSql) {
+  FileCheck out;
+  const auto failed = [&out, db](const std::string& what) {
+    out.code = db != nullptr ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    out.verdict = IsCorruptCode(out.code) ? FileCheck::Verdict::Damaged : FileCheck::Verdict::Unreadable;
+    out.why = what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
     return out;
+  };
+  const auto damaged = [&out](std::string why) {
+    out.verdict = FileCheck::Verdict::Damaged;
+    out.code = SQLITE_CORRUPT;
+    out.why = std::move(why);
+    return out;
+  };
+  {
+    // A healthy file yields exactly one row "ok"; problems come back as other rows or an error.
+    Statement st(db, "PRAGMA quick_check");
+    if (!st) return failed("failed quick_check");
+    std::string first;
+    int rows = 0, rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+      if (rows++ == 0) first = ColumnText(st.get(), 0);
+    if (rc != SQLITE_DONE) return failed("failed quick_check");
+    if (rows != 1 || first != "ok") return damaged("failed quick_check: " + first);
   }
+  Statement st(db, "SELECT type, name, tbl_name, sql FROM sqlite_master");
+  if (!st) return failed("cannot read the schema");
   const std::string autoIndex = "sqlite_autoindex_" + std::string(table) + "_";
-  const auto add = [&out](const std::string& what) { out.foreign += (out.foreign.empty() ? "" : ", ") + what; };
-  while ((out.rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+  std::string foreign;
+  const auto add = [&foreign](const std::string& what) { foreign += (foreign.empty() ? "" : ", ") + what; };
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     const std::string type = ColumnText(st.get(), 0), name = ColumnText(st.get(), 1);
     const std::string owner = ColumnText(st.get(), 2), sql = ColumnText(st.get(), 3);
     if (type == "table" && name == table) {
@@ -106,6 +112,8 @@ inline SchemaCheck CheckSchema(sqlite3* db, std::string_view table, std::string_
       add(type + " '" + name.substr(0, 100) + "'");
     }
   }
+  if (rc != SQLITE_DONE) return failed("cannot read the schema");
+  if (!foreign.empty()) return damaged("has a foreign schema: " + foreign);
   return out;
 }
 
