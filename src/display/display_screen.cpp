@@ -1,5 +1,8 @@
 #include "display/display_screen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/runtime/app.h"
 #include "platform/scene/components.h"
 #include "platform/services/settings_store.h"
@@ -58,6 +61,8 @@ void DisplayScreen::Awake() {
   Apply();
   if (!settings.HasKey(kReducedMotionKey) && app().services().desktopAnimations)
     StartRoutine(FollowDesktopMotion(), "FollowDesktopMotion");
+  if (!settings.HasKey(kTextSizeKey) && app().services().desktopTextScale)
+    StartRoutine(FollowDesktopTextSize(), "FollowDesktopTextSize");
 }
 
 // The desktop is asked on a worker (it starts a program); the stored switch, once set, wins.
@@ -66,6 +71,17 @@ Routine DisplayScreen::FollowDesktopMotion() {
   Result<std::optional<bool>> animations = co_await app().services().workers->Run(ask);
   if (!animations || !*animations || app().services().settings->HasKey(kReducedMotionKey)) co_return;
   reducedMotion = !**animations;
+  Apply();
+}
+
+// The desktop's text scaling factor becomes the nearest size offered; a stored choice wins.
+Routine DisplayScreen::FollowDesktopTextSize() {
+  auto ask = app().services().desktopTextScale;
+  Result<std::optional<double>> factor = co_await app().services().workers->Run(ask);
+  if (!factor || !*factor || app().services().settings->HasKey(kTextSizeKey)) co_return;
+  // Far beyond every offered size is the largest; the bound keeps the percent an int.
+  const double percent = std::min(**factor, 10.0) * 100.0;
+  textSize = Appearance::NearestTextSize(static_cast<int>(std::lround(percent)));
   Apply();
 }
 

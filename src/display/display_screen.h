@@ -11,7 +11,8 @@ class Label;
 // The Display screen: the text size (100 %, 125 %, 150 %), the high-contrast theme, reduced
 // motion and reading aloud. Each applies to every screen at once, through the app's appearance,
 // motion and narrator, and is kept in the settings store for the next start. Until the user sets
-// reduced motion, it follows the desktop's animations setting where one can be read.
+// reduced motion or the text size, they follow the desktop's animations and text scaling
+// settings where those can be read.
 class DisplayScreen : public Behaviour {
  public:
   static constexpr const char* kTextSizeKey = "TextSize";
@@ -57,6 +58,7 @@ class DisplayScreen : public Behaviour {
  private:
   void Apply();
   Routine FollowDesktopMotion();
+  Routine FollowDesktopTextSize();
 };
 
 }  // namespace augur

@@ -600,3 +600,42 @@ TEST(DisplayMotionTest, TheSwitchAppliesAtOnceAndIsKeptAcrossARestart) {
 
 }  // namespace
 }  // namespace augur
+
+namespace augur {
+namespace {
+
+// Until the user picks a text size, the desktop's scaling factor chooses the nearest one offered;
+// a stored choice wins over it, and a desktop that says nothing leaves the normal size.
+TEST(DisplayTextSizeTest, TheDesktopsTextScaleIsFollowedUntilTheUserChooses) {
+  struct Case {
+    std::optional<double> desktop;
+    std::optional<int> stored;
+    float scale;
+  };
+  const Case cases[] = {
+      {1.25, std::nullopt, 1.25f}, {1.5, std::nullopt, 1.5f},          {1.4, std::nullopt, 1.5f},
+      {1.1, std::nullopt, 1.0f},   {3.0, std::nullopt, 1.5f},          {1e300, std::nullopt, 1.5f},
+      {0.8, std::nullopt, 1.0f},   {std::nullopt, std::nullopt, 1.0f}, {1.5, 100, 1.0f},
+      {1.0, 125, 1.25f},           {std::nullopt, 150, 1.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.desktop.value_or(-1) << " stored " << c.stored.value_or(-1));
+    TestApp t;
+    int asked = 0;
+    t.host().options().desktopTextScale = [&asked, desktop = c.desktop] {
+      ++asked;
+      return desktop;
+    };
+    if (c.stored) t.host().BeforeEachStart([n = *c.stored](SettingsStore& s) { s.SetInt("TextSize", n); });
+    ASSERT_EQ(t.Run({"start", "frames 2"}), "");
+    EXPECT_FLOAT_EQ(t.app().appearance().textScale, c.scale);
+    EXPECT_EQ(asked, c.stored ? 0 : 1);
+    // Following the desktop stores nothing: a later change of the desktop still counts.
+    if (!c.stored) {
+      ASSERT_EQ(t.Run({"expect setting TextSize absent"}), "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace augur

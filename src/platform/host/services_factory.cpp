@@ -78,6 +78,8 @@ Services ViewOf(const ServiceSet& set, const HostOptions& o) {
   s.settleWorkEachFrame = o.settleWorkEachFrame;
   s.screen = o.screen;
   if (o.userServices) s.desktopAnimations = ReadDesktopAnimations;
+  if (o.userServices) s.desktopTextScale = ReadDesktopTextScale;
+  if (o.desktopTextScale) s.desktopTextScale = o.desktopTextScale;
   return s;
 }
 

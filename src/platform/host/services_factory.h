@@ -2,6 +2,7 @@
 // The one place that decides which implementation of each service a host runs on: the
 // desktop's, set up for the window or for the driver by the host options.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ struct HostOptions {
   bool userServices = false;         // the window: consent starts unknown, adverts load, links open
   bool ads = true;                   // --no-ads switches the advertising service off
   std::filesystem::path speechLog;   // --speech-log: every utterance read aloud, a line each
+  // Read in place of the desktop's text scaling factor (tests); empty: the window asks the desktop.
+  std::function<std::optional<double>()> desktopTextScale;
 };
 
 // Every service of a host. The first group lives as long as the host; settings and analytics

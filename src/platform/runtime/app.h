@@ -58,6 +58,8 @@ struct Services {
   // What the desktop says of animations (true: play them), asked off the user-interface thread;
   // nullopt when it says nothing. Only the window has it: scripted runs never ask the desktop.
   std::function<std::optional<bool>()> desktopAnimations;
+  // The factor the desktop enlarges its text by, asked the same way; nullopt when it says nothing.
+  std::function<std::optional<double>()> desktopTextScale;
   // Headless runs: every frame waits for the off-thread work already started before it resumes
   // the routines waiting on it, so a script sees the same frames on any machine.
   bool settleWorkEachFrame = false;

@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's wish about animations, where one can be read: GNOME's
-// org.gnome.desktop.interface enable-animations, through gsettings. It starts a program: ask it
-// off the user-interface thread.
+// The desktop's wishes about motion and text size, where they can be read: GNOME's
+// org.gnome.desktop.interface enable-animations and text-scaling-factor, through gsettings. They
+// start a program: ask them off the user-interface thread.
 #include <optional>
 #include <string_view>
 
@@ -11,5 +11,11 @@ namespace augur {
 std::optional<bool> ReadDesktopAnimations();
 // What `gsettings get` printed for a boolean key: "true\n", "false\n"; anything else is nullopt.
 std::optional<bool> ParseDesktopBoolean(std::string_view printed);
+
+// The factor the desktop enlarges its text by (1 is its normal size); nullopt when it says nothing.
+std::optional<double> ReadDesktopTextScale();
+// What `gsettings get` printed for the scaling factor: a positive number such as "1.25\n"; anything
+// else (nothing, words, zero, a negative or endless number) is nullopt.
+std::optional<double> ParseDesktopScale(std::string_view printed);
 
 }  // namespace augur
