@@ -18,7 +18,9 @@ for tool in sqlite3 convert; do
 done
 
 rm -rf "$work"
-mkdir -p "$work/data"
+mkdir -p "$work/data" "$work/state"
+# The log stays with the run, wherever the app keeps it.
+export XDG_STATE_HOME=$work/state
 data=$work/data
 
 # A tarot draw a day, many days in a row, each day a fresh start of the app.
@@ -133,7 +135,11 @@ done
 # the entry. (Pictures without an entry may be left; the next start removes them.)
 entries=$(sqlite3 "$data/journal.db" "SELECT count(*) FROM entries WHERE kind IN ('face', 'palm')" 2>/dev/null || echo 0)
 bare=$(sqlite3 "$data/journal.db" "SELECT count(*) FROM entries WHERE kind IN ('face', 'palm') AND picture = 0" 2>/dev/null || echo 0)
-[ "$bare" = "0" ] || fail "$bare face or palm journal entries were stored without their picture"
+if [ "$bare" != "0" ]; then
+  fail "$bare face or palm journal entries were stored without their picture"
+  # The journal logs why it kept an entry without its picture or later found the picture gone.
+  find "$work" -name augur.log -exec grep -h "journal:" {} + 2>/dev/null | grep -v "removed the picture" | tail -40 >&2 || true
+fi
 for id in $(sqlite3 "$data/journal.db" "SELECT id FROM entries WHERE picture = 1" 2>/dev/null); do
   [ -f "$data/journal-$id.jpg" ] && [ -f "$data/journal-$id-thumb.jpg" ] || fail "journal entry $id has lost its picture"
 done
