@@ -65,7 +65,7 @@ const std::vector<OptionEntry>& Options() {
        [](LaunchOptions& o, std::string_view v) { return Set(o.script, v); }},
       {"--analytics", "", "print the recorded analytics events per event and parameter",
        [](LaunchOptions& o, std::string_view) { return SetFlag(o.analytics); }},
-      {"--data-dir", "DIR", "data folder and settings store (default: the XDG folders)",
+      {"--data-dir", "DIR", "data folder, settings store and log (default: the XDG folders)",
        [](LaunchOptions& o, std::string_view v) { return Set(o.host.dataDir, v); }},
       {"--pictures-dir", "DIR",
        "where shared cards are saved (default: the user's pictures folder; headless runs: the data "
@@ -139,6 +139,7 @@ const std::vector<EnvironmentEntry>& Environment() {
   static const std::vector<EnvironmentEntry> variables = {
       {"XDG_DATA_HOME", "the data folder is XDG_DATA_HOME/augur (default ~/.local/share/augur)"},
       {"XDG_CONFIG_HOME", "the settings store is in XDG_CONFIG_HOME/augur (default ~/.config/augur)"},
+      {"XDG_STATE_HOME", "the log is XDG_STATE_HOME/augur/augur.log (default ~/.local/state/augur)"},
       {"XDG_PICTURES_DIR", "where shared cards are saved (default: as user-dirs.dirs says, else ~/Pictures)"},
       {"HOME", "the base of the default folders"},
       {"TMPDIR", "where headless runs make their temporary data folder"},

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "platform/services/log.h"
@@ -39,11 +40,12 @@ TEST(LogRotationTest, AFullLogMovesToItsOlderCopyAndTheNewestLinesStay) {
   EXPECT_NE(current.find(Line(99)), std::string::npos) << "the newest line is in the log";
   EXPECT_EQ((current + previous).find(Line(0) + "\n"), std::string::npos) << "the oldest lines are gone";
   EXPECT_EQ(current.find(std::string(1500, 'e')), std::string::npos);
-  // Nothing is torn at a rotation: every line in either file is whole.
+  // Nothing is torn at a rotation: every line in either file is whole, its time first.
+  const std::regex kStamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d{4} INFO: line \d+ x{90})");
   for (const std::string* text : {&previous, &current}) {
     size_t start = 0;
     for (size_t end; (end = text->find('\n', start)) != std::string::npos; start = end + 1)
-      EXPECT_EQ(text->compare(start, 11, "INFO: line "), 0) << text->substr(start, end - start);
+      EXPECT_TRUE(std::regex_match(text->substr(start, end - start), kStamped)) << text->substr(start, end - start);
     EXPECT_EQ(start, text->size());
   }
 }

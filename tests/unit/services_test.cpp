@@ -16,7 +16,9 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,7 +77,22 @@ TEST(LogTest, LinesCarryTheirLevelAndAreAppendedToTheFile) {
 
   EXPECT_EQ(log::Lines(), (std::vector<std::string>{"INFO: first", "WARNING: second", "ERROR: third",
                                                     "INFO: not in the file", "INFO: fourth"}));
-  EXPECT_EQ(ReadText(file), "earlier run\nINFO: first\nWARNING: second\nERROR: third\nINFO: fourth\n");
+  // Each line written after the local time it was written at, to the millisecond.
+  const std::regex stamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d{4} (.*))");
+  std::istringstream lines(ReadText(file));
+  std::vector<std::string> written;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (written.empty())
+      written.push_back(line);  // the earlier run's own line, as it was
+    else if (std::regex_match(line, m, stamped))
+      written.push_back(m[1]);
+    else
+      ADD_FAILURE() << "no time before: " << line;
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"earlier run", "INFO: first", "WARNING: second", "ERROR: third",
+                                               "INFO: fourth"}));
+  EXPECT_EQ(ReadText(file).back(), '\n');
 }
 
 TEST(LogTest, KeepsEveryLineFromConcurrentThreadsAndDropsTheOldestBeyondTheCap) {

@@ -30,11 +30,14 @@ static fs::path XdgDir(const char* var, const char* fallback) {
 
 fs::path DefaultDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
 fs::path DefaultConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
+fs::path DefaultStateDir() { return XdgDir("XDG_STATE_HOME", ".local/state"); }
 
 Host::Host(HostOptions options, const ControllerFactory& factory) : options_(std::move(options)), factory_(factory) {
   if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
-  if (options_.configDir.empty())
-    options_.configDir = options_.dataDir == DefaultDataDir() ? DefaultConfigDir() : options_.dataDir;
+  // A data folder of its own (--data-dir, a headless run) keeps the settings and the log too.
+  const bool ownDataDir = options_.dataDir != DefaultDataDir();
+  if (options_.configDir.empty()) options_.configDir = ownDataDir ? options_.dataDir : DefaultConfigDir();
+  if (options_.stateDir.empty()) options_.stateDir = ownDataDir ? options_.dataDir : DefaultStateDir();
   if (options_.assetDir.empty()) options_.assetDir = FindAssetDir();
   services_ = MakeServices(options_);
   log::Info("Assets: " + options_.assetDir.string());

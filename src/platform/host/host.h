@@ -17,6 +17,7 @@ namespace augur {
 std::filesystem::path FindAssetDir();
 std::filesystem::path DefaultDataDir();
 std::filesystem::path DefaultConfigDir();
+std::filesystem::path DefaultStateDir();
 
 class Host {
  public:

@@ -11,7 +11,9 @@ ServiceSet MakeServices(const HostOptions& o) {
   ServiceSet s;
   s.workers = std::make_unique<WorkerPool>();  // first: the others may hand it work
   s.data = std::make_unique<DiskDataFolder>(o.dataDir);
-  log::SetFile(o.dataDir / "augur.log");
+  std::error_code ec;
+  std::filesystem::create_directories(o.stateDir, ec);  // a failure is said when the log cannot open
+  log::SetFile(o.stateDir / "augur.log");
   if (o.clockStart)
     s.clock = std::make_unique<VirtualClock>(*o.clockStart);
   else

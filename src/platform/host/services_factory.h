@@ -29,6 +29,7 @@ namespace augur {
 struct HostOptions {
   std::filesystem::path dataDir;      // data folder; empty: the platform's default
   std::filesystem::path configDir;    // settings store folder; empty: the platform's default
+  std::filesystem::path stateDir;     // the log's folder; empty: the platform's default
   std::filesystem::path assetDir;     // empty: found next to the program
   std::filesystem::path picturesDir;  // shared cards; empty: the user's pictures folder, or
                                       // the data folder's "pictures" for headless runs

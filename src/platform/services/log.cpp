@@ -1,5 +1,8 @@
 #include "platform/services/log.h"
 
+#include <time.h>
+
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -33,6 +36,21 @@ void OpenLocked(State& s, bool rotate) {
   s.size = ec ? 0 : size;
 }
 
+// "2027-01-02T16:53:44.123+0100": the local time a line was written, to the millisecond.
+std::string Timestamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char date[32], zone[8];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  std::strftime(zone, sizeof zone, "%z", &local);
+  char out[48];
+  std::snprintf(out, sizeof out, "%s.%03d%s", date, static_cast<int>(millis), zone);
+  return out;
+}
+
 State& GetState() {
   // Leaked on purpose: worker threads and static destructors may still log at exit.
   static State* state = new State();
@@ -50,11 +68,12 @@ void Write(std::string_view level, std::string_view text, bool info) {
     std::cerr << line << '\n';
   }
   if (s.file.is_open()) {
+    const std::string stamped = Timestamp() + ' ' + line;
     // Rotated before the line that would overflow, so the newest line is always in the file.
-    if (s.size > 0 && s.size + line.size() + 1 > s.maxBytes) OpenLocked(s, true);
-    s.file << line << '\n';
+    if (s.size > 0 && s.size + stamped.size() + 1 > s.maxBytes) OpenLocked(s, true);
+    s.file << stamped << '\n';
     s.file.flush();  // a crash must not lose the lines that led to it
-    s.size += line.size() + 1;
+    s.size += stamped.size() + 1;
   }
   s.lines.push_back(std::move(line));
   while (s.lines.size() > kMaxLines) s.lines.pop_front();

@@ -1,6 +1,6 @@
 #pragma once
-// Diagnostic log: info, warning and error lines to stderr and to augur.log in the data folder.
-// Thread-safe; worker threads log too.
+// Diagnostic log: info, warning and error lines to stderr and to augur.log in the state folder,
+// each line in the file after the local time it was written. Thread-safe; worker threads log too.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,7 +13,7 @@ void Info(std::string_view line);
 void Warning(std::string_view line);
 void Error(std::string_view line);
 
-// Appends every following line to this file (the data folder's augur.log). Empty path: no file.
+// Appends every following line to this file (the state folder's augur.log). Empty path: no file.
 // Once the file holds more than `maxBytes` it becomes "<file>.1" (replacing the older one) and a
 // new file starts, so the log keeps the last one to two times `maxBytes`.
 inline constexpr std::uintmax_t kMaxLogFileBytes = 2u << 20;
