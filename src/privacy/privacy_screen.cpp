@@ -66,10 +66,16 @@ std::string Counted(int n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// "a, b and c".
+std::string Listed(const std::vector<std::string>& parts) {
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return text;
+}
+
 }  // namespace
 
-std::string PrivacyScreen::Described(const std::vector<std::string>& names, std::uintmax_t bytes, int cards,
-                                     std::uintmax_t cardBytes, bool palmToday) {
+std::vector<std::string> PrivacyScreen::Named(const std::vector<std::string>& names, bool palmToday) {
   // The data folder's own pictures by what they show, in the order a reading makes them.
   struct Known {
     const char* file;
@@ -94,18 +100,21 @@ std::string PrivacyScreen::Described(const std::vector<std::string>& names, std:
   }
   if (journal > 0) parts.push_back(Counted(journal, "picture in your journal", "pictures in your journal"));
   if (other > 0) parts.push_back(Counted(other, "other picture", "other pictures"));
-  std::string text;
-  if (names.empty()) {
-    text = "No photos or result pictures are on this device.";
-  } else {
-    text = "On this device (" + Size(bytes) + "): ";
-    for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-    text += ".";
-  }
+  return parts;
+}
+
+std::string PrivacyScreen::Described(const std::vector<std::string>& names, std::uintmax_t bytes, int cards,
+                                     std::uintmax_t cardBytes, bool palmToday) {
+  std::string text = names.empty() ? "No photos or result pictures are on this device."
+                                   : "On this device (" + Size(bytes) + "): " + Listed(Named(names, palmToday)) + ".";
   if (cards > 0)
     text +=
         "\n" + Counted(cards, "shared card", "shared cards") + " in your pictures folder (" + Size(cardBytes) + ").";
   return text;
+}
+
+std::string PrivacyScreen::DeleteQuestion(const std::vector<std::string>& named) {
+  return named.empty() ? "Delete your shared cards?" : "Delete " + Listed(named) + "?";
 }
 
 bool PrivacyScreen::IsPicture(const std::string& fileName) {
@@ -177,14 +186,13 @@ Routine PrivacyScreen::Survey() {
   const LocalTime now = app().services().clock->Now();
   const bool palmToday = app().services().settings->GetInt("PalmDate") == now.year * 10000 + now.month * 100 + now.day;
   storedText->text = Described(seen->pictures.names, seen->pictures.bytes, cardCount, seen->cards.bytes, palmToday);
+  named_ = Named(seen->pictures.names, palmToday);
   deleteButton->SetActive(photoCount > 0 || cardCount > 0);
   layout->RebuildNow();
 }
 
 void PrivacyScreen::DeleteMyPhotos() {
-  confirmText->text = photoCount == 0   ? "Delete your shared cards?"
-                      : photoCount == 1 ? "Delete the one photo on this device?"
-                                        : "Delete all " + std::to_string(photoCount) + " photos and result pictures?";
+  confirmText->text = DeleteQuestion(photoCount == 0 ? std::vector<std::string>{} : named_);
   // The cards are the user's to keep unless they say so; with nothing else, they are the point.
   deleteCards = photoCount == 0;
   cardsOption->SetActive(cardCount > 0 && photoCount > 0);

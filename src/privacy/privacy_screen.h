@@ -30,6 +30,10 @@ class PrivacyScreen : public Behaviour {
   // (file names), the shared cards and their bytes; `palmToday` when the palm photo is today's.
   static std::string Described(const std::vector<std::string>& names, std::uintmax_t bytes, int cards,
                                std::uintmax_t cardBytes, bool palmToday);
+  // The same pictures one phrase each ("today's palm photo", "2 pictures in your journal").
+  static std::vector<std::string> Named(const std::vector<std::string>& names, bool palmToday);
+  // The confirmation's question, naming what goes; no names: only the shared cards go.
+  static std::string DeleteQuestion(const std::vector<std::string>& named);
 
   // Set in the scene.
   Node* privacyMaster = nullptr;
@@ -56,7 +60,9 @@ class PrivacyScreen : public Behaviour {
   Routine Survey();
   Routine Delete();
   void ShowCardsChoice();
-  LatestRun survey_;  // a close or a new look makes a late survey stale
+  LatestRun survey_;
+  std::vector<std::string>
+      named_;  // what the last survey found, in the user's words  // a close or a new look makes a late survey stale
 };
 
 }  // namespace augur

@@ -70,6 +70,29 @@ TEST(PrivacyTest, WhatIsKeptIsSaidInTheUsersWords) {
   }
 }
 
+// The confirmation names what it deletes as the rest of the screen does, never as a count of files.
+TEST(PrivacyTest, TheDeleteQuestionNamesWhatGoes) {
+  const struct {
+    std::vector<std::string> names;
+    bool palmToday;
+    const char* asks;
+  } cases[] = {
+      {{"Ienumerator.jpg"}, true, "Delete today's palm photo?"},
+      {{"Ienumerator.jpg"}, false, "Delete your last palm photo?"},
+      {{"FaceAge.jpg", "Photo.png"}, false, "Delete your last camera photo and your face-age picture?"},
+      {{"AnimalMask.jpg", "Ienumerator.jpg", "journal-1.jpg", "journal-1-thumb.jpg", "journal-2.jpg",
+        "journal-2-thumb.jpg"},
+       true,
+       "Delete your magic-animal picture, today's palm photo and 2 pictures in your journal?"},
+      {{"Holiday.PNG", "journal-4-thumb.jpg", "journal-4.jpg"},
+       false,
+       "Delete 1 picture in your journal and 1 other picture?"},
+      {{}, false, "Delete your shared cards?"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PrivacyScreen::DeleteQuestion(PrivacyScreen::Named(c.names, c.palmToday)), c.asks);
+}
+
 // Only the names Share gives its cards count as cards; the rest of the pictures folder is the user's.
 TEST(PrivacyTest, OnlyTheAppsOwnCardNamesAreCards) {
   const struct {
