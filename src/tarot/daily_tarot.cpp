@@ -73,6 +73,7 @@ void DailyTarot::Reflect(Reflector& r) {
   r.Ref("drawHint", drawHint, true);
   r.Ref("drawHintMark", drawHintMark, true);
   r.Ref("scrollCue", scrollCue, true);
+  r.Ref("placedCards", placedCards, true);
   r.Operation("OpenDailyTarot", [this] { OpenDailyTarot(); });
   r.Operation("ReturntoMM", [this] { ReturntoMM(); });
   r.Operation("Share", [this] { Share(); });
@@ -145,6 +146,7 @@ void DailyTarot::Start() {
     Node* n = image->node();
     cardStart_.push_back({n->parent(), n->anchoredPosition, n->scale, n->rotation});
   }
+  if (!tarotTargets.empty()) cardBack_ = tarotTargets[0]->sprite;
   contentOffsetMin_ = scrollContentArea->OffsetMin();
   contentPosition_ = scrollContentArea->anchoredPosition;
   // The entry is drawn from the menu's shared template; its subtitle is the label of that name.
@@ -193,6 +195,7 @@ void DailyTarot::StartFreshSpread() {
     n->anchoredPosition = p.anchoredPosition;
     n->scale = p.scale;
     n->rotation = p.rotation;
+    tarotTargets[i]->color.a = 1;  // a fade cut short
     n->SetActive(false);
   }
   for (Node* back : backTarots) back->SetActive(true);
@@ -276,11 +279,17 @@ Routine DailyTarot::MoveTarotToSlot() {
     case 3: cardSlotNext = 4, speed = 400; break;
     default: co_return;
   }
-  Node* card = tarotTargets[slot - 1]->node();
+  Image* image = tarotTargets[slot - 1];
+  Node* card = image->node();
   const Vec2 target = targetPos[slot - 1];
   cardPanelContent->SetActive(false);
   ShowDrawHint();
-  for (int frame = 0; frame < kMaxMoveFrames; ++frame) {
+  // Laid face down, it travels beneath the next card's reading panel and turns over in its slot.
+  if (placedCards) card->SetParent(placedCards, false);
+  const SpriteRef face = image->sprite;
+  if (cardBack_) image->sprite = cardBack_;
+  bool landed = false;
+  for (int frame = 0; frame < kMaxMoveFrames && !landed; ++frame) {
     const float dt = DeltaTime();
     const Vec3 p = card->LocalPosition();
     const Vec2 toGo = target - Vec2{p.x, p.y};
@@ -296,13 +305,43 @@ Routine DailyTarot::MoveTarotToSlot() {
     }
     if (card->scale.x > kSlotScale) card->scale = card->scale + Vec3{-dt, -dt, -dt};
     co_await EndOfFrame{};
-    if (arrived) break;
+    landed = arrived;
   }
+  // One that never got there is shown as it is, without keeping the readings waiting.
+  if (landed)
+    co_await TurnOver(image, face);
+  else
+    image->sprite = face;
   if (slot == 3) {
     app().services().settings->SetInt(kDateKey, Today());
     FinalTarotLayout();
     StartRoutine(RecordInJournal(), "RecordInJournal");
   }
+}
+
+Routine DailyTarot::TurnOver(Image* image, SpriteRef face) {
+  Node* card = image->node();
+  if (app().motion().reduced) {
+    image->sprite = face;
+    for (double t = 0; t < kFadeSeconds; t += DeltaTime()) {
+      image->color.a = static_cast<float>(t / kFadeSeconds);
+      co_await EndOfFrame{};
+    }
+    image->color.a = 1;
+    co_return;
+  }
+  const float width = card->scale.x;
+  const double half = kTurnSeconds / 2;
+  for (double t = 0; t < half; t += DeltaTime()) {
+    card->scale.x = width * static_cast<float>(1 - t / half);
+    co_await EndOfFrame{};
+  }
+  image->sprite = face;
+  for (double t = 0; t < half; t += DeltaTime()) {
+    card->scale.x = width * static_cast<float>(t / half);
+    co_await EndOfFrame{};
+  }
+  card->scale.x = width;
 }
 
 void DailyTarot::FinalTarotLayout() {
@@ -317,7 +356,13 @@ void DailyTarot::FinalTarotLayout() {
   }
   ShowMenuSubtitle();
   scrollArea->enabled = true;
-  for (Image* image : tarotTargets) image->node()->SetParent(tarotSlots, true);
+  // Each card over its reading's area name, large enough to make out.
+  for (size_t i = 0; i < tarotTargets.size() && i < targetPos.size(); ++i) {
+    Node* n = tarotTargets[i]->node();
+    n->SetParent(tarotSlots, true);
+    n->SetLocalPosition({targetPos[i].x, tarotSlots->sizeDelta.y / 2 - kFinalDrop, 0});
+    n->scale = {kFinalScale, kFinalScale, kFinalScale};
+  }
   backTarotMaster->SetActive(false);
   finalResultMaster->SetActive(true);
   verticalLayout->RebuildNow();

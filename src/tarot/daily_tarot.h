@@ -46,6 +46,13 @@ class DailyTarot : public Behaviour {
   static constexpr const char* kDoneForToday = "Done for today — come back tomorrow";
 
   static constexpr float kSlotScale = 0.3939f;
+  // The final layout's cards, large enough to make out, their middles below the row's top.
+  static constexpr float kFinalScale = 0.6f;
+  static constexpr float kFinalDrop = 215.0f;
+  // A landed card turns over in this long (half to edge-on, half back); with reduced motion it
+  // fades in instead, in kFadeSeconds.
+  static constexpr double kTurnSeconds = 0.3;
+  static constexpr double kFadeSeconds = 0.1;
   static constexpr int kMaxMoveFrames = 3000;
   static constexpr int kMaxRedraws = 20;
 
@@ -72,6 +79,7 @@ class DailyTarot : public Behaviour {
   Label* drawHint = nullptr;          // optional: says which slot the next card is for
   Node* drawHintMark = nullptr;       // optional: lights the next empty slot
   Node* scrollCue = nullptr;          // optional: shown while the readings continue below
+  Node* placedCards = nullptr;        // optional: where landed cards lie, beneath the reading panel
 
   // State.
   int cardSlotNext = 1;
@@ -83,6 +91,7 @@ class DailyTarot : public Behaviour {
  private:
   Routine TarotPick(int backTarotID);
   Routine MoveTarotToSlot();
+  Routine TurnOver(Image* card, SpriteRef face);
   Routine SameDayRepopulate();
   Routine RecordInJournal();
   bool Reversed(int slot) const;
@@ -104,6 +113,7 @@ class DailyTarot : public Behaviour {
     Vec3 scale, rotation;
   };
   std::vector<Placement> cardStart_;
+  SpriteRef cardBack_ = nullptr;  // what a card in flight shows
   Vec2 contentOffsetMin_, contentPosition_;
 };
 

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -243,6 +244,81 @@ TEST(DailyTarotTest, WithReducedMotionTheFlightsEndWithin150Milliseconds) {
   }
 }
 
+// A card is sent to its slot face down and turns over when it lands: edge-on on the way, its face
+// at the end; with Reduce motion it fades in within 150 ms instead and is never edge-on.
+TEST(DailyTarotTest, ALandedCardTurnsOverToShowItsFace) {
+  constexpr int kFramesIn150Ms = 9;
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced" : "full motion");
+    TestApp t;
+    ASSERT_EQ(t.Run({"start", "call Display.SetReducedMotion " + std::string(reduced ? "1" : "0"),
+                     "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot",
+                     "press " + std::string(kBacks) + "Back4", "frames 2"}),
+              "");
+    const auto* tarot = t.app().Controller<DailyTarot>();
+    const Image* card = tarot->tarotTargets[0];
+    const SpriteRef face = card->sprite;
+    ASSERT_TRUE(face && face->name() != "CardBack");
+    ASSERT_EQ(t.Run({"press " + std::string(kGoAhead)}), "");
+    ASSERT_TRUE(card->sprite);
+    EXPECT_EQ(card->sprite->name(), "CardBack") << "it travels face down";
+    float narrowest = 1, faintest = 1;
+    int settled = 0;
+    for (int frame = 1; frame <= 300 && !settled; ++frame) {
+      ASSERT_EQ(t.Run({"frames 1"}), "");
+      const Node* n = card->node();
+      narrowest = std::min(narrowest, n->scale.x);
+      faintest = std::min(faintest, card->color.a);
+      const Vec3 at = n->LocalPosition();
+      const Vec2 slot = tarot->targetPos[0];
+      if (card->sprite == face && n->scale.x == DailyTarot::kSlotScale && card->color.a == 1 &&
+          std::abs(at.x - slot.x) < 0.01f && std::abs(at.y - slot.y) < 0.01f)
+        settled = frame;
+    }
+    ASSERT_GT(settled, 0) << "the card never lay face up in its slot";
+    if (reduced) {
+      EXPECT_LE(settled, kFramesIn150Ms);
+      EXPECT_EQ(narrowest, DailyTarot::kSlotScale);
+      EXPECT_LT(faintest, 0.5f);
+    } else {
+      EXPECT_LT(narrowest, 0.05f) << "it never turned edge-on";
+      EXPECT_EQ(faintest, 1.0f);
+    }
+  }
+}
+
+// Where a node comes in drawing order: parents before children, earlier siblings first.
+int DrawIndex(const Node& root, const Node* node) {
+  int index = 0, found = -1;
+  std::function<void(const Node&)> visit = [&](const Node& n) {
+    if (&n == node) found = index;
+    ++index;
+    for (const auto& c : n.children()) visit(*c);
+  };
+  visit(root);
+  return found;
+}
+
+// A placed card lies beneath the next card's reading panel; the card being read lies on it.
+TEST(DailyTarotTest, PlacedCardsLieBeneathTheNextReadingPanel) {
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot"}), "");
+  ASSERT_EQ(DrawOne(t, 0), "");
+  ASSERT_EQ(t.Run({"press " + std::string(kBacks) + "Back5", "frames 2", "expect DailyTarot.cardPanelContent shown"}),
+            "");
+  const auto* tarot = t.app().Controller<DailyTarot>();
+  const Node* root = tarot->cardPanelContent;
+  while (root->parent()) root = root->parent();
+  const int panel = DrawIndex(*root, tarot->cardPanelContent);
+  ASSERT_GE(panel, 0);
+  EXPECT_LT(DrawIndex(*root, tarot->tarotTargets[0]->node()), panel);
+  EXPECT_GT(DrawIndex(*root, tarot->tarotTargets[1]->node()), panel);
+  // The placed card keeps its place in its slot.
+  EXPECT_EQ(t.Run({"expect DailyTarot.tarotTargets[0].worldPosition == " +
+                   t.Get("/Canvas/DailyTarotScreen/Board/Spread/Slots/Slot1.worldPosition")}),
+            "");
+}
+
 TEST(DailyTarotTest, FinalLayoutRunsAfterTheFrameLimitEvenWithoutArrival) {
   TestApp t;
   ASSERT_EQ(t.Run({"start", "press MainMenuManager.OnTarotClicked", "press DailyTarot.OpenDailyTarot",
@@ -284,7 +360,7 @@ TEST(DailyTarotTest, ARestartTheSameDayRestoresTheDraw) {
   EXPECT_EQ(after->storedTarotDescriptions, readings);
   EXPECT_EQ(t.Get("DailyTarot.tarotTargets[2].worldPosition"), placed);
   EXPECT_EQ(t.Run({"expect DailyTarot.cardSlotNext == 3", "expect DailyTarot.finalResultMaster.active == true",
-                   "expect DailyTarot.tarotTargets[2].scale == [0.3939, 0.3939, 0.3939]",
+                   "expect DailyTarot.tarotTargets[2].scale == [0.6, 0.6, 0.6]",
                    "expect log contains \"Card3 is " + std::to_string(cards[2]) + "\""}),
             "");
   // Reopening shows the readings again and counts another opening.
