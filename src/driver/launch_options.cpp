@@ -113,7 +113,8 @@ const std::vector<OptionEntry>& Options() {
        [](LaunchOptions& o, std::string_view) { return o.host.ads = false, Result<void>(); }},
       {"--horoscope-base", "URL", "store URL (https, or http on loopback) as the horoscope site",
        [](LaunchOptions& o, std::string_view v) { return o.horoscopeBase = std::string(v), Result<void>(); }},
-      {"--frame-log", "FILE", "one line per frame: frame, UI-thread work in ms, phase",
+      {"--frame-log", "FILE",
+       "one line per frame: frame, UI-thread work in ms, phase (the window adds its present in ms)",
        [](LaunchOptions& o, std::string_view v) { return Set(o.frameLog, v); }},
       {"--speech-log", "FILE", "one line per utterance read aloud, with or without a speech service",
        [](LaunchOptions& o, std::string_view v) -> Result<void> {

@@ -2,6 +2,7 @@
 // something may have changed, and every frame in which what is shown did.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -231,6 +232,54 @@ TEST(FrameLogTest, TheWindowDrawsEveryChangeToWhatIsShownWhoeverMadeIt) {
   app.root()->FindPath("Hidden/Text")->Get<Label>()->text = "nobody sees this";
   EXPECT_FALSE(frame());
   EXPECT_LT(app.IdleWait(), 0);
+}
+
+// The window's lines wait for their present and carry it: each frame's own, the frames that drew
+// nothing 0, and the last one written when the log closes.
+TEST(FrameLogTest, TheWindowsLinesCarryThePresentThatFollowedEachFrame) {
+  Sink sink;
+  TempDir dir;
+  const auto file = dir.path() / "frames.log";
+  ASSERT_TRUE(frame_log::Open(file));
+  frame_log::AwaitPresent(true);
+  using std::chrono::microseconds;
+  const auto t0 = frame_log::Clock::now();
+  auto frame = [&](std::uint64_t n, int workUs) {
+    frame_log::BeginFrame(t0);
+    frame_log::EndFrame(n, t0 + microseconds(workUs));
+  };
+  frame(1, 2000);
+  EXPECT_TRUE(sink.records.empty());  // not before its present
+  frame_log::Presented(microseconds(1500));
+  frame(2, 500);
+  frame_log::Presented({});  // drew nothing
+  frame(3, 1000);
+  frame(4, 250);  // the window never reported frame 3's present
+  frame_log::Presented(microseconds(750));
+  frame(5, 100);
+  frame_log::Close();
+  frame_log::AwaitPresent(false);
+  struct Want {
+    std::uint64_t frame;
+    double work, present;
+  };
+  const Want want[] = {{1, 2, 1.5}, {2, 0.5, 0}, {3, 1, 0}, {4, 0.25, 0.75}, {5, 0.1, 0}};
+  ASSERT_EQ(sink.records.size(), std::size(want));
+  std::ifstream in(file);
+  for (size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(sink.records[i].frame, want[i].frame);
+    EXPECT_NEAR(sink.records[i].workMs, want[i].work, 1e-6);
+    EXPECT_NEAR(sink.records[i].presentMs, want[i].present, 1e-6);
+    std::string line, phase;
+    ASSERT_TRUE(std::getline(in, line)) << i;
+    std::istringstream fields(line);
+    unsigned long long n = 0;
+    double work = -1, present = -1;
+    fields >> n >> work >> phase >> present;
+    EXPECT_EQ(n, want[i].frame) << line;
+    EXPECT_NEAR(work, want[i].work, 1e-3) << line;
+    EXPECT_NEAR(present, want[i].present, 1e-3) << line;
+  }
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ bool Deliver(const WindowInput& in, App& app, Host& host) {
 // The frame loop of a started host, until the window is closed.
 void RunFrames(SDL_Window* window, SDL_Renderer* sdl, Host& host) {
   Renderer renderer(sdl, host.app()->fonts());
+  frame_log::AwaitPresent(true);
   renderer.SetAppearance(&host.app()->appearance());
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -119,7 +120,13 @@ void RunFrames(SDL_Window* window, SDL_Renderer* sdl, Host& host) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = pacing::StepLength(static_cast<double>(now - last) / ticks, sleep);
     last = now;
-    if (app.Frame(dt, [&] { renderer.Draw(app.root(), pw, ph, app.canvasScale()); })) SDL_RenderPresent(sdl);
+    if (app.Frame(dt, [&] { renderer.Draw(app.root(), pw, ph, app.canvasScale()); })) {
+      const auto before = frame_log::Clock::now();
+      SDL_RenderPresent(sdl);
+      frame_log::Presented(frame_log::Clock::now() - before);
+    } else {
+      frame_log::Presented({});
+    }
     host.cameraPermission().ShowPendingPrompt();
   }
 }

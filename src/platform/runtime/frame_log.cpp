@@ -1,5 +1,6 @@
 #include "platform/runtime/frame_log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -15,11 +16,26 @@ struct State {
   std::optional<Clock::time_point> input;
   Clock::time_point start;
   Clock::duration waited{};
+  bool awaitPresent = false;
+  std::optional<Record> pending;  // ended, its present not made yet
 };
 
 State& state() {
   static State s;
   return s;
+}
+
+void Write(const Record& r) {
+  State& s = state();
+  if (s.file) {
+    if (r.presentMs >= 0)
+      std::fprintf(s.file, "%llu %.3f %s %.3f\n", static_cast<unsigned long long>(r.frame), r.workMs, r.phase.c_str(),
+                   r.presentMs);
+    else
+      std::fprintf(s.file, "%llu %.3f %s\n", static_cast<unsigned long long>(r.frame), r.workMs, r.phase.c_str());
+    std::fflush(s.file);
+  }
+  if (s.sink) s.sink(r);
 }
 
 }  // namespace
@@ -31,6 +47,7 @@ bool Open(const std::filesystem::path& file) {
 }
 
 void Close() {
+  if (state().pending) Presented({});
   if (state().file) std::fclose(state().file);
   state().file = nullptr;
 }
@@ -40,7 +57,7 @@ void SetSink(std::function<void(const Record&)> sink) { state().sink = std::move
 bool Enabled() { return state().file || state().sink; }
 
 void SetPhase(std::string phase) {
-  // One word, so every line splits into three fields.
+  // One word, so every line splits into its fields.
   for (char& c : phase)
     if (c == ' ' || c == '\t' || c == '\n') c = '_';
   state().phase = phase.empty() ? "-" : std::move(phase);
@@ -64,11 +81,26 @@ void EndFrame(std::uint64_t frame, Clock::time_point at) {
   if (!s.file && !s.sink) return;
   Record r{frame, std::chrono::duration<double, std::milli>(at - s.start - s.waited).count(), s.phase};
   if (r.workMs < 0) r.workMs = 0;
-  if (s.file) {
-    std::fprintf(s.file, "%llu %.3f %s\n", static_cast<unsigned long long>(r.frame), r.workMs, r.phase.c_str());
-    std::fflush(s.file);
+  if (s.awaitPresent) {
+    if (s.pending) Presented({});
+    s.pending = std::move(r);
+    return;
   }
-  if (s.sink) s.sink(r);
+  Write(r);
+}
+
+void AwaitPresent(bool on) {
+  if (!on && state().pending) Presented({});
+  state().awaitPresent = on;
+}
+
+void Presented(Clock::duration present) {
+  State& s = state();
+  if (!s.pending) return;
+  Record r = std::move(*s.pending);
+  s.pending.reset();
+  r.presentMs = std::max(0.0, std::chrono::duration<double, std::milli>(present).count());
+  Write(r);
 }
 
 }  // namespace augur::frame_log

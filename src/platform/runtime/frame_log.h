@@ -14,6 +14,7 @@ struct Record {
   std::uint64_t frame = 0;
   double workMs = 0;
   std::string phase;
+  double presentMs = -1;  // the window's present after the frame (-1: not asked for)
 };
 
 // Writes "FRAME MS PHASE" lines to `file` (replaced). Returns false when it cannot be opened.
@@ -34,5 +35,9 @@ void MarkInput(Clock::time_point at = Clock::now());
 void BeginFrame(Clock::time_point at);
 void AddWait(Clock::duration waited);
 void EndFrame(std::uint64_t frame, Clock::time_point at);
+// The window: each frame's line waits for the present that follows it and carries its length as
+// a fourth field (0 when the frame drew nothing), so one line holds a frame's whole cost.
+void AwaitPresent(bool on);
+void Presented(Clock::duration present);
 
 }  // namespace augur::frame_log
