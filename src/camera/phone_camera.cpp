@@ -410,18 +410,20 @@ Routine PhoneCamera::TakePhoto() {
     explicit Busy(bool& f) : flag(f) { flag = true; }
     ~Busy() { flag = false; }
   } busy(capturing_);
-  camPhoto = std::make_shared<Picture>(backCam->Width(), backCam->Height());
+  const int shotW = backCam->Width(), shotH = backCam->Height();
   co_await EndOfFrame{};
   if (!backCam) co_return;
   log::Info("Capture " + std::to_string(backCam->Width()) + " x " + std::to_string(backCam->Height()) +
-            ", picture height " + std::to_string(camPhoto->height));
+            ", picture height " + std::to_string(shotH));
   const std::shared_ptr<Picture> frame = backCam->Frame();
-  if (frame && frame->width == camPhoto->width && frame->height == camPhoto->height) camPhoto->rgba = frame->rgba;
   const std::string mode = currentCamMode;
   const CameraModeEntry* entry = ModeEntry(mode);
   const bool rear = entry && !entry->frontFacing;
   // The rear sensor is turned the other way round, and the palm reading reads a square of it.
-  camPhoto = std::make_shared<Picture>(rotateTexture(*camPhoto, rear));
+  // Turned straight from the camera's frame, with no copy of it first; a frame that went or
+  // changed size meanwhile leaves a black photo of the size shot.
+  camPhoto = std::make_shared<Picture>(
+      frame && frame->width == shotW && frame->height == shotH ? rotateTexture(*frame, rear) : Picture(shotH, shotW));
   // The photo shows what the zoomed preview showed.
   if (std::fabs(scale - 1.0f) > 1e-4f) {
     auto zoom = [upright = camPhoto, z = scale] { return Zoomed(*upright, z); };

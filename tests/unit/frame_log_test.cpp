@@ -234,6 +234,31 @@ TEST(FrameLogTest, TheWindowDrawsEveryChangeToWhatIsShownWhoeverMadeIt) {
   EXPECT_LT(app.IdleWait(), 0);
 }
 
+// A render that held the last picture (its pictures still being laid out) draws nothing: the
+// frame counts as not drawn and the loop comes back at once until one draws.
+TEST(FrameLogTest, AHeldRenderIsDrawnAgainInTheNextFrame) {
+  TestApp t = MakeApp();
+  ASSERT_EQ(t.Run({"start"}), "");
+  App& app = t.app();
+  app.drawOnlyChanges = true;
+  int renders = 0, holds = 2;
+  auto frame = [&] {
+    return app.Frame(1.0 / 60, [&] {
+      ++renders;
+      if (holds > 0) --holds, app.HoldFrame();
+    });
+  };
+  EXPECT_FALSE(frame());
+  EXPECT_EQ(app.IdleWait(), 0);
+  EXPECT_FALSE(frame());
+  EXPECT_EQ(app.IdleWait(), 0);
+  EXPECT_TRUE(frame());
+  EXPECT_EQ(renders, 3);
+  EXPECT_FALSE(frame());  // drawn: nothing more to do
+  EXPECT_EQ(renders, 3);
+  EXPECT_LT(app.IdleWait(), 0);
+}
+
 // The window's lines wait for their present and carry it: each frame's own, the frames that drew
 // nothing 0, and the last one written when the log closes.
 TEST(FrameLogTest, TheWindowsLinesCarryThePresentThatFollowedEachFrame) {

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
+#include <functional>
+#include <filesystem>
 #include <string>
 
 #include "platform/services/picture.h"
@@ -314,6 +317,62 @@ namespace augur {
 namespace {
 
 // The window leaves OpenGL for SDL's software renderer only when Mesa draws it on the CPU.
+// A draw that may hold keeps the last frame while the workers lay out an opening screen's
+// pictures, a few frames at most, then draws what a plain draw draws; right after a hold it does
+// not hold again.
+TEST(RendererTest, AHeldDrawWaitsAFewFramesForTheWorkersThenDrawsTheScreenWhole) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [
+        {"name": "Menu", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": [0.2, 0.3, 0.4, 1]}]},
+        {"name": "Later", "active": false, "rect": {"anchor": "stretch"}, "components": [{"type": "Image"}]},
+        {"name": "Next", "active": false, "rect": {"size": [200, 260]}, "components": [{"type": "Image"}]}]}})";
+  struct Case {
+    const char* what;
+    int heldBeforeWork;  // draws held before the workers run their jobs (-1: never run)
+    int held;            // draws that hold in all
+  };
+  const Case cases[] = {{"the workers finish in the second frame", 1, 1},
+                        {"the workers never begin", -1, Renderer::kMaxHeldFrames}};
+  for (const Case& c : cases) {
+    TestApp t(scene);
+    ASSERT_EQ(t.Run({"start"}), "");
+    // A library whose workers run only when the test says.
+    SpriteLibrary library({std::filesystem::path(AUGUR_BUILD_ASSETS) / "images"});
+    std::vector<std::function<void()>> jobs;
+    library.Preload([&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    Node* root = t.app().root();
+    root->FindPath("Later")->Get<Image>()->sprite = library.Find("Background");
+    root->FindPath("Next")->Get<Image>()->sprite = library.Find("FaceOutline");
+    OffscreenTarget target(540, 960), plainTarget(540, 960);
+    Renderer held(target.renderer(), t.app().fonts()), plain(plainTarget.renderer(), t.app().fonts());
+    held.SetHoldForPictures(true);
+    ASSERT_TRUE(held.Draw(root, 540, 960, t.app().canvasScale())) << c.what << ": the first frame is never held";
+    const Picture menu = target.Read();
+    root->FindPath("Later")->SetActive(true);
+    int heldDraws = 0;
+    for (int i = 0; i < Renderer::kMaxHeldFrames + 1; ++i) {
+      if (i == c.heldBeforeWork)
+        while (!jobs.empty()) {
+          auto job = std::move(jobs.back());
+          jobs.pop_back();
+          job();
+        }
+      const std::uint64_t built = held.TexturesBuilt();
+      if (held.Draw(root, 540, 960, t.app().canvasScale())) break;
+      ++heldDraws;
+      EXPECT_EQ(held.TexturesBuilt(), built) << c.what;
+      EXPECT_EQ(target.Read().rgba, menu.rgba) << c.what << ": a held draw changed the output";
+    }
+    EXPECT_EQ(heldDraws, c.held) << c.what;
+    plain.Draw(root, 540, 960, t.app().canvasScale());
+    EXPECT_EQ(target.Read().rgba, plainTarget.Read().rgba) << c.what;
+    // Another opening right after: drawn at once.
+    root->FindPath("Next")->SetActive(true);
+    EXPECT_TRUE(held.Draw(root, 540, 960, t.app().canvasScale())) << c.what;
+  }
+}
+
 TEST(RendererTest, SoftwareRasterizersAreToldFromGpuRenderers) {
   struct Case {
     const char* glRenderer;

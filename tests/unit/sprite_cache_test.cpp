@@ -1,5 +1,5 @@
 // The sprite library's memory bound: decoded pictures beyond the budget go least recently used
-// first, never one the last frame drew nor one of the first screen, and come back intact.
+// first, never one the last frame read nor one of the first screen, and come back intact.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -91,6 +91,44 @@ TEST(SpriteCacheTest, AReleasedPictureDecodesAgainAsItWasUnderANewIdentity) {
   // Textures are cached by picture identity: a new one is built, not a stale one reused.
   EXPECT_NE(again.id.value, leanId);
   EXPECT_NE(again.id.value, id);
+}
+
+// A picture drawn from its texture needs no decoded copy: over the budget it goes although
+// that frame drew it, unless the frame read its pixels or it belongs to the first screen; whether
+// it is opaque stays known without decoding it again.
+TEST(SpriteCacheTest, APictureDrawnFromItsTextureKeepsNoDecodedCopy) {
+  TempDir dir;
+  WritePictures(dir.path(), {"A", "B", "C"});
+  {
+    Picture clear(kSide, kSide);  // every pixel transparent
+    const auto png = *EncodePng(clear);
+    std::ofstream(dir.path() / "Glass.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  SpriteLibrary library({dir.path()}, 0);
+  SpriteRef a = library.Find("A"), b = library.Find("B"), c = library.Find("C"), glass = library.Find("Glass");
+  a->picture();
+  a->MarkUsed();
+  library.Trim();  // the first frame drew A: pinned
+  for (SpriteRef s : {b, c, glass}) ASSERT_FALSE(s->picture().Empty());
+  library.Trim();  // read in this frame: kept
+  ASSERT_TRUE(b->Decoded() && c->Decoded() && glass->Decoded());
+  b->MarkUsed();  // drawn from textures
+  glass->MarkUsed();
+  c->picture();  // read again
+  library.Trim();
+  EXPECT_TRUE(a->Decoded());
+  EXPECT_FALSE(b->Decoded());
+  EXPECT_TRUE(c->Decoded());
+  EXPECT_FALSE(glass->Decoded());
+  EXPECT_EQ(library.DecodedBytes(), 2 * (kBytes + 1));
+  EXPECT_TRUE(b->Opaque());
+  EXPECT_FALSE(glass->Opaque());
+  EXPECT_FALSE(b->Decoded() || glass->Decoded());
+  // Never decoded before: asking decodes it once.
+  SpriteLibrary fresh({dir.path()}, 0);
+  EXPECT_FALSE(fresh.Find("Glass")->Opaque());
+  EXPECT_TRUE(fresh.Find("C")->Opaque());
 }
 
 TEST(SpriteCacheTest, PreloadDecodesInFoundOrderWhileThePicturesFitTheBudget) {

@@ -76,6 +76,8 @@ bool Deliver(const WindowInput& in, App& app, Host& host) {
 void RunFrames(SDL_Window* window, SDL_Renderer* sdl, Host& host) {
   Renderer renderer(sdl, host.app()->fonts());
   frame_log::AwaitPresent(true);
+  // A screen opening shows when its pictures are laid out, the last frame held meanwhile.
+  renderer.SetHoldForPictures(true);
   renderer.SetAppearance(&host.app()->appearance());
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -120,7 +122,9 @@ void RunFrames(SDL_Window* window, SDL_Renderer* sdl, Host& host) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = pacing::StepLength(static_cast<double>(now - last) / ticks, sleep);
     last = now;
-    if (app.Frame(dt, [&] { renderer.Draw(app.root(), pw, ph, app.canvasScale()); })) {
+    if (app.Frame(dt, [&] {
+          if (!renderer.Draw(app.root(), pw, ph, app.canvasScale())) app.HoldFrame();
+        })) {
       const auto before = frame_log::Clock::now();
       SDL_RenderPresent(sdl);
       frame_log::Presented(frame_log::Clock::now() - before);

@@ -576,6 +576,8 @@ bool PaintsOver(const Node* n, const Rect& area) {
   if (w.x > area.x + kEdge || w.y > area.y + kEdge || w.x + w.w < area.x + area.w - kEdge ||
       w.y + w.h < area.y + area.h - kEdge)
     return false;
+  // A sprite knows without its pixels, which a texture drawn from needs no more.
+  if (!img->raw && img->sprite) return img->sprite->width() > 0 && img->sprite->height() > 0 && img->sprite->Opaque();
   const Picture* pic = img->CurrentPicture();
   return !pic || (!pic->Empty() && OpaqueKept(*pic));
 }
@@ -988,15 +990,26 @@ void Renderer::Purge() {
   }
 }
 
-void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
-  ++frame_;
+bool Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
   // Sprites this frame shows at a size not laid out yet (a screen opening) are laid out by the
   // workers and this thread side by side: the draw takes what a worker has begun and does the
-  // rest itself.
+  // rest itself, unless it may hold the last frame while the workers finish.
+  size_t unready = 0;
   if (root && root->active())
-    StagePictures(root, outputW, outputH, [this](const SpriteLibrary::SizedKey& k) {
-      return sized_.count({0, k.sprite, k.w, k.h, k.slice, k.borderX, k.borderY, k.orient}) > 0;
-    });
+    StagePictures(
+        root, outputW, outputH,
+        [this](const SpriteLibrary::SizedKey& k) {
+          return sized_.count({0, k.sprite, k.w, k.h, k.slice, k.borderX, k.borderY, k.orient}) > 0;
+        },
+        holdForPictures_ ? &unready : nullptr);
+  if (unready > 0 && frame_ > 0 && (held_ > 0 || sinceHold_ >= kHoldRest) && held_ < kMaxHeldFrames) {
+    ++held_;
+    sinceHold_ = 0;
+    return false;
+  }
+  held_ = 0;
+  ++sinceHold_;
+  ++frame_;
   outW_ = outputW;
   outH_ = outputH;
   canvasScale_ = canvasScale;
@@ -1030,9 +1043,11 @@ void Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
     }
   }
   Purge();
+  return true;
 }
 
-void StagePictures(Node* root, int viewW, int viewH, const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn) {
+void StagePictures(Node* root, int viewW, int viewH, const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn,
+                   size_t* unready) {
   const Rect area = root ? root->WorldRect() : Rect{};
   std::function<void(Node*)> visit = [&](Node* n) {
     if (!n->active()) return;
@@ -1049,7 +1064,9 @@ void StagePictures(Node* root, int viewW, int viewH, const std::function<bool(co
                                           at.bx,       at.by, at.orient};
         if (!drawn || !drawn(key)) {
           const int w = key.w, h = key.h, slice = key.slice, bx = key.borderX, by = key.borderY, orient = key.orient;
-          img->sprite->library()->Stage(key, [=](const Picture& p) { return LayOut(p, w, h, slice, bx, by, orient); });
+          SpriteLibrary& library = *img->sprite->library();
+          library.Stage(key, [=](const Picture& p) { return LayOut(p, w, h, slice, bx, by, orient); });
+          if (unready && !library.Ready(key)) ++*unready;
         }
       }
     }

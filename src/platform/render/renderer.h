@@ -44,8 +44,13 @@ class Renderer {
   std::uint64_t TexturesBuilt() const { return built_; }
   size_t TexturesHeld() const { return sized_.size() + texts_.size() + live_.size(); }
 
-  // Clears and draws the whole tree; world units are output pixels times `pixelScale`.
-  void Draw(Node* root, int outputW, int outputH, float canvasScale);
+  // Clears and draws the whole tree; world units are output pixels times `pixelScale`. With
+  // SetHoldForPictures, false instead when pictures of a screen opening are still being laid
+  // out on the workers: nothing is drawn, the output keeps the last frame, and a draw soon after
+  // finds them at hand (at most kMaxHeldFrames in a row, and not again for kHoldRest frames).
+  bool Draw(Node* root, int outputW, int outputH, float canvasScale);
+  void SetHoldForPictures(bool on) { holdForPictures_ = on; }
+  static constexpr int kMaxHeldFrames = 3, kHoldRest = 8;
   // The text size and colours to draw with (the app's); without one, the normal look.
   void SetAppearance(const Appearance* appearance) { appearance_ = appearance; }
   // What a label was drawn as: its size in pixels, its ink, and (when `readBack`) the colour
@@ -126,14 +131,18 @@ class Renderer {
   std::map<std::uint64_t, CachedTexture> live_;
   static constexpr int kLiveAfterChanges = 3;
   // Textures not drawn lately stay for when their screen comes back, least recently drawn going
-  // first beyond these (a phone-sized picture is 8 MB).
-  static constexpr std::int64_t kKeptTextureBytes = 48ll << 20;
+  // first beyond these: a screen or two around the one shown (a phone-sized picture is 8 MB,
+  // 2 MB in a 540 x 960 window).
+  static constexpr std::int64_t kKeptTextureBytes = 24ll << 20;
   static constexpr size_t kKeptTextures = 1500;
   std::int64_t keptBytes_ = kKeptTextureBytes;
   size_t keptCount_ = kKeptTextures;
   std::uint64_t frame_ = 0;
   std::uint64_t built_ = 0;
   bool livePictures_ = false;
+  bool holdForPictures_ = false;
+  int held_ = 0;                        // frames held in a row
+  int sinceHold_ = kHoldRest;           // frames drawn since the last hold
   std::map<std::string, int> groupPx_;  // this frame's
   std::function<void(const DrawnText&)> probe_;
   bool probeReads_ = false;
@@ -147,8 +156,9 @@ class Renderer {
 // screen opened over others) are not drawn.
 size_t FirstShownChild(const Node* n, const Rect& area);
 
+// `unready` (when given) counts the layouts still under way on the workers afterwards.
 void StagePictures(Node* root, int viewW = 0, int viewH = 0,
-                   const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn = {});
+                   const std::function<bool(const SpriteLibrary::SizedKey&)>& drawn = {}, size_t* unready = nullptr);
 
 // The OpenGL renderer string of an SDL renderer drawing through OpenGL ("llvmpipe (LLVM 15.0.6,
 // 256 bits)"), read with its context current; empty for other renderers.

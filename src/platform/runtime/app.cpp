@@ -233,11 +233,19 @@ bool App::Frame(double dt, const std::function<void()>& render) {
   bool drawn = false;
   const std::function<void()>& draw = render ? render : drawHook;
   if (draw && (!drawOnlyChanges || Changes() != drawnChanges_)) {
+    const std::uint64_t changesBefore = drawnChanges_, stateBefore = drawnState_;
     drawnChanges_ = Changes();
     drawnState_ = state;
+    held_ = false;
     draw();
-    drawn = true;
-    sprites_.Trim();  // after the draw: no picture of this frame is held any more
+    if (held_) {
+      drawnChanges_ = changesBefore;  // still to draw: the loop comes back at once
+      drawnState_ = stateBefore;
+      held_ = false;
+    } else {
+      drawn = true;
+      sprites_.Trim();  // after the draw: no picture of this frame is held any more
+    }
   }
   scheduler_.RunEndOfFrame();
   if (services_.settleWorkEachFrame) {

@@ -105,6 +105,9 @@ class App {
   // that ran (in a frame or not), moving scroll views and animating per-frame steps count by
   // themselves.
   void MarkActivity() { ++activity_; }
+  // Called by a `render` that drew nothing and kept the last picture (its pictures not laid out
+  // yet): the frame counts as not drawn, and the next one draws again.
+  void HoldFrame() { held_ = true; }
   // How long the window may sleep before the next frame is due: 0 while something moves or
   // polls every frame, the time to the next timed wait, or a negative value for "until an
   // event" (off-thread completions wake the loop through the scheduler's callback).
@@ -207,6 +210,7 @@ class App {
   std::uint64_t activity_ = 1;  // the first frame always draws
   std::uint64_t drawnChanges_ = 0;
   std::uint64_t drawnState_ = 0;  // DrawnState of the last drawn frame
+  bool held_ = false;             // the render of this frame kept the last picture
   bool moving_ = false;           // the last frame moved something: the next one is due at once
 };
 

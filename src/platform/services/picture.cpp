@@ -627,11 +627,22 @@ const Picture& Sprite::DecodeLocked() const {
   if (!picture_) {
     auto loaded = LoadPictureFile(file_);
     picture_ = std::make_unique<Picture>(loaded ? std::move(*loaded) : Picture(1, 1));
+    if (opaque_.load() < 0) {
+      bool opaque = true;
+      for (size_t i = 3; i < picture_->rgba.size() && opaque; i += 4) opaque = picture_->rgba[i] == 255;
+      opaque_ = opaque ? 1 : 0;
+    }
     const auto bytes = static_cast<std::int64_t>(picture_->rgba.size()) + 1;
     bytes_ = bytes;
     if (decodedTotal_) *decodedTotal_ += bytes;
   }
   return *picture_;
+}
+
+bool Sprite::Opaque() const {
+  if (const int known = opaque_.load(); known >= 0) return known == 1;
+  Decode();
+  return opaque_.load() == 1;
 }
 
 bool Sprite::Release() const {
@@ -778,6 +789,12 @@ void SpriteLibrary::WaitStaged() {
   });
 }
 
+bool SpriteLibrary::Ready(const SizedKey& key) const {
+  std::lock_guard lock(stageMutex_);
+  auto it = staged_.find(key);
+  return it == staged_.end() || it->second.state == StageState::Done;
+}
+
 std::int64_t SpriteLibrary::StagedBytes() const {
   std::lock_guard lock(stageMutex_);
   return stagedBytes_;
@@ -791,7 +808,7 @@ void SpriteLibrary::Trim() {
   if (!pinnedFirst_) {
     pinnedFirst_ = true;
     for (const auto& s : sprites_)
-      if (s->Decoded() && s->lastUse_.load() == drawn) pinned_.push_back(s.get());
+      if (s->Decoded() && (s->lastUse_.load() == drawn || s->lastDrawn_.load() == drawn)) pinned_.push_back(s.get());
   }
   if (decodedTotal_.load() <= budget_) return;
   std::vector<const Sprite*> old;

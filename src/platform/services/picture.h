@@ -99,11 +99,14 @@ class Sprite {
   int height() const { return height_; }
   // Valid until the library's next Trim: copy it to keep it longer.
   const Picture& picture() const;
-  // Counts as used in this frame (for Trim) without decoding: drawn from a texture held.
+  // Drawn in this frame from a texture held, without its pixels: the first frame's count as its
+  // screen's (see Trim), but a texture needs no decoded copy, so this keeps none.
   void MarkUsed() const {
-    if (clock_) lastUse_ = clock_->load();
+    if (clock_) lastDrawn_ = clock_->load();
   }
   bool Decoded() const { return bytes_.load() > 0; }
+  // Whether every pixel is opaque, read once with the first decode and kept past a release.
+  bool Opaque() const;
   // The library that found it (null for one made on its own).
   class SpriteLibrary* library() const {
     return library_;
@@ -121,7 +124,9 @@ class Sprite {
   mutable std::mutex mutex_;  // decoded on a worker at start or on first use
   mutable std::unique_ptr<Picture> picture_;
   mutable std::atomic<std::int64_t> bytes_{0};
-  mutable std::atomic<std::uint64_t> lastUse_{0};
+  mutable std::atomic<std::uint64_t> lastUse_{0};      // pixels read
+  mutable std::atomic<std::uint64_t> lastDrawn_{0};    // drawn from a texture
+  mutable std::atomic<int> opaque_{-1};                // unknown until decoded
   std::atomic<std::int64_t>* decodedTotal_ = nullptr;  // the library's count
   const std::atomic<std::uint64_t>* clock_ = nullptr;  // the library's frame count
   class SpriteLibrary* library_ = nullptr;
@@ -131,17 +136,18 @@ using SpriteRef = const Sprite*;
 
 class SpriteLibrary {
  public:
-  // Decoded pixels kept beyond what the last frame drew (a phone-sized backdrop is 8 MB).
-  static constexpr std::int64_t kDefaultBudgetBytes = 64ll << 20;
+  // Decoded pixels kept beyond those the last frame read (a phone-sized backdrop is 8 MB): a
+  // picture drawn from its texture needs none, and the workers decode again for a new size.
+  static constexpr std::int64_t kDefaultBudgetBytes = 16ll << 20;
 
   explicit SpriteLibrary(std::vector<std::filesystem::path> folders, std::int64_t budgetBytes = kDefaultBudgetBytes);
   // nullptr when no such picture exists.
   SpriteRef Find(const std::string& name);
   // Decodes the pictures found so far, each on a worker of `submit`, while they fit the budget.
   void Preload(const std::function<void(std::function<void()>)>& submit);
-  // After a drawn frame, on the thread that draws: lets the least recently used pictures go
-  // until the decoded ones fit the budget. Those used in that frame and in the first frame drawn
-  // (the first screen, which the app returns to) are kept.
+  // After a drawn frame, on the thread that draws: lets the least recently read pictures go
+  // until the decoded ones fit the budget. Those read in that frame and those of the first frame
+  // drawn (the first screen, which the app returns to) are kept.
   void Trim();
   std::int64_t DecodedBytes() const { return decodedTotal_.load(); }
 
@@ -167,6 +173,9 @@ class SpriteLibrary {
   std::optional<Sized> TakeStaged(const SizedKey& key);
   // Blocks until every staged layout has been made.
   void WaitStaged();
+  // Whether a draw of `key` would find its pixels at hand: false while a worker has it queued or
+  // under way.
+  bool Ready(const SizedKey& key) const;
   // Laid-out (or being laid-out) pixels not taken by a draw yet.
   std::int64_t StagedBytes() const;
   // Laid-out pixels not drawn yet beyond this go, the oldest first.
