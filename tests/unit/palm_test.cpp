@@ -18,6 +18,7 @@
 #include "platform/services/data_folder.h"
 #include "platform/services/random.h"
 #include "platform/services/settings_store.h"
+#include "sample_palm.h"
 #include "test_support.h"
 
 namespace augur {
@@ -367,6 +368,111 @@ TEST(PalmReadingTest, APhotoWithoutLinesIsStoredWithoutLines) {
                    "expect file /Ienumerator.jpg size 1024x1024", "expect setting DailyPalm == 1"}),
             "");
   EXPECT_TRUE(t.app().Controller<PalmProcessing>()->AnalysedPicture()->rgba == photo->rgba);
+}
+
+// The sample hand, as the sample rear camera films it, read by the reading's own stages.
+struct SampleReading {
+  Picture photo;
+  palm::Lines lines;
+  cv::Point offset;  // where the square lies in the upright sample photo
+};
+SampleReading ReadSampleHand() {
+  SampleReading r;
+  TestApp t;
+  if (TakePalmPhoto(t, "", 1) != "") return r;
+  const std::shared_ptr<Picture> photo = t.app().Controller<PhoneCamera>()->HandedOffPhoto();
+  const auto square = PhoneCamera::PalmSquare(sample_palm::kWidth, sample_palm::kHeight);
+  if (!photo || !square) return r;
+  r.photo = *photo;
+  r.offset = {square->x, sample_palm::kHeight - square->y - square->size};  // its rows count from the bottom
+  cv::Mat m = palm::GreyEqualised(r.photo);
+  for (auto stage :
+       {palm::Bilateral, palm::Gaussian, palm::Median, palm::Negative, palm::TopHat, palm::Equalised, palm::Binary})
+    m = stage(m);
+  r.lines = palm::FindLines(m);
+  return r;
+}
+
+// Distance of every pixel of the square to the nearest selected contour.
+cv::Mat DistanceToSelected(const SampleReading& r) {
+  cv::Mat drawn(r.photo.height, r.photo.width, CV_8U, cv::Scalar(255));
+  for (int i : r.lines.selected) cv::drawContours(drawn, r.lines.contours, i, cv::Scalar(0), 1);
+  cv::Mat distance;
+  cv::distanceTransform(drawn, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+  return distance;
+}
+
+// Points every 2 px along a crease, in the square's coordinates, kept where they fall inside it.
+std::vector<cv::Point2d> AlongInside(const sample_palm::Points& path, cv::Point offset, cv::Size size) {
+  std::vector<cv::Point2d> out;
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    const cv::Point2d a(path[i].x - offset.x, path[i].y - offset.y),
+        b(path[i + 1].x - offset.x, path[i + 1].y - offset.y);
+    const int steps = std::max(1, static_cast<int>(cv::norm(b - a) / 2));
+    for (int k = 0; k < steps; ++k) {
+      const cv::Point2d p = a + (b - a) * (static_cast<double>(k) / steps);
+      if (p.x >= 4 && p.y >= 4 && p.x < size.width - 4 && p.y < size.height - 4) out.push_back(p);
+    }
+  }
+  return out;
+}
+
+TEST(PalmSampleHandTest, TheReadingFindsTheLifeHeadHeartAndFateLines) {
+  const SampleReading r = ReadSampleHand();
+  ASSERT_EQ(r.photo.width, 1024);
+  ASSERT_LE(r.lines.selected.size(), static_cast<size_t>(palm::kMostLines)) << "the sample hand is never rejected";
+  const cv::Mat distance = DistanceToSelected(r);
+  const std::pair<sample_palm::Line, const char*> lines[] = {{sample_palm::Line::Life, "life"},
+                                                             {sample_palm::Line::Head, "head"},
+                                                             {sample_palm::Line::Heart, "heart"},
+                                                             {sample_palm::Line::Fate, "fate"}};
+  for (const auto& [line, name] : lines) {
+    SCOPED_TRACE(name);
+    std::vector<cv::Point2d> points;
+    for (const sample_palm::Crease& c : sample_palm::Creases())
+      if (c.line == line) points = AlongInside(c.path, r.offset, distance.size());
+    ASSERT_GT(points.size(), 100u) << "the line crosses the photo's square";
+    size_t near = 0;
+    for (const cv::Point2d& p : points) near += distance.at<float>(cvRound(p.y), cvRound(p.x)) <= 6;
+    // Each line has a faint break or two, as real creases do, and its ends may run past the selection.
+    EXPECT_GE(static_cast<double>(near) / points.size(), 0.6) << near << " of " << points.size() << " points";
+  }
+  // The square shows a good stretch of each line where the lines are drawn.
+  for (const auto& [line, name] : lines) {
+    SCOPED_TRACE(name);
+    size_t shown = 0;
+    for (const sample_palm::Crease& c : sample_palm::Creases())
+      if (c.line == line)
+        for (const cv::Point2d& p : AlongInside(c.path, r.offset, distance.size()))
+          shown += palm::kRegionOfInterest.contains(cv::Point(cvRound(p.x), cvRound(p.y))) &&
+                   distance.at<float>(cvRound(p.y), cvRound(p.x)) <= 6;
+    EXPECT_GE(shown, 40u);
+  }
+}
+
+TEST(PalmSampleHandTest, NoSelectedContourLiesOffTheHand) {
+  const SampleReading r = ReadSampleHand();
+  ASSERT_EQ(r.photo.width, 1024);
+  ASSERT_FALSE(r.lines.selected.empty());
+  // The hand's silhouette in the square: the palm, then each digit as a tube round its axis.
+  cv::Mat hand = cv::Mat::zeros(r.photo.height, r.photo.width, CV_8U);
+  std::vector<cv::Point> outline;
+  for (const sample_palm::Point& p : sample_palm::PalmOutline())
+    outline.push_back({cvRound(p.x) - r.offset.x, cvRound(p.y) - r.offset.y});
+  cv::fillPoly(hand, std::vector<std::vector<cv::Point>>{outline}, cv::Scalar(255));
+  for (const sample_palm::Digit& d : sample_palm::kDigits)
+    for (int i = 0; i <= 64; ++i) {
+      const double t = i / 64.0;
+      const cv::Point c(cvRound(d.base.x + (d.tip.x - d.base.x) * t) - r.offset.x,
+                        cvRound(d.base.y + (d.tip.y - d.base.y) * t) - r.offset.y);
+      cv::circle(hand, c, cvRound(d.rb + (d.rt - d.rb) * t), cv::Scalar(255), cv::FILLED);
+    }
+  // A contour along the hand's own edge (the thumb's, a finger's side) may reach a few pixels past the
+  // drawn silhouette, where the skin meets its shadow.
+  cv::dilate(hand, hand, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(17, 17)));
+  for (int i : r.lines.selected)
+    for (const cv::Point& p : r.lines.contours[i])
+      ASSERT_TRUE(hand.at<uchar>(p)) << "contour " << i << " reaches " << p.x << "," << p.y << " off the hand";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "medallion.h"
 #include "motifs.h"
 #include "paint.h"
+#include "sample_palm.h"
 #include "theme.h"
 
 namespace art {
@@ -823,95 +824,9 @@ cv::Mat faceSlot() {
 // The sample rear camera shows this as if it were a photo, so the hand is lit
 // from a height field (fingers as rounded tubes, a domed palm with its mounts)
 // instead of being filled with flat paint.
-constexpr int kPalmW = 1080, kPalmH = 1920;
-
-struct Digit {
-  V2 base, tip;
-  double rb, rt;  // radius at the base and at the tip
-};
-// Right hand, palm to the camera: little finger on the left, thumb on the right.
-const Digit kDigits[] = {
-    {{322, 1000}, {232, 566}, 58, 48},    // little
-    {{444, 940}, {398, 380}, 67, 56},     // ring
-    {{570, 918}, {574, 300}, 70, 58},     // middle
-    {{698, 942}, {760, 404}, 68, 55},     // index
-    {{770, 1440}, {906, 1166}, 108, 80},  // thumb, lower bone
-    {{906, 1166}, {984, 956}, 80, 62},    // thumb, tip
-};
-
-Pts palmOutline() {
-  Path p({300, 962});
-  p.curve({272, 990}, {256, 1060}, {258, 1120});
-  p.curve({262, 1260}, {300, 1420}, {352, 1540});
-  p.curve({356, 1640}, {344, 1800}, {336, 1930});
-  p.to({806, 1930});
-  p.curve({796, 1800}, {790, 1700}, {798, 1600});
-  p.curve({820, 1520}, {850, 1440}, {868, 1380});
-  p.curve({880, 1300}, {860, 1210}, {836, 1160});
-  p.curve({806, 1110}, {776, 1040}, {766, 990});
-  p.curve({730, 920}, {640, 880}, {566, 872});
-  p.curve({480, 870}, {380, 900}, {300, 962});
-  return p.pts();
-}
-
-struct Crease {
-  Pts line;
-  double w0, w1;  // width along the line, start to end
-  double depth;   // 0..1
-};
-
-std::vector<Crease> palmCreases() {
-  std::vector<Crease> cs;
-  auto add = [&](const Pts& p, double w0, double w1, double d) { cs.push_back({p, w0, w1, d}); };
-  add(wobble(bez({262, 1078}, {390, 1064}, {560, 1072}, {692, 962}), 5, 2, 0.4), 6, 3.5, 1.0);     // heart
-  add(wobble(bez({812, 1116}, {700, 1150}, {520, 1196}, {338, 1300}), 4, 2.5, 1.3), 6.5, 3, 1.0);  // head
-  add(wobble(bez({806, 1128}, {650, 1206}, {596, 1420}, {652, 1598}), 4, 2, 2.1), 7, 3.5, 1.0);    // life
-  add(wobble(bez({566, 1580}, {556, 1440}, {548, 1330}, {556, 1210}), 3, 2, 0.2), 4, 3, 0.6);      // fate, lower
-  add(wobble(bez({554, 1190}, {556, 1130}, {560, 1080}, {566, 1040}), 2, 1, 0.2), 3.5, 2, 0.5);    // fate, upper
-  // Minor lines that every palm carries.
-  add(bez({720, 1300}, {690, 1380}, {700, 1460}), 3, 2, 0.45);
-  add(bez({770, 1260}, {740, 1330}, {744, 1400}), 2.5, 1.5, 0.35);
-  add(bez({300, 1360}, {350, 1350}, {400, 1366}), 2.5, 1.5, 0.4);
-  add(bez({320, 1440}, {370, 1430}, {420, 1450}), 2.5, 1.5, 0.35);
-  add(bez({430, 1240}, {470, 1300}, {480, 1380}), 2.5, 1.5, 0.3);
-  add(bez({640, 1000}, {600, 1040}, {560, 1060}), 2.5, 1.5, 0.35);
-  add(bez({360, 1020}, {330, 1040}, {300, 1050}), 2.5, 1.5, 0.4);
-  // Branches and feathering at the ends of the main lines.
-  add(bez({300, 1074}, {320, 1050}, {350, 1040}), 2.5, 1.5, 0.4);
-  add(bez({640, 996}, {660, 1010}, {700, 1004}), 2.5, 1.5, 0.35);
-  add(bez({360, 1288}, {380, 1310}, {396, 1340}), 2.5, 1.5, 0.35);
-  add(bez({630, 1530}, {600, 1560}, {590, 1600}), 2.5, 1.5, 0.4);
-  add(bez({760, 1150}, {720, 1200}, {700, 1230}), 2.5, 1.5, 0.3);
-  add(bez({480, 1100}, {500, 1140}, {500, 1180}), 2, 1.5, 0.25);
-  add(bez({420, 1460}, {460, 1500}, {470, 1550}), 2, 1.5, 0.25);
-  // Bracelets across the wrist.
-  add(wobble(bez({352, 1616}, {480, 1640}, {660, 1636}, {798, 1606}), 3, 2, 0.5), 4.5, 3, 0.7);
-  add(wobble(bez({350, 1676}, {480, 1700}, {660, 1696}, {796, 1668}), 3, 2, 1.5), 3.5, 2.5, 0.45);
-  // Finger joints: a double crease at the base and the middle, one near the tip.
-  for (int i = 0; i < 6; ++i) {
-    const Digit& d = kDigits[i];
-    const V2 ax = d.tip - d.base;
-    const double len = std::hypot(ax.x, ax.y);
-    const V2 u = ax * (1 / len), n{-u.y, u.x};
-    auto across = [&](double t, double dy, double frac, double w, double dep, double tilt) {
-      const V2 c = lerp(d.base, d.tip, t) + u * dy;
-      const double r = (d.rb + (d.rt - d.rb) * t) * frac;
-      add(wobble(bez(c - n * r + u * tilt, c - u * 6, c + n * r - u * tilt), 1.5, 1.5, t * 9), w, w * 0.7, dep);
-    };
-    if (i < 4) {
-      across(0.15, 0, 0.8, 3.5, 0.6, 3);
-      across(0.15, 11, 0.6, 2.5, 0.35, -2);
-      across(0.56, 0, 0.85, 3.5, 0.6, -3);
-      across(0.56, 10, 0.65, 2.5, 0.4, 2);
-      across(0.56, -9, 0.5, 2, 0.25, 0);
-      across(0.8, 0, 0.75, 3, 0.5, 2);
-    } else if (i == 5) {
-      across(0.08, 0, 0.85, 4, 0.65, 3);
-      across(0.08, 12, 0.7, 3, 0.4, -2);
-    }
-  }
-  return cs;
-}
+constexpr int kPalmW = sample_palm::kWidth, kPalmH = sample_palm::kHeight;
+using sample_palm::kDigits;
+V2 v2(sample_palm::Point p) { return {p.x, p.y}; }
 
 // Woven linen under the hand: threads both ways, over-under, with slubs.
 cv::Mat linen(cv::RNG& rng) {
@@ -951,12 +866,12 @@ cv::Mat samplePalm() {
   cv::Mat fingers = cv::Mat::zeros(sz, CV_32F);
   for (int di = 0; di < 6; ++di) {
     if (di == 4) continue;  // the thumb's lower bone is part of the palm
-    const Digit& d = kDigits[di];
+    const sample_palm::Digit& d = kDigits[di];
     const int x0 = std::max(0, static_cast<int>(std::min(d.base.x, d.tip.x) - d.rb - 4));
     const int x1 = std::min(kPalmW, static_cast<int>(std::max(d.base.x, d.tip.x) + d.rb + 4));
     const int y0 = std::max(0, static_cast<int>(std::min(d.base.y, d.tip.y) - d.rb - 4));
     const int y1 = std::min(kPalmH, static_cast<int>(std::max(d.base.y, d.tip.y) + d.rb + 4));
-    const V2 ax = d.tip - d.base;
+    const V2 ax = v2(d.tip) - v2(d.base);
     const double l2 = ax.x * ax.x + ax.y * ax.y;
     for (int y = y0; y < y1; ++y) {
       float* cv_ = cover.ptr<float>(y);
@@ -964,7 +879,7 @@ cv::Mat samplePalm() {
       for (int x = x0; x < x1; ++x) {
         const V2 p{x + 0.5, y + 0.5};
         const double t = std::clamp(((p.x - d.base.x) * ax.x + (p.y - d.base.y) * ax.y) / l2, 0.0, 1.0);
-        const V2 q = d.base + ax * t;
+        const V2 q = v2(d.base) + ax * t;
         const double dist = std::hypot(p.x - q.x, p.y - q.y);
         // Pads swell a little between the joints.
         const double pad = 1 + 0.035 * std::sin(kPi * std::fmod(t * 2.6 + 0.1, 1.0));
@@ -979,15 +894,15 @@ cv::Mat samplePalm() {
   {
     cv::Mat palm8 = cv::Mat::zeros(sz, CV_8U);
     std::vector<cv::Point> poly;
-    for (const V2& p : palmOutline())
+    for (const sample_palm::Point& p : sample_palm::PalmOutline())
       poly.push_back({static_cast<int>(std::lround(p.x * 16)), static_cast<int>(std::lround(p.y * 16))});
     cv::fillPoly(palm8, std::vector<std::vector<cv::Point>>{poly}, cv::Scalar(255), cv::LINE_AA, 4);
     // The thumb's lower bone belongs to the palm's dome, so the mount rises
     // into the thumb without a seam.
-    const Digit& tb = kDigits[4];
+    const sample_palm::Digit& tb = kDigits[4];
     for (int i = 0; i <= 48; ++i) {
       const double t = i / 48.0;
-      const V2 c = lerp(tb.base, tb.tip, t);
+      const V2 c = lerp(v2(tb.base), v2(tb.tip), t);
       cv::circle(palm8, cv::Point(cvRound(c.x * 16), cvRound(c.y * 16)), cvRound((tb.rb + (tb.rt - tb.rb) * t) * 16),
                  cv::Scalar(255), cv::FILLED, cv::LINE_AA, 4);
     }
@@ -1044,14 +959,20 @@ cv::Mat samplePalm() {
 
   // Creases: grooves in the height field and a darker, redder skin inside them.
   cv::Mat crease = cv::Mat::zeros(sz, CV_32F);
-  for (const Crease& c : palmCreases()) {
-    const size_t n = c.line.size();
+  for (const sample_palm::Crease& c : sample_palm::Creases()) {
+    const size_t n = c.path.size();
+    double length = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+      length += std::hypot(c.path[i + 1].x - c.path[i].x, c.path[i + 1].y - c.path[i].y);
+    // A break is about 30 px of faint crease whatever the line's length.
+    const double gap = 15 / std::max(1.0, length);
     for (size_t i = 0; i + 1 < n; ++i) {
       const double t = static_cast<double>(i) / (n - 1);
-      const double fade = std::min(1.0, std::min(t, 1 - t) * 6 + 0.25);
+      double fade = std::min(1.0, std::min(t, 1 - t) * 6 + 0.25);
+      for (const double b : c.breaks) fade *= 1 - std::exp(-(t - b) * (t - b) / (2 * gap * gap));
       const double w = c.w0 + (c.w1 - c.w0) * t;
-      cv::line(crease, cv::Point(cvRound(c.line[i].x * 16), cvRound(c.line[i].y * 16)),
-               cv::Point(cvRound(c.line[i + 1].x * 16), cvRound(c.line[i + 1].y * 16)), cv::Scalar(c.depth * fade),
+      cv::line(crease, cv::Point(cvRound(c.path[i].x * 16), cvRound(c.path[i].y * 16)),
+               cv::Point(cvRound(c.path[i + 1].x * 16), cvRound(c.path[i + 1].y * 16)), cv::Scalar(c.depth * fade),
                std::max(1, static_cast<int>(std::lround(w))), cv::LINE_AA, 4);
     }
   }
