@@ -12,10 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static const fs::path assets = [] {
     const fs::path a = augur::fuzz::ScratchDir() / "assets";
     fs::create_directories(a / "scene");
-    // Pictures and fonts of the build, so documents that name them get further.
+    // Pictures of the build, so documents that name them get further.
     std::error_code ec;
     fs::create_directory_symlink(fs::path(AUGUR_FUZZ_ASSETS) / "images", a / "images", ec);
-    fs::create_directory_symlink(fs::path(AUGUR_FUZZ_ASSETS) / "fonts", a / "fonts", ec);
     return a;
   }();
   static const augur::ControllerFactory factory = [] {

@@ -71,7 +71,7 @@ const std::vector<OptionEntry>& Options() {
        "where shared cards are saved (default: the user's pictures folder; headless runs: the data "
        "folder's pictures folder)",
        [](LaunchOptions& o, std::string_view v) { return Set(o.host.picturesDir, v); }},
-      {"--assets", "DIR", "scene documents, pictures and fonts (default: found beside the program)",
+      {"--assets", "DIR", "scene documents and pictures (default: found beside the program)",
        [](LaunchOptions& o, std::string_view v) { return Set(o.host.assetDir, v); }},
       {"--seed", "N", "seed of the random numbers (headless default 1)", SetSeed},
       {"--clock", "\"YYYY-MM-DD HH:MM\"", "start a virtual clock at this local time",

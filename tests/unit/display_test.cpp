@@ -31,7 +31,7 @@ using testing::TestApp;
 const float kScales[] = {1.0f, 1.25f, 1.5f};
 
 TEST(DisplayTextSizeTest, TextIsReLaidOutInsideItsBoxAtEverySize) {
-  FontLibrary fonts(std::filesystem::path(AUGUR_BUILD_ASSETS) / "fonts");
+  FontLibrary fonts;
   ASSERT_TRUE(fonts.ok());
   struct Case {
     const char* what;
@@ -89,7 +89,7 @@ TEST(DisplayTextSizeTest, TextIsReLaidOutInsideItsBoxAtEverySize) {
 // A fitted size is also held at the least it is given (what the label shows at 100 % in a window
 // whose column draws text larger), in a box too small for it.
 TEST(DisplayTextSizeTest, AFittedSizeKeepsTheLeastItIsGiven) {
-  FontLibrary fonts(std::filesystem::path(AUGUR_BUILD_ASSETS) / "fonts");
+  FontLibrary fonts;
   ASSERT_TRUE(fonts.ok());
   for (bool shrink : {false, true}) {
     const auto free = fonts.Fit("Three cards for your day", false, false, 30, 1.5f, true, shrink, 100, 40);

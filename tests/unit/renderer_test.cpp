@@ -235,7 +235,7 @@ namespace augur {
 namespace {
 
 TEST(FontLayoutTest, WrappedTextKeepsEveryCharacterInLinesThatFit) {
-  FontLibrary fonts(std::filesystem::path(AUGUR_BUILD_ASSETS) / "fonts");
+  FontLibrary fonts;
   ASSERT_TRUE(fonts.ok());
   struct Case {
     const char* name;

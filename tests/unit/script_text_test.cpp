@@ -25,7 +25,7 @@ namespace {
 using testing::TestApp;
 
 FontLibrary& Fonts() {
-  static FontLibrary fonts(std::filesystem::path(AUGUR_BUILD_ASSETS) / "fonts");
+  static FontLibrary fonts;
   return fonts;
 }
 

@@ -590,7 +590,7 @@ cv::Mat NumeralTemplate(FontLibrary& fonts, const std::string& numeral) {
 
 // Which of the 22 numerals the top band of a card picture shows: the best-matching template.
 TEST(TarotCardPictureTest, EachCardShowsItsOwnMajorArcanaNumber) {
-  FontLibrary fonts(std::filesystem::path(AUGUR_BUILD_ASSETS) / "fonts");
+  FontLibrary fonts;
   ASSERT_TRUE(fonts.ok());
   std::vector<std::pair<std::string, cv::Mat>> templates;
   // Every numeral of the deck, whichever card it belongs to.

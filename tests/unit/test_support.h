@@ -144,7 +144,6 @@ class TestApp {
       const fs::path built = AUGUR_BUILD_ASSETS;
       fs::create_directories(assets_.path() / "scene");
       fs::create_directory_symlink(built / "images", assets_.path() / "images");
-      fs::create_directory_symlink(built / "fonts", assets_.path() / "fonts");
       std::ofstream(assets_.path() / "scene" / "test.json") << sceneJson;
       o.assetDir = assets_.path();
       o.sceneFile = "test.json";

@@ -15,7 +15,7 @@ start_xvfb
 
 # A scene whose main document is cut short.
 mkdir -p broken/scene
-for part in images fonts photos models privacy; do ln -s "$assets/$part" "broken/$part"; done
+for part in images photos models privacy; do ln -s "$assets/$part" "broken/$part"; done
 echo '{"root": {"name": "Canvas", "children": [' >broken/scene/main.json
 "$augur" --data-dir "$work/data" --assets "$work/broken" >broken.log 2>&1 &
 app=$!

@@ -39,7 +39,36 @@ bool Usable(FcPattern* font) {
   return scalable && !color && outline;
 }
 
+std::optional<FontFallback::Face> FaceOf(FcPattern* font) {
+  if (!Usable(font)) return std::nullopt;
+  FcChar8* file = nullptr;
+  int index = 0;
+  FcPatternGetString(font, FC_FILE, 0, &file);
+  FcPatternGetInteger(font, FC_INDEX, 0, &index);
+  return FontFallback::Face{reinterpret_cast<const char*>(file), index};
+}
+
 }  // namespace
+
+std::vector<std::optional<FontFallback::Face>> FontFallback::Match(const std::vector<std::string>& names) {
+  std::vector<std::optional<Face>> found(names.size());
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return found;
+  for (size_t i = 0; i < names.size(); ++i) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(names[i].c_str()));
+    if (!pattern) continue;
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* font = FcFontMatch(config, pattern, &result)) {
+      found[i] = FaceOf(font);
+      FcPatternDestroy(font);
+    }
+    FcPatternDestroy(pattern);
+  }
+  FcConfigDestroy(config);
+  return found;
+}
 
 std::shared_future<std::shared_ptr<const FontFallback::Styles>> FontFallback::Installed() {
   static const std::shared_future<std::shared_ptr<const Styles>> installed =
@@ -59,12 +88,9 @@ std::shared_future<std::shared_ptr<const FontFallback::Styles>> FontFallback::In
           for (int i = 0; sorted && i < sorted->nfont; ++i) {
             FcPattern* font = sorted->fonts[i];
             FcCharSet* chars = nullptr;
-            if (!Usable(font) || FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) continue;
-            FcChar8* file = nullptr;
-            int index = 0;
-            FcPatternGetString(font, FC_FILE, 0, &file);
-            FcPatternGetInteger(font, FC_INDEX, 0, &index);
-            styles->back()->fonts.push_back({{reinterpret_cast<const char*>(file), index}, FcCharSetCopy(chars)});
+            const std::optional<Face> face = FaceOf(font);
+            if (!face || FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) continue;
+            styles->back()->fonts.push_back({*face, FcCharSetCopy(chars)});
           }
           if (sorted) FcFontSetDestroy(sorted);
           FcPatternDestroy(pattern);

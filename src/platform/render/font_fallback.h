@@ -1,10 +1,11 @@
 #pragma once
-// Installed fonts for the letters the app's own fonts lack (Devanagari, CJK, Hangul, Thai,
-// emoji), found through fontconfig.
+// Installed fonts, found through fontconfig: the app's own faces by name, and fonts for the
+// letters those lack (Devanagari, CJK, Hangul, Thai, emoji).
 #include <cstdint>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class FontFallback {
   // The installed font fontconfig ranks first for sans-serif text (serif: serif; bold) among those
   // that have `cp`; nullptr when none does.
   const Face* For(char32_t cp, bool serif, bool bold);
+
+  // For each fontconfig name ("DejaVu Sans:bold"), the installed face it matches best that SDL_ttf
+  // can draw with; nullopt where fontconfig finds none.
+  static std::vector<std::optional<Face>> Match(const std::vector<std::string>& names);
 
  private:
   struct Candidate;

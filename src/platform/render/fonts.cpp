@@ -12,12 +12,36 @@
 
 namespace augur {
 
-FontLibrary::FontLibrary(std::filesystem::path fontDir) : dir_(std::move(fontDir)) {
+namespace {
+
+constexpr const char* kFaceNames[] = {"DejaVu Sans", "DejaVu Sans:bold", "DejaVu Serif:bold"};
+
+}  // namespace
+
+FontLibrary::FontLibrary() {
+  static const std::vector<std::optional<FontFallback::Face>> found =
+      FontFallback::Match({std::begin(kFaceNames), std::end(kFaceNames)});
+  for (int i = 0; i < kFaces; ++i) faces_[i] = found[static_cast<size_t>(i)];
   if (!TTF_WasInit() && TTF_Init() != 0) {
     log::Error(std::string("Fonts unavailable: ") + TTF_GetError());
     return;
   }
   ok_ = true;
+}
+
+Result<void> FontLibrary::Check() {
+  if (!ok_)
+    return Fail("The app's text cannot be drawn: SDL_ttf did not start.", std::string("TTF_Init: ") + TTF_GetError());
+  for (int i = 0; i < kFaces; ++i) {
+    if (!faces_[i])
+      return Fail(std::string("No font was found for the app's text (") + kFaceNames[i] +
+                      "); install the DejaVu fonts (fonts-dejavu-core).",
+                  std::string("fontconfig matches no scalable font to \"") + kFaceNames[i] + "\"");
+    if (!Font(i == 2, i >= 1, 16))
+      return Fail("The font for the app's text could not be opened: " + faces_[i]->file + ".",
+                  "SDL_ttf cannot open " + faces_[i]->file + ": " + TTF_GetError());
+  }
+  return {};
 }
 
 FontLibrary::~FontLibrary() {
@@ -32,9 +56,9 @@ TTF_Font* FontLibrary::Font(bool serif, bool bold, int px) {
   const auto key = std::make_tuple(serif, bold, px);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  const char* file = serif ? "DejaVuSerif-Bold.ttf" : bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-  TTF_Font* f = ok_ ? TTF_OpenFont((dir_ / file).string().c_str(), px) : nullptr;
-  if (!f && ok_) log::Error("Font could not be opened: " + (dir_ / file).string());
+  const std::optional<FontFallback::Face>& face = faces_[FaceIndex(serif, bold)];
+  TTF_Font* f = ok_ && face ? TTF_OpenFontIndex(face->file.c_str(), px, face->index) : nullptr;
+  if (!f && ok_ && face) log::Error("Font could not be opened: " + face->file);
   fonts_[key] = f;
   return f;
 }

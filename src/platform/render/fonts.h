@@ -2,13 +2,16 @@
 // Fonts and word wrapping. Text is laid out in pixels at the size it is drawn.
 #include <cmath>
 #include <filesystem>
+#include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/render/font_fallback.h"
+#include "platform/services/result.h"
 
 typedef struct _TTF_Font TTF_Font;
 struct SDL_Surface;
@@ -30,12 +33,17 @@ struct TextLayout {
 
 class FontLibrary {
  public:
-  explicit FontLibrary(std::filesystem::path fontDir);
+  // The app's faces (DejaVu Sans, its bold, DejaVu Serif bold) are the installed fonts fontconfig
+  // matches to those names, looked up once for the process.
+  FontLibrary();
   ~FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
 
   bool ok() const { return ok_; }
+  // Whether every face was found and opens; the app does not start without them, as it would
+  // show no text.
+  Result<void> Check();
   TTF_Font* Font(bool serif, bool bold, int px);
   // Breaks at spaces (and inside words longer than the width); "\n" starts a new line. Lines keep
   // their logical order; RenderLine puts each in the order it reads.
@@ -63,7 +71,9 @@ class FontLibrary {
   int LineWidth(bool serif, bool bold, int px, const std::string& line, bool rtl);
 
  private:
-  std::filesystem::path dir_;
+  static constexpr int kFaces = 3;  // sans, sans bold, serif bold
+  static int FaceIndex(bool serif, bool bold) { return serif ? 2 : bold ? 1 : 0; }
+  std::array<std::optional<FontFallback::Face>, kFaces> faces_;
   bool ok_ = false;
   std::map<std::tuple<bool, bool, int>, TTF_Font*> fonts_;
   std::map<std::tuple<std::string, bool, bool, int, int>, TextLayout> layouts_;

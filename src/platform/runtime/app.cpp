@@ -33,7 +33,7 @@ App::App(Services services, std::filesystem::path assetDir, const ControllerFact
       factory_(factory),
       events_(rootPtr_),
       sprites_({assetDir_ / "images"}),
-      fonts_(assetDir_ / "fonts") {
+      fonts_() {
   scheduler_.SetPool(services_.workers);
   events_.guard = [this](const std::string& what, const std::function<void()>& handler) { Invoke(what, handler); };
 }
@@ -75,6 +75,7 @@ ControllerEntry* App::FindController(const std::string& name) const {
 }
 
 Result<void> App::Load(const std::string& sceneFile) {
+  if (Result<void> fonts = fonts_.Check(); !fonts) return fonts;
   SceneLoader loader(*this);
   return loader.Load(sceneFile);
 }
