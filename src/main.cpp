@@ -1,5 +1,6 @@
 // Augur: the command line, handed over to the window, the headless driver or the analytics report.
 #include <curl/curl.h>
+#include <malloc.h>
 
 #include <iostream>
 #include <string>
@@ -38,6 +39,10 @@ int RunWindowed(const LaunchOptions& o, const ControllerFactory& factory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Pictures and frames (a megabyte and more) get pages of their own that go back to the system
+  // when freed: left to itself, glibc raises this bound after the first such free and keeps
+  // every later picture in its heaps, which only grow.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   Result<LaunchOptions> parsed = ParseLaunchOptions(args);
   if (!parsed) {
