@@ -113,11 +113,8 @@ Picture DirectPipeline(const Picture& photo) {
     if (contours[i].size() > 50 && contours[i].size() < 500 && a > 100 && a < 1500)
       picked.push_back(static_cast<int>(i));
   }
-  cv::Mat clean = PictureToMat(photo, true), drawn = PictureToMat(photo, true);
-  for (int i : picked) cv::drawContours(drawn, contours, i, cv::Scalar(0, 255, 0, 1), 6);
-  const cv::Rect roi(380, 450, 375, 375);
-  drawn(roi).copyTo(clean(roi));
-  return MatToPicture(clean);
+  // The lines are drawn as the reading draws them, so both pictures can be compared.
+  return palm::DrawLines(photo, {contours, picked}, std::vector<int>(picked.size(), 0));
 }
 
 void BM_PalmPipeline(benchmark::State& state) {

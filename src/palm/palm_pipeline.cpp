@@ -2,6 +2,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <climits>
+
 namespace augur::palm {
 
 cv::Scalar LineColour(int index) {
@@ -80,15 +83,50 @@ Lines FindLines(const cv::Mat& dstBinary) {
   return lines;
 }
 
+int LineThickness(int width) { return std::max(kLineThickness, cvRound(width / 96.0)); }
+
 Picture DrawLines(const Picture& originalPalm, const Lines& lines, const std::vector<int>& colours) {
   cv::Mat clean = PictureToMat(originalPalm, true);
-  cv::Mat drawn = PictureToMat(originalPalm, true);
-  for (size_t k = 0; k < lines.selected.size(); ++k)
-    cv::drawContours(drawn, lines.contours, lines.selected[k], LineColour(k < colours.size() ? colours[k] : 0),
-                     kLineThickness);
   const cv::Rect roi = kRegionOfInterest & cv::Rect(0, 0, clean.cols, clean.rows);
   // A picture that does not reach the square shows no lines (an empty copy would throw).
-  if (!roi.empty()) drawn(roi).copyTo(clean(roi));
+  if (roi.empty() || lines.selected.empty()) return MatToPicture(clean);
+  const int stroke = LineThickness(clean.cols);
+  const int reach = 2 * stroke;  // how far the glow spreads past the stroke
+  // Only the square is kept, so the glow is worked out on it and a margin its blur reads.
+  const cv::Rect area = cv::Rect(roi.x - reach * 2, roi.y - reach * 2, roi.width + reach * 4, roi.height + reach * 4) &
+                        cv::Rect(0, 0, clean.cols, clean.rows);
+  // Each line's colour in R, G, B and its cover in A; once blurred, colour over cover is the glow's
+  // colour. The glow is soft, so a quarter of the resolution holds it: it is blurred small.
+  constexpr int kShrink = 4;
+  const cv::Size small((area.width + kShrink - 1) / kShrink, (area.height + kShrink - 1) / kShrink);
+  cv::Mat glow = cv::Mat::zeros(small, CV_32FC4);
+  // Drawn with 3 fraction bits, each point where the enlarging below will bring it back.
+  std::vector<cv::Point> shrunk;
+  for (size_t k = 0; k < lines.selected.size(); ++k) {
+    const cv::Scalar c = LineColour(k < colours.size() ? colours[k] : 0);
+    shrunk.clear();
+    for (const cv::Point& p : lines.contours[lines.selected[k]])
+      shrunk.push_back((p - area.tl()) * (8 / kShrink) - cv::Point(3, 3));
+    cv::polylines(glow, shrunk, true, cv::Scalar(c[0], c[1], c[2], 1), std::max(1, (stroke + reach) / kShrink),
+                  cv::LINE_8, 3);
+  }
+  cv::GaussianBlur(glow, glow, cv::Size(0, 0), reach / 2.0 / kShrink);
+  cv::resize(glow, glow, area.size(), 0, 0, cv::INTER_LINEAR);
+  cv::Mat drawn = clean(area).clone();
+  for (int y = 0; y < drawn.rows; ++y) {
+    auto* px = drawn.ptr<cv::Vec4b>(y);
+    const auto* g = glow.ptr<cv::Vec4f>(y);
+    for (int x = 0; x < drawn.cols; ++x) {
+      const float a = std::min(1.f, g[x][3]) * kGlowStrength;
+      if (a < 0.01f) continue;  // the blur's faint tail would only speckle the photo
+      const float s = 1.f / std::max(g[x][3], 1e-6f);
+      for (int ch = 0; ch < 3; ++ch) px[x][ch] = cv::saturate_cast<uchar>(px[x][ch] * (1 - a) + g[x][ch] * s * a);
+    }
+  }
+  for (size_t k = 0; k < lines.selected.size(); ++k)
+    cv::drawContours(drawn, lines.contours, lines.selected[k], LineColour(k < colours.size() ? colours[k] : 0), stroke,
+                     cv::LINE_AA, cv::noArray(), INT_MAX, -area.tl());
+  drawn(roi - area.tl()).copyTo(clean(roi));
   return MatToPicture(clean);
 }
 

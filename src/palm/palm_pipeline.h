@@ -17,7 +17,11 @@ inline const cv::Rect kRegionOfInterest{380, 450, 375, 375};
 constexpr std::size_t kMinPoints = 50, kMaxPoints = 500;  // exclusive bounds
 constexpr double kMinArea = 100, kMaxArea = 1500;         // exclusive bounds
 constexpr int kMostLines = 25;
-constexpr int kLineThickness = 6;
+constexpr int kLineThickness = 6;  // the thinnest stroke, on a small picture
+// The stroke grows with the picture, so the lines still read when a phone shows the photo small.
+int LineThickness(int pictureWidth);
+// How strongly the soft glow round each line tints the photo at its brightest.
+constexpr float kGlowStrength = 0.55f;
 constexpr int kLineColourCount = 3;
 // R, G, B, A as the drawn copy holds them.
 cv::Scalar LineColour(int index);
@@ -43,8 +47,8 @@ Lines FindLines(const cv::Mat& dstBinary);
 std::vector<int> SelectLines(const Contours& contours);
 
 // The photo with the selected contours drawn in their colours (colour index per selected
-// contour), kept only inside the region of interest; a picture that does not reach it comes back
-// unchanged.
+// contour) over a soft glow of the same colour, kept only inside the region of interest; a picture
+// that does not reach it comes back unchanged.
 Picture DrawLines(const Picture& originalPalm, const Lines& lines, const std::vector<int>& colours);
 
 }  // namespace augur::palm

@@ -193,6 +193,14 @@ TEST(PalmSelectionTest, PointAndAreaBoundsAreStrict) {
 
 // Lines are kept only where the picture meets the square, whatever its size: a picture that ends
 // before the square comes back as it was, one that reaches it by a single pixel shows that pixel.
+// Distance from a pixel's centre to the segment a-b.
+double DistanceToSegment(cv::Point2d p, cv::Point2d a, cv::Point2d b) {
+  const cv::Point2d d = b - a;
+  const double l2 = d.dot(d);
+  const double t = l2 > 0 ? std::clamp((p - a).dot(d) / l2, 0.0, 1.0) : 0.0;
+  return cv::norm(p - (a + d * t));
+}
+
 TEST(PalmDrawingTest, LinesAreKeptOnlyWhereThePictureMeetsTheSquare) {
   struct Case {
     int width, height;
@@ -213,12 +221,66 @@ TEST(PalmDrawingTest, LinesAreKeptOnlyWhereThePictureMeetsTheSquare) {
     ASSERT_NO_THROW(drawn = palm::DrawLines(photo, lines, {1}));
     ASSERT_EQ(drawn.width, c.width);
     ASSERT_EQ(drawn.height, c.height);
-    cv::Mat expected = PictureToMat(photo, true), withLines = expected.clone();
-    cv::drawContours(withLines, lines.contours, 0, palm::LineColour(1), palm::kLineThickness);
-    const cv::Rect kept = square & cv::Rect(0, 0, c.width, c.height);
-    if (!kept.empty()) withLines(kept).copyTo(expected(kept));
-    EXPECT_TRUE(drawn.rgba == MatToPicture(expected).rgba);
     EXPECT_EQ(drawn.rgba != photo.rgba, c.meets);
+    const cv::Rect kept = square & cv::Rect(0, 0, c.width, c.height);
+    const cv::Mat before = PictureToMat(photo, true), after = PictureToMat(drawn, true);
+    const double stroke = palm::LineThickness(c.width);
+    const cv::Scalar colour = palm::LineColour(1);
+    int onLine = 0, unchangedFar = 0, far = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const cv::Vec4b a = before.at<cv::Vec4b>(y, x), b = after.at<cv::Vec4b>(y, x);
+        if (!kept.contains({x, y})) {
+          ASSERT_EQ(a, b) << "outside the square at " << x << "," << y;
+          continue;
+        }
+        const double d = DistanceToSegment({x + 0.0, y + 0.0}, {0, 0}, {c.width - 1.0, c.height - 1.0});
+        if (d <= stroke / 2 - 1) {
+          ++onLine;
+          for (int ch = 0; ch < 3; ++ch) ASSERT_EQ(b[ch], colour[ch]) << "the stroke at " << x << "," << y;
+        } else if (d > stroke * 4) {
+          ++far;
+          unchangedFar += a == b;
+        }
+      }
+    EXPECT_EQ(onLine > 0, c.meets);
+    EXPECT_EQ(unchangedFar, far) << "only the line and its glow change the photo";
+  }
+}
+
+TEST(PalmDrawingTest, TheStrokeGrowsWithThePictureAndAGlowFadesAwayFromIt) {
+  // A phone shows the 1024 px photo about 400 px wide: the stroke must still be some pixels wide there.
+  EXPECT_GE(palm::LineThickness(1024) * 400 / 1024, 4);
+  EXPECT_GE(palm::LineThickness(2048), 2 * palm::LineThickness(1024) - 1);
+  EXPECT_GE(palm::LineThickness(100), palm::kLineThickness);
+  // A grey photo, one level line across the square.
+  Picture photo(1024, 1024);
+  std::fill(photo.rgba.begin(), photo.rgba.end(), 128);
+  const int y0 = palm::kRegionOfInterest.y + palm::kRegionOfInterest.height / 2;
+  palm::Lines lines;
+  lines.contours = {{{300, y0}, {800, y0}}};
+  lines.selected = {0};
+  const cv::Mat drawn = PictureToMat(palm::DrawLines(photo, lines, {2}), true);
+  const cv::Scalar red = palm::LineColour(2);
+  const int x = palm::kRegionOfInterest.x + palm::kRegionOfInterest.width / 2;
+  const int half = palm::LineThickness(1024) / 2;
+  // How far a pixel's colour has gone from the grey towards the line's colour, 0 to 1.
+  auto tint = [&](int y) {
+    const cv::Vec4b p = drawn.at<cv::Vec4b>(y, x);
+    return (p[0] - 128.0) / (red[0] - 128.0);
+  };
+  EXPECT_DOUBLE_EQ(tint(y0), 1.0);
+  EXPECT_DOUBLE_EQ(tint(y0 + half - 1), 1.0);
+  for (const int side : {-1, 1}) {
+    double last = 1.0;
+    for (int d = half + 2; d <= half + 2 * palm::LineThickness(1024); d += 2) {
+      SCOPED_TRACE("distance " + std::to_string(side * d));
+      const double t = tint(y0 + side * d);
+      EXPECT_GT(t, 0.02) << "the glow reaches past the stroke";
+      EXPECT_LT(t, 1.0);
+      EXPECT_LE(t, last) << "the glow fades with distance";
+      last = t;
+    }
   }
 }
 
@@ -261,16 +323,14 @@ Expected Analyse(const Picture& photo, std::uint32_t seed) {
   e.selected = static_cast<int>(picked.size());
   if (e.selected > 25) return e;
   SeededRandom random(seed);
-  const cv::Scalar colours[] = {{0, 255, 0, 1}, {152, 255, 111, 1}, {210, 0, 0, 1}};
-  cv::Mat clean = PictureToMat(photo, true), drawn = PictureToMat(photo, true);
-  for (int i : picked) cv::drawContours(drawn, contours, i, colours[random.Range(0, 3)], 6);
+  std::vector<int> colours;
+  for (size_t k = 0; k < picked.size(); ++k) colours.push_back(random.Range(0, 3));
   e.length = random.Range(65, 86);
   e.width = random.Range(60, 80);
   e.finger = random.Range(50, 71);
   e.expert = random.Range(0, 2);
-  const cv::Rect roi(380, 450, 375, 375);
-  drawn(roi).copyTo(clean(roi));
-  e.picture = MatToPicture(clean);
+  // The drawing itself is checked above; here the lines found, their colours and the draws that follow.
+  e.picture = palm::DrawLines(photo, {contours, picked}, colours);
   return e;
 }
 
