@@ -1,7 +1,8 @@
 #pragma once
 // Read aloud: after each frame's layout, what became new on screen is said in one utterance: the
 // title of a newly opened screen, each text the scene marks to be read (the reading, the
-// question, the result, a message) that appeared or changed, and the focused control's label
+// question, the result, a message) that appeared or changed where it can be seen (inside the
+// scroll views holding it), and the focused control's labels
 // or picture text when the focus moved. Every screen gets it from its scene: a label marked
 // "readAloud": "title" or "text".
 #include <map>
