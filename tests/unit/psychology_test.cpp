@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "platform/runtime/app.h"
@@ -372,6 +373,50 @@ TEST(PsychologyPicturesTest, EachQuizShowsTheMenusPictureThroughout) {
     ASSERT_EQ(a.size(), b.size()) << entry << " and " << test;
     EXPECT_EQ(cv::norm(a, b, cv::NORM_INF), 0) << entry << " and " << test;
   }
+}
+
+// The node at a path from the root ("/Canvas/A/B"), or null.
+const Node* AtPath(const Node* root, const std::string& path) {
+  std::stringstream parts(path.substr(1));
+  std::string part;
+  std::getline(parts, part, '/');
+  if (!root || root->name() != part) return nullptr;
+  const Node* n = root;
+  while (n && std::getline(parts, part, '/')) n = n->FindChild(part);
+  return n;
+}
+
+// At the largest text the result grows with its page, which scrolls, rather than cutting the text
+// in a box of its own: the whole text is laid out, and the recommended tests below it are reached
+// by scrolling the page.
+TEST(PsychologyResultTest, TheResultGrowsWithItsPageAtTheLargestText) {
+  constexpr const char* kPage = "/Canvas/PsychologyScreen/Stage/Pages/Result/Scroll";
+  constexpr const char* kText = "/Canvas/PsychologyScreen/Stage/Pages/Result/Scroll/Content/TextPanel/Text";
+  const std::string rec = std::string(kPage) + "/Content/Recommended/RecommendedBttn2";
+  float height[2] = {};
+  for (const int size : {100, 150}) {
+    SCOPED_TRACE(size);
+    TestApp t;
+    std::vector<std::string> lines = {"screen 1280x720", "start", "call Display.SetTextSize " + std::to_string(size),
+                                      "call PsychologyManager.OpenTest 1", "frames 2"};
+    for (int q = 0; q < 12; ++q) lines.insert(lines.end(), {"call PsychologyManager.AnswerProcess 1", "wait 0.5"});
+    lines.push_back("wait 1");
+    for (const std::string& line : lines) ASSERT_EQ(t.Run({line}), "") << line;
+    t.app().Layout();
+    const Node* text = AtPath(t.app().root(), kText);
+    const Node* page = AtPath(t.app().root(), kPage);
+    ASSERT_TRUE(text && page);
+    const Rect box = text->WorldRect();
+    height[size == 150] = box.h;
+    if (size == 150) {
+      EXPECT_GT(page->FindChild("Content")->WorldRect().h, page->WorldRect().h) << "the page does not scroll";
+      EXPECT_NE(t.Run({"press " + rec}), "") << "the recommended tests are in view without scrolling";
+      ASSERT_EQ(t.Run({"wheel 0 -40 at " + std::string(kPage), "frames 40", "press " + rec, "frames 2",
+                       "expect PsychologyManager.testIdentifier != 1"}),
+                "");
+    }
+  }
+  EXPECT_GT(height[1], height[0] * 1.2f) << "the text did not grow with the text size";
 }
 
 }  // namespace
