@@ -25,9 +25,9 @@ cmake --build "$build" -j"$jobs" --target augur_fuzz
 # Executions per target. Fewer for the slow ones: a dropped picture is written to a file and filmed
 # (~150 per second), the settings target opens, checks and writes an SQLite file per input (~80),
 # the driver runs the whole app for its lines (~120).
-declare -A runs=([picture]=100000 [dropped_picture]=10000 [settings]=10000 [horoscope_cut]=100000 [palm]=100000 [scene]=100000 [driver]=20000)
+declare -A runs=([picture]=100000 [dropped_picture]=10000 [settings]=10000 [horoscope_cut]=100000 [palm]=100000 [scene]=100000 [driver]=20000 [po]=100000)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(picture dropped_picture horoscope_cut palm settings scene driver)
+[ ${#targets[@]} -gt 0 ] || targets=(picture dropped_picture horoscope_cut palm settings scene driver po)
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

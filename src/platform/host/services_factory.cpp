@@ -1,5 +1,8 @@
 #include "platform/host/services_factory.h"
 
+#include <cstdlib>
+
+#include "platform/services/catalogue.h"
 #include "platform/services/desktop_motion.h"
 #include "platform/services/disk_data_folder.h"
 #include "platform/services/log.h"
@@ -79,6 +82,7 @@ Services ViewOf(const ServiceSet& set, const HostOptions& o) {
   s.speech = set.speech.get();
   s.settleWorkEachFrame = o.settleWorkEachFrame;
   s.screen = o.screen;
+  s.languages = LanguagesFromEnvironment([](const char* name) { return std::getenv(name); });
   if (o.userServices) s.desktopAnimations = ReadDesktopAnimations;
   if (o.userServices) s.desktopTextScale = ReadDesktopTextScale;
   if (o.desktopTextScale) s.desktopTextScale = o.desktopTextScale;

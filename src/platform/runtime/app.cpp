@@ -35,6 +35,7 @@ App::App(Services services, std::filesystem::path assetDir, const ControllerFact
       sprites_({assetDir_ / "images"}),
       fonts_() {
   scheduler_.SetPool(services_.workers);
+  UseLanguage("");
   events_.guard = [this](const std::string& what, const std::function<void()>& handler) { Invoke(what, handler); };
 }
 
@@ -52,6 +53,11 @@ void App::Invoke(const std::string& what, const std::function<void()>& fn) {
 // refer to the scene's pictures, so it ends first.
 App::~App() {
   if (services_.workers) services_.workers->WaitIdle();
+}
+
+void App::UseLanguage(const std::string& language) {
+  auto languages = language.empty() ? services_.languages : LanguagesOfLocale(language);
+  texts_ = std::make_unique<Catalogue>(assetDir_ / "po", std::move(languages));
 }
 
 void App::SetRoot(std::unique_ptr<Node> root) {

@@ -17,6 +17,7 @@
 #include "platform/runtime/narrator.h"
 #include "platform/runtime/routine.h"
 #include "platform/scene/node.h"
+#include "platform/services/catalogue.h"
 #include "platform/services/result.h"
 #include "platform/services/screen.h"
 
@@ -55,6 +56,8 @@ struct Services {
   ShareService* share = nullptr;
   Speech* speech = nullptr;
   ScreenMetrics screen;
+  // The languages the environment asks for, best first (LanguagesFromEnvironment).
+  std::vector<std::string> languages;
   // What the desktop says of animations (true: play them), asked off the user-interface thread;
   // nullopt when it says nothing. Only the window has it: scripted runs never ask the desktop.
   std::function<std::optional<bool>()> desktopAnimations;
@@ -142,6 +145,10 @@ class App {
   }
 
   Navigator& navigator() { return navigator_; }
+  // Every text the user sees or hears, in the user's language (English when none is found).
+  const Catalogue& texts() const { return *texts_; }
+  // The catalogue for `language` ("" follows the environment); a file is read when first asked.
+  void UseLanguage(const std::string& language);
   // Read aloud: what each frame newly shows is said through the speech service.
   Narrator& narrator() { return narrator_; }
   // The exception barrier: runs `fn`; whatever it throws is logged as "WHAT failed: …" and the
@@ -189,6 +196,7 @@ class App {
   std::unique_ptr<Node> root_;
   Node* rootPtr_ = nullptr;
   Navigator navigator_;
+  std::unique_ptr<Catalogue> texts_;
   Narrator narrator_;
   EventSink eventSink_;
   bool isTablet_ = false;
