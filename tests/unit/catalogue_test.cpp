@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "test_support.h"
 
@@ -227,6 +228,37 @@ TEST(UserLanguage, ComesFromTheEnvironmentInOrder) {
       return it == env.end() ? nullptr : it->second.c_str();
     };
     EXPECT_EQ(LanguagesFromEnvironment(get), expected) << (env.empty() ? "" : env.begin()->second);
+  }
+}
+
+}  // namespace
+}  // namespace augur
+
+namespace augur {
+namespace {
+
+// Placeholders ({you}, {Moon}) of a text, in order of first appearance.
+std::set<std::string> Placeholders(const std::string& text) {
+  std::set<std::string> names;
+  for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1))
+    if (auto close = text.find('}', open); close != std::string::npos)
+      names.insert(text.substr(open, close - open + 1));
+  return names;
+}
+
+TEST(CheckedInCatalogues, ParseAndKeepEveryPlaceholder) {
+  const auto po = std::filesystem::path(AUGUR_SOURCE_ASSETS).parent_path() / "po";
+  for (const auto& language : Catalogue::Available(po)) {
+    for (const auto& f : std::filesystem::directory_iterator(po / language)) {
+      if (f.path().extension() != ".po") continue;
+      SCOPED_TRACE(f.path().string());
+      auto file = ParsePo(testing::ReadText(f.path()));
+      ASSERT_TRUE(file.ok()) << file.detail();
+      EXPECT_FALSE(file->language.empty());
+      for (const auto& e : file->entries)
+        for (const auto& m : e.messages)
+          EXPECT_EQ(Placeholders(m), Placeholders(e.id)) << "line " << e.line << ": " << m;
+    }
   }
 }
 
