@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/runtime/app.h"
 #include "platform/scene/components.h"
+#include "platform/services/log.h"
 #include "platform/services/settings_store.h"
 #include "platform/services/speech.h"
 
@@ -34,6 +36,8 @@ void DisplayScreen::Reflect(Reflector& r) {
   r.Refs("motionLabels", motionLabels, Count::Exactly(2));
   r.Refs("readAloudButtons", readAloudButtons, Count::Exactly(2));
   r.Refs("readAloudLabels", readAloudLabels, Count::Exactly(2));
+  r.Refs("languageButtons", languageButtons, Count::Exactly(1));
+  r.Refs("languageLabels", languageLabels, Count::Exactly(1));
   r.Ref("readAloudNote", readAloudNote);
   r.Sprite("chosenSprite", chosenSprite);
   r.Sprite("otherSprite", otherSprite);
@@ -43,12 +47,15 @@ void DisplayScreen::Reflect(Reflector& r) {
   r.Field("highContrast", highContrast);
   r.Field("reducedMotion", reducedMotion);
   r.Field("readAloud", readAloud);
+  r.Field("language", language);
   r.Operation("OpenDisplay", [this] { OpenDisplay(); });
   r.Operation("CloseDisplay", [this] { CloseDisplay(); });
   r.Operation("SetTextSize", [this](int percent) { SetTextSize(percent); });
   r.Operation("SetHighContrast", [this](int on) { SetHighContrast(on); });
   r.Operation("SetReducedMotion", [this](int on) { SetReducedMotion(on); });
   r.Operation("SetReadAloud", [this](int on) { SetReadAloud(on); });
+  r.Operation("SetLanguage", [this](const std::string& l) { SetLanguage(l); });
+  r.Operation("NextLanguage", [this] { NextLanguage(); });
 }
 
 // Before the first frame, so the app opens in the size and theme the user chose.
@@ -57,7 +64,8 @@ void DisplayScreen::Awake() {
   textSize = Appearance::NearestTextSize(settings.HasKey(kTextSizeKey) ? settings.GetInt(kTextSizeKey) : 100);
   highContrast = settings.GetInt(kHighContrastKey) == 1;
   reducedMotion = settings.GetInt(kReducedMotionKey) == 1;
-  readAloud = app().narrator().on();  // the app reads the setting before any screen starts
+  readAloud = app().narrator().on();            // the app reads the setting before any screen starts
+  language = settings.GetString(kLanguageKey);  // and the language, before the scene is built
   Apply();
   if (!settings.HasKey(kReducedMotionKey) && app().services().desktopAnimations)
     StartRoutine(FollowDesktopMotion(), "FollowDesktopMotion");
@@ -124,6 +132,49 @@ void DisplayScreen::SetReadAloud(int on) {
   Apply();
 }
 
+std::vector<std::string> DisplayScreen::Languages() const {
+  std::vector<std::string> out{"", "en"};
+  for (auto& l : Catalogue::Available(app().assetDir() / "po"))
+    if (l != "en") out.push_back(l);
+  return out;
+}
+
+void DisplayScreen::SetLanguage(const std::string& chosen) {
+  const auto offered = Languages();
+  if (std::find(offered.begin(), offered.end(), chosen) == offered.end()) {
+    log::Warning("No catalogues for the language \"" + chosen + "\"; the choice stays");
+    return;
+  }
+  language = chosen;
+  auto& settings = *app().services().settings;
+  if (language.empty())
+    settings.DeleteKey(kLanguageKey);
+  else
+    settings.SetString(kLanguageKey, language);
+  app().UseLanguage(language);  // every screen's texts, this one's among them (OnLanguageChanged)
+}
+
+void DisplayScreen::NextLanguage() {
+  const auto offered = Languages();
+  auto it = std::find(offered.begin(), offered.end(), language);
+  SetLanguage(it == offered.end() || it + 1 == offered.end() ? offered.front() : *(it + 1));
+}
+
+namespace {
+// A language by its own name, as its speakers look for it.
+std::string LanguageName(const std::string& code, const Catalogue& texts) {
+  static const std::map<std::string, std::string> kNames = {
+      {"ar", "العربية"}, {"de", "Deutsch"},  {"es", "Español"}, {"fr", "Français"}, {"he", "עברית"},
+      {"hi", "हिन्दी"},   {"it", "Italiano"}, {"ja", "日本語"},  {"ko", "한국어"},   {"pt", "Português"},
+      {"ru", "Русский"}, {"th", "ไทย"},      {"zh", "中文"}};
+  if (code.empty()) return std::string(texts.Text("ui", "System"));
+  if (code == "en") return std::string(texts.Text("ui", "English"));
+  const auto base = LanguagesOfLocale(code);
+  if (auto it = kNames.find(base.empty() ? code : base.back()); it != kNames.end()) return it->second;
+  return code;
+}
+}  // namespace
+
 void DisplayScreen::Apply() {
   Appearance& look = app().appearance();
   look.textScale = static_cast<float>(textSize) / 100.0f;
@@ -137,6 +188,10 @@ void DisplayScreen::Apply() {
     Mark(motionButtons[i], motionLabels[i], (i == 1) == reducedMotion, *this);
   for (size_t i = 0; i < readAloudButtons.size() && i < readAloudLabels.size(); ++i)
     Mark(readAloudButtons[i], readAloudLabels[i], (i == 1) == readAloud, *this);
+  for (size_t i = 0; i < languageButtons.size() && i < languageLabels.size(); ++i) {
+    Mark(languageButtons[i], languageLabels[i], false, *this);
+    languageLabels[i]->text = LanguageName(language, app().texts());
+  }
   // Every list measures its labels again at the new size before the next picture.
   app().Layout(true);
   app().MarkActivity();

@@ -9,7 +9,7 @@ class Image;
 class Label;
 
 // The Display screen: the text size (100 %, 125 %, 150 %), the high-contrast theme, reduced
-// motion and reading aloud. Each applies to every screen at once, through the app's appearance,
+// motion, reading aloud and the language. Each applies to every screen at once, through the app's appearance,
 // motion and narrator, and is kept in the settings store for the next start. Until the user sets
 // reduced motion or the text size, they follow the desktop's animations and text scaling
 // settings where those can be read.
@@ -32,6 +32,11 @@ class DisplayScreen : public Behaviour {
   void SetHighContrast(int on);   // 1 on, 0 off
   void SetReducedMotion(int on);  // 1 on, 0 off
   void SetReadAloud(int on);      // 1 on, 0 off; kept as ReadAloud
+  // "" follows the system, "en" is English, else a language with catalogues; kept as Language.
+  void SetLanguage(const std::string& language);
+  void NextLanguage();  // the choice after the current one, round the list
+  // The choices: the system's, English, then each language with catalogues.
+  std::vector<std::string> Languages() const;
 
   // Set in the scene.
   Node* displayMaster = nullptr;
@@ -43,6 +48,8 @@ class DisplayScreen : public Behaviour {
   std::vector<Label*> motionLabels;
   std::vector<Image*> readAloudButtons;  // off, on
   std::vector<Label*> readAloudLabels;
+  std::vector<Image*> languageButtons;  // one, showing the choice
+  std::vector<Label*> languageLabels;
   Label* readAloudNote = nullptr;  // says when no speech service answers
   SpriteRef chosenSprite = nullptr;
   SpriteRef otherSprite = nullptr;
@@ -54,9 +61,11 @@ class DisplayScreen : public Behaviour {
   bool highContrast = false;
   bool reducedMotion = false;
   bool readAloud = false;
+  std::string language;
 
  private:
   void Apply();
+  void OnLanguageChanged() override { Apply(); }
   Routine FollowDesktopMotion();
   Routine FollowDesktopTextSize();
 };

@@ -35,7 +35,7 @@ App::App(Services services, std::filesystem::path assetDir, const ControllerFact
       sprites_({assetDir_ / "images"}),
       fonts_() {
   scheduler_.SetPool(services_.workers);
-  UseLanguage("");
+  UseLanguage(services_.settings ? services_.settings->GetString(kLanguageKey) : "");
   events_.guard = [this](const std::string& what, const std::function<void()>& handler) { Invoke(what, handler); };
 }
 
@@ -57,7 +57,25 @@ App::~App() {
 
 void App::UseLanguage(const std::string& language) {
   auto languages = language.empty() ? services_.languages : LanguagesOfLocale(language);
+  auto before = std::move(texts_);
   texts_ = std::make_unique<Catalogue>(assetDir_ / "po", std::move(languages));
+  // The voice speaks the texts' language; the pseudo-language is read as English.
+  if (services_.speech) {
+    const auto spoken = LanguagesOfLocale(texts_->language());
+    services_.speech->SetLanguage(spoken.empty() || texts_->language() == Catalogue::kPseudoLanguage ? "en"
+                                                                                                     : spoken.back());
+  }
+  if (!before || !root_) return;
+  // The scene's own texts follow, unless a controller has put its own text in their place.
+  VisitNodes(root_.get(), [&](Node* n) {
+    if (auto* l = n->Get<Label>(); l && !l->sourceText.empty() && l->text == before->Text("ui", l->sourceText))
+      l->text = texts_->Text("ui", l->sourceText);
+    if (auto* i = n->Get<Image>(); i && !i->sourceAlt.empty() && i->alt == before->Text("ui", i->sourceAlt))
+      i->alt = texts_->Text("ui", i->sourceAlt);
+  });
+  for (auto* b : OrderedBehaviours())
+    Invoke(std::string(b->TypeName()) + " language change", [b] { b->OnLanguageChanged(); });
+  MarkActivity();
 }
 
 void App::SetRoot(std::unique_ptr<Node> root) {

@@ -38,6 +38,10 @@ class Journal;
 class ShareService;
 class Speech;
 
+// The Display screen's Language choice: a catalogue folder name ("es"), "en", or absent for the
+// environment's.
+inline constexpr const char* kLanguageKey = "Language";
+
 // The services an instance runs on; owned by the host, which outlives instances.
 struct Services {
   SettingsStore* settings = nullptr;

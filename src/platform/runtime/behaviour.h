@@ -189,6 +189,8 @@ class Behaviour : public Component, public Inspectable {
   virtual void OnApplicationQuit() {}
   // The user deleted the photos and result pictures: whatever still shows or keeps one lets it go.
   virtual void OnPhotosDeleted() {}
+  // The user chose another language: texts the controller set itself are set again.
+  virtual void OnLanguageChanged() {}
   // Lower runs earlier among start steps and per-frame steps.
   virtual int ExecutionOrder() const { return 0; }
 

@@ -440,6 +440,9 @@ class SceneLoader::Context : public ComponentContext {
  public:
   Context(SceneLoader& loader, Node& n, const std::string& file) : ComponentContext(n), loader_(loader), file_(file) {}
   SpriteRef FindSprite(const std::string& name) const override { return loader_.app_.sprites().Find(name); }
+  std::string Text(const std::string& english) const override {
+    return std::string(loader_.app_.texts().Text("ui", english));
+  }
   void Later(std::function<Result<void>()> step) override {
     loader_.pending_.push_back({file_, &node, std::move(step)});
   }

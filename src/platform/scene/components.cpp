@@ -576,7 +576,10 @@ void LoadImage(Image& img, ComponentContext& ctx, const json& c) {
     img.slice = static_cast<int>(slice);
   }
   if (c.contains("sliceScale")) img.sliceScale = Number(c["sliceScale"], "sliceScale");
-  if (c.contains("alt")) img.alt = String(c["alt"], "alt");
+  if (c.contains("alt")) {
+    img.sourceAlt = String(c["alt"], "alt");
+    img.alt = ctx.Text(img.sourceAlt);
+  }
   if (c.contains("role")) {
     const std::string name = String(c["role"], "role");
     const auto role = ParseImageRole(name);
@@ -592,10 +595,10 @@ void ImageSprite(const Image& img, json& out) {
     out = img.sprite ? json(img.sprite->name()) : json(nullptr);
 }
 
-void LoadLabel(Label& l, ComponentContext&, const json& c) {
-  if (c.contains("text")) l.text = String(c["text"], "text");
+void LoadLabel(Label& l, ComponentContext& ctx, const json& c) {
+  if (c.contains("text")) l.sourceText = String(c["text"], "text");
   // Wrapping measures the text piece by piece; a scene's label is never this long.
-  if (l.text.size() > kMaxSceneLabelBytes)
+  if (l.sourceText.size() > kMaxSceneLabelBytes)
     throw Refusal{"text longer than " + std::to_string(kMaxSceneLabelBytes) + " bytes"};
   if (c.contains("fontSize")) {
     l.fontSize = Number(c["fontSize"], "fontSize");
@@ -624,6 +627,7 @@ void LoadLabel(Label& l, ComponentContext&, const json& c) {
     if (r != "title" && r != "text") throw Refusal{"readAloud must be title or text"};
     l.readAloud = r == "title" ? Label::ReadAloud::Title : Label::ReadAloud::Text;
   }
+  l.text = l.sourceText.empty() ? std::string() : ctx.Text(l.sourceText);
 }
 
 void LoadScrollbar(Scrollbar& s, ComponentContext&, const json& c) {

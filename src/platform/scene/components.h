@@ -74,6 +74,7 @@ class Image : public Component, public Inspectable {
   // What a picture that carries meaning shows, in words (a card's name, a sign), for those who
   // cannot see it; the scene or the controller that sets the picture fills it in.
   std::string alt;
+  std::string sourceAlt;  // the document's English of `alt`
   // Controllers that switch the sprite (a chosen option) switch the role with it: SetLook.
   ImageRole role = ImageRole::Auto;
   void SetLook(SpriteRef s, ImageRole r) {
@@ -95,6 +96,9 @@ class Label : public Component, public Inspectable {
   void Describe(nlohmann::json& out) const override;
 
   std::string text;
+  // The English the scene document wrote, which `text` shows translated until a controller
+  // sets its own; a change of language translates it again.
+  std::string sourceText;
   float fontSize = 40;
   Color color;
   HAlign hAlign = HAlign::Center;
@@ -280,6 +284,8 @@ class ComponentContext {
   explicit ComponentContext(Node& n) : node(n) {}
   virtual ~ComponentContext() = default;
   virtual SpriteRef FindSprite(const std::string& name) const = 0;
+  // A text the document writes in English, in the user's language.
+  virtual std::string Text(const std::string& english) const { return english; }
   // Runs `step` once the whole scene is built; a failure is the error that stops the start.
   virtual void Later(std::function<Result<void>()> step) = 0;
   // "Controller.Operation(args)" written under `key`: checked against the controllers once the

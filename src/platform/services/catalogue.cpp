@@ -521,6 +521,11 @@ bool IsEnglish(std::string_view language) { return language == "en" || language.
 }  // namespace
 
 Catalogue::Catalogue(std::filesystem::path poDir, std::vector<std::string> languages) : poDir_(std::move(poDir)) {
+  if (!languages.empty() && languages.front() == kPseudoLanguage) {
+    pseudo_ = true;
+    language_ = kPseudoLanguage;
+    return;
+  }
   for (auto& l : languages) {
     // English is the source: a language after it is never reached.
     if (IsEnglish(l)) break;
@@ -574,6 +579,12 @@ const std::vector<std::string>* Catalogue::Messages(std::string_view domain, std
 }
 
 std::string_view Catalogue::Text(std::string_view domain, std::string_view id, std::string_view context) const {
+  if (pseudo_ && !id.empty()) {
+    std::lock_guard lock(mutex_);
+    auto it = pseudoTexts_.find(id);
+    if (it == pseudoTexts_.end()) it = pseudoTexts_.emplace(std::string(id), PseudoText(id)).first;
+    return it->second;
+  }
   const Domain* from = nullptr;
   if (const auto* m = Messages(domain, id, context, &from)) return m->front();
   return id;
@@ -581,6 +592,7 @@ std::string_view Catalogue::Text(std::string_view domain, std::string_view id, s
 
 std::string Catalogue::Plural(std::string_view domain, std::string_view one, std::string_view many, std::uint64_t count,
                               const TextParams& params) const {
+  if (pseudo_) return FormatText(PseudoText(count == 1 ? one : many), params);
   const Domain* from = nullptr;
   if (const auto* m = Messages(domain, one, {}, &from); m && m->size() > 1)
     return FormatText((*m)[from->plural.Form(count, m->size())], params);
@@ -604,6 +616,36 @@ std::vector<std::string> Catalogue::Available(const std::filesystem::path& poDir
   for (const auto& d : std::filesystem::directory_iterator(poDir, ec))
     if (d.is_directory(ec) && HasCatalogues(d.path())) out.push_back(d.path().filename().string());
   std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string PseudoText(std::string_view english) {
+  // Each ASCII letter with an accent of its own, so that a font lacking one shows.
+  static constexpr std::string_view kLower[26] = {"á", "ƀ", "ç", "ď", "é", "ƒ", "ĝ", "ĥ", "í", "ĵ", "ķ", "ĺ", "ḿ",
+                                                  "ñ", "ó", "ƥ", "ʠ", "ŕ", "š", "ţ", "ú", "ṽ", "ŵ", "ẋ", "ý", "ž"};
+  static constexpr std::string_view kUpper[26] = {"Å", "Ɓ", "Ç", "Ď", "É", "Ƒ", "Ĝ", "Ĥ", "Í", "Ĵ", "Ķ", "Ĺ", "Ḿ",
+                                                  "Ñ", "Ó", "Ƥ", "Ǫ", "Ŕ", "Š", "Ţ", "Û", "Ṽ", "Ŵ", "Ẋ", "Ý", "Ž"};
+  std::string out = "[";
+  std::size_t letters = 0;  // characters shown, placeholders aside
+  int inName = 0;
+  for (std::size_t i = 0; i < english.size(); ++i) {
+    const char c = english[i];
+    if (c == '{') ++inName;
+    if (inName == 0 && (static_cast<unsigned char>(c) & 0xC0) != 0x80) ++letters;
+    if (inName == 0 && c >= 'a' && c <= 'z')
+      out += kLower[c - 'a'];
+    else if (inName == 0 && c >= 'A' && c <= 'Z')
+      out += kUpper[c - 'A'];
+    else
+      out += c;
+    if (c == '}' && inName > 0) --inName;
+  }
+  // 40 % longer, as a word of its own at the end so that wrapping meets it like any other.
+  const std::size_t extra = (letters * 2 + 4) / 5;
+  static constexpr std::string_view kFiller[] = {"ļ", "ő", "ŗ", "ē", "ɱ"};
+  if (extra > 1) out += ' ';
+  for (std::size_t i = 0; i + (extra > 1 ? 1 : 0) < extra; ++i) out += kFiller[i % 5];
+  out += ']';
   return out;
 }
 

@@ -63,7 +63,11 @@ class Catalogue {
   // English only.
   Catalogue() = default;
 
-  // The first language that has a folder of catalogues, "" for English.
+  // The pseudo-language for finding texts that bypass the catalogue and layouts too tight for
+  // a longer language: every text bracketed, its letters accented and 40 % longer.
+  static constexpr const char* kPseudoLanguage = "qps";
+
+  // The first language that has a folder of catalogues (or the pseudo-language), "" for English.
   const std::string& language() const { return language_; }
 
   // The text of `id` in `domain` (under `context` when given), or `id` itself.
@@ -92,7 +96,9 @@ class Catalogue {
   std::filesystem::path poDir_;
   std::vector<std::string> languages_;  // those with a folder, in order
   std::string language_;
+  bool pseudo_ = false;
   mutable std::mutex mutex_;
+  mutable std::map<std::string, std::string, std::less<>> pseudoTexts_;
   // One per domain and language, read on first use; null when the file is missing or broken.
   mutable std::map<std::string, std::vector<std::unique_ptr<Domain>>, std::less<>> domains_;
 };
@@ -101,6 +107,9 @@ class Catalogue {
 // colon list), else the first set of LC_ALL, LC_MESSAGES, LANG; "es_MX.UTF-8@x" gives es_MX,
 // then es. Nothing (English) for C and POSIX. The locale need not be installed.
 std::vector<std::string> LanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv);
+// `english` as the pseudo-language shows it; {placeholders} stay as they are.
+std::string PseudoText(std::string_view english);
+
 // One locale name as catalogue folder names: "es_MX.UTF-8@x" -> {"es_MX", "es"}.
 std::vector<std::string> LanguagesOfLocale(std::string_view locale);
 

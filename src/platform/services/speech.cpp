@@ -24,6 +24,7 @@ struct DispatcherSpeech::Client {
   decltype(&spd_say) say = nullptr;
   decltype(&spd_cancel) cancel = nullptr;
   decltype(&spd_close) close = nullptr;
+  decltype(&spd_set_language) setLanguage = nullptr;
   SPDConnection* connection = nullptr;
 
   Client() = default;
@@ -43,6 +44,7 @@ struct DispatcherSpeech::Client {
       say = reinterpret_cast<decltype(say)>(dlsym(lib, "spd_say"));
       cancel = reinterpret_cast<decltype(cancel)>(dlsym(lib, "spd_cancel"));
       close = reinterpret_cast<decltype(close)>(dlsym(lib, "spd_close"));
+      setLanguage = reinterpret_cast<decltype(setLanguage)>(dlsym(lib, "spd_set_language"));
       if (!open || !say || !cancel || !close) return "libspeechd lacks the functions it should have";
     }
     char* error = nullptr;
@@ -86,21 +88,35 @@ void DispatcherSpeech::Say(const std::string& text) {
   wake_.notify_all();
 }
 
+void DispatcherSpeech::SetLanguage(const std::string& language) {
+  {
+    std::lock_guard lock(mutex_);
+    language_ = language;
+  }
+  wake_.notify_all();
+}
+
 void DispatcherSpeech::Loop() {
   std::ofstream log;
   std::unique_ptr<Client> client;
   bool connected = false;
+  std::string language;  // what the service speaks in, once connected
+  bool languageSent = true;
   for (;;) {
     std::deque<std::string> lines;
     std::optional<std::string> say;
     bool connect = false;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || connect_ || toSay_ || !toLog_.empty(); });
+      wake_.wait(lock, [this] { return stopping_ || connect_ || toSay_ || !toLog_.empty() || language_; });
       if (stopping_ && !toSay_ && toLog_.empty()) break;
       lines.swap(toLog_);
       say.swap(toSay_);
       connect = std::exchange(connect_, false);
+      if (language_) {
+        language = *std::exchange(language_, std::nullopt);
+        languageSent = false;
+      }
     }
     if (!lines.empty()) {
       if (!log.is_open()) log.open(logFile_, std::ios::app);
@@ -116,11 +132,18 @@ void DispatcherSpeech::Loop() {
       if (!client) client = std::make_unique<Client>();
       const std::string why = client->Open(autospawn_);
       connected = why.empty();
+      languageSent = language.empty();  // a new connection starts in the service's default
       state_ = connected ? State::Ready : State::NoService;
       if (connected)
         log::Info("Reading aloud through speech-dispatcher");
       else
         log::Warning("No speech service: " + why);
+    }
+    if (connected && !languageSent) {
+      languageSent = true;
+      // The service picks a voice of the language; one it lacks keeps the voice it had.
+      if (!language.empty() && client->setLanguage && client->setLanguage(client->connection, language.c_str()) < 0)
+        log::Warning("The speech service has no voice for " + language);
     }
     if (say && connected) {
       client->cancel(client->connection);

@@ -25,6 +25,8 @@ class Speech {
   virtual void Connect() = 0;
   // Speaks `text`, cutting off what is still being said; never blocks.
   virtual void Say(const std::string& text) = 0;
+  // The language of what follows, as a language code ("es"); "" leaves the service's default.
+  virtual void SetLanguage(const std::string& language) { (void)language; }
   virtual State state() const = 0;
 };
 
@@ -44,6 +46,7 @@ class DispatcherSpeech final : public Speech {
 
   void Connect() override;
   void Say(const std::string& text) override;
+  void SetLanguage(const std::string& language) override;
   State state() const override { return state_.load(); }
 
  private:
@@ -55,7 +58,8 @@ class DispatcherSpeech final : public Speech {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::string> toLog_;
-  std::optional<std::string> toSay_;  // only the newest one waits
+  std::optional<std::string> toSay_;     // only the newest one waits
+  std::optional<std::string> language_;  // set when changed, until the speech thread passes it on
   bool connect_ = false;
   bool stopping_ = false;
   std::thread thread_;
