@@ -247,7 +247,13 @@ Routine FaceProcesses::StoreFace(int reading, const char* file, Picture painted,
 // ---------------------------------------------------------------------------------------------
 // Face age
 
-void FaceProcesses::OpenCameraFaceAge() { phoneCamera->InitCamera("faceAge"); }
+void FaceProcesses::OpenCameraFaceAge() {
+  // Read as soon as the photo is taken: decoded while the camera runs, not in the shot's frame.
+  std::vector<SpriteRef> read = overlayImage;
+  read.insert(read.end(), agePaint.begin(), agePaint.end());
+  app().sprites().DecodeAhead(read);
+  phoneCamera->InitCamera("faceAge");
+}
 
 void FaceProcesses::InitFaceAge() {
   faceImage = phoneCamera->HandedOffPhoto();
@@ -343,7 +349,10 @@ Routine FaceProcesses::ShowAgedFace(LatestRun::Ticket run) {
 // ---------------------------------------------------------------------------------------------
 // Magic animal
 
-void FaceProcesses::OpenCameraMagicAnimal() { phoneCamera->InitCamera("magicAnimal"); }
+void FaceProcesses::OpenCameraMagicAnimal() {
+  app().sprites().DecodeAhead(animalMask);  // one of them is read in the shot's frame
+  phoneCamera->InitCamera("magicAnimal");
+}
 
 void FaceProcesses::InitMagicAnimal() {
   faceImage = phoneCamera->HandedOffPhoto();

@@ -214,3 +214,48 @@ TEST(SpriteCacheTest, StagedLayoutsGoFirstAndAreTakenOnce) {
 
 }  // namespace
 }  // namespace augur
+
+namespace augur {
+namespace {
+
+// Pictures a controller is about to read: decoded by the workers before the queued preloads and
+// past the budget, kept by Trim until each is read, then let go by the budget as any other; a new
+// request lets the unread ones of the last go.
+TEST(SpriteCacheTest, DecodeAheadKeepsThePicturesUntilRead) {
+  TempDir dir;
+  WritePictures(dir.path(), {"A", "B", "C", "D"});
+  SpriteLibrary library({dir.path()}, 0);
+  SpriteRef a = library.Find("A"), b = library.Find("B"), c = library.Find("C"), d = library.Find("D");
+  library.DecodeAhead({a, b});  // no workers yet: nothing decoded, nothing kept
+  EXPECT_EQ(library.DecodedBytes(), 0);
+  std::vector<std::function<void()>> jobs;
+  library.Preload([&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); });
+  library.Trim();  // the first frame drew nothing
+  library.DecodeAhead({c, b});
+  ASSERT_FALSE(jobs.empty());
+  jobs[0]();  // the first job decodes C, not A whose preload was queued before
+  EXPECT_TRUE(c->Decoded());
+  EXPECT_FALSE(a->Decoded());
+  jobs[1]();
+  EXPECT_TRUE(b->Decoded());
+  for (int frame = 0; frame < 3; ++frame) library.Trim();  // over a zero budget, kept unread
+  EXPECT_TRUE(b->Decoded() && c->Decoded());
+  EXPECT_FALSE(c->picture().Empty());  // read: from now on the budget decides
+  library.Trim();                      // read in this frame: kept
+  EXPECT_TRUE(c->Decoded());
+  library.Trim();
+  EXPECT_FALSE(c->Decoded());
+  EXPECT_TRUE(b->Decoded());
+  library.DecodeAhead({d});  // B, never read, is no longer asked for
+  library.Trim();
+  EXPECT_FALSE(b->Decoded());
+  EXPECT_FALSE(d->Decoded());  // its job has not run
+  for (auto& job : jobs) job();
+  EXPECT_TRUE(d->Decoded());
+  library.Trim();
+  EXPECT_TRUE(d->Decoded());
+  EXPECT_EQ(library.DecodedBytes(), kBytes + 1);
+}
+
+}  // namespace
+}  // namespace augur

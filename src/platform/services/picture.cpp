@@ -666,7 +666,7 @@ void SpriteLibrary::Preload(const std::function<void(std::function<void()>)>& su
 
 void SpriteLibrary::RunOne() {
   std::optional<SizedKey> staged;
-  const Sprite* next = nullptr;
+  const Sprite *ahead = nullptr, *next = nullptr;
   {
     std::lock_guard lock(stageMutex_);
     while (!staged && !stageQueue_.empty()) {
@@ -677,18 +677,42 @@ void SpriteLibrary::RunOne() {
       it->second.state = StageState::Running;
       staged = key;
     }
-    if (!staged && !preloadQueue_.empty()) {
+    if (!staged && !aheadQueue_.empty()) {
+      ahead = aheadQueue_.front();
+      aheadQueue_.pop_front();
+    }
+    if (!staged && !ahead && !preloadQueue_.empty()) {
       next = preloadQueue_.front();
       preloadQueue_.pop_front();
     }
   }
   if (staged) {
     RunStaged(*staged);
+  } else if (ahead) {
+    ahead->Decode();
   } else if (next) {
     const std::int64_t bytes = std::int64_t{next->width()} * next->height() * 4;
     // What would pass the budget waits for its first use.
     if (decodedTotal_.load() + bytes <= budget_) next->Decode();
   }
+}
+
+void SpriteLibrary::DecodeAhead(const std::vector<SpriteRef>& sprites) {
+  std::function<void(std::function<void()>)> submit;
+  {
+    std::lock_guard lock(stageMutex_);
+    if (!submit_) return;
+    submit = submit_;
+    ahead_.clear();
+    aheadQueue_.clear();
+    const std::uint64_t now = clock_.load();
+    for (SpriteRef s : sprites) {
+      if (!s || s->library_ != this) continue;
+      ahead_.emplace_back(s, now);
+      aheadQueue_.push_back(s);
+    }
+  }
+  for (size_t i = 0; i < sprites.size(); ++i) submit([this] { RunOne(); });
 }
 
 void SpriteLibrary::RunStaged(const SizedKey& key) {
@@ -810,11 +834,17 @@ void SpriteLibrary::Trim() {
     for (const auto& s : sprites_)
       if (s->Decoded() && (s->lastUse_.load() == drawn || s->lastDrawn_.load() == drawn)) pinned_.push_back(s.get());
   }
+  std::vector<const Sprite*> kept = pinned_;
+  {
+    std::lock_guard lock(stageMutex_);
+    // Read since asked for: from now on its reads keep it, as any picture's.
+    std::erase_if(ahead_, [](const auto& a) { return a.first->lastUse_.load() >= a.second; });
+    for (const auto& a : ahead_) kept.push_back(a.first);
+  }
   if (decodedTotal_.load() <= budget_) return;
   std::vector<const Sprite*> old;
   for (const auto& s : sprites_)
-    if (s->Decoded() && s->lastUse_.load() < drawn &&
-        std::find(pinned_.begin(), pinned_.end(), s.get()) == pinned_.end())
+    if (s->Decoded() && s->lastUse_.load() < drawn && std::find(kept.begin(), kept.end(), s.get()) == kept.end())
       old.push_back(s.get());
   std::sort(old.begin(), old.end(),
             [](const Sprite* a, const Sprite* b) { return a->lastUse_.load() < b->lastUse_.load(); });

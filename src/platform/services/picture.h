@@ -150,6 +150,11 @@ class SpriteLibrary {
   // drawn (the first screen, which the app returns to) are kept.
   void Trim();
   std::int64_t DecodedBytes() const { return decodedTotal_.load(); }
+  // Pictures a controller is about to read on the thread that draws (when its camera opens, say):
+  // decoded on a worker before the queued preloads, whatever the budget, and kept by Trim until
+  // each is read. A new call lets the pictures of the last one that were not read go by the
+  // budget again. Without workers it does nothing: the read decodes.
+  void DecodeAhead(const std::vector<SpriteRef>& sprites);
 
   // A sprite laid out at one drawn size: w×h pixels, nine-slice borders, turn (the renderer's).
   struct SizedKey {
@@ -198,6 +203,9 @@ class SpriteLibrary {
   std::map<SizedKey, StagedEntry> staged_;
   std::deque<SizedKey> stageQueue_;
   std::deque<const Sprite*> preloadQueue_;
+  std::deque<const Sprite*> aheadQueue_;
+  // Kept until read: each with the frame count when asked for.
+  std::vector<std::pair<const Sprite*, std::uint64_t>> ahead_;
   std::int64_t stagedBytes_ = 0;
   std::uint64_t stageOrder_ = 0;
 
