@@ -222,8 +222,9 @@ TEST(UserLanguage, ComesFromTheEnvironmentInOrder) {
       {{{"LC_ALL", "POSIX"}, {"LANG", "es_ES"}}, {}},
       {{}, {}},
   };
-  for (const auto& [env, expected] : cases) {
-    auto get = [&](const char* name) -> const char* {
+  for (const auto& [givenEnv, expected] : cases) {
+    const Env& env = givenEnv;  // a lambda cannot capture a structured binding in C++20
+    auto get = [&env](const char* name) -> const char* {
       auto it = env.find(name);
       return it == env.end() ? nullptr : it->second.c_str();
     };
