@@ -261,25 +261,43 @@ void VerticalLayout::Describe(nlohmann::json& out) const { out["spacing"] = spac
 
 void VerticalLayout::RebuildNow() {
   Node* n = node();
-  const float width = n->Size().x - padLeft - padRight;
-  float y = padTop;
   std::vector<std::pair<Node*, float>> placed;
-  for (auto& child : n->children()) {
-    if (!child->active()) continue;
-    if (controlChildWidth) {
-      child->anchorMin.x = 0;
-      child->anchorMax.x = 0;
-      child->sizeDelta.x = width;
+  // The height of the stacked children at `outer` width.
+  const auto stack = [&](float outer) {
+    const float width = outer - padLeft - padRight;
+    float y = padTop;
+    placed.clear();
+    for (auto& child : n->children()) {
+      if (!child->active()) continue;
+      if (controlChildWidth) {
+        child->anchorMin.x = 0;
+        child->anchorMax.x = 0;
+        child->sizeDelta.x = width;
+      }
+      const float h = measure ? measure(*child, child->Size().x) : child->Size().y;
+      placed.emplace_back(child.get(), h);
+      y += h + spacing;
     }
-    const float h = measure ? measure(*child, child->Size().x) : child->Size().y;
-    placed.emplace_back(child.get(), h);
-    y += h + spacing;
+    if (!placed.empty()) y -= spacing;
+    return y + padBottom;
+  };
+  if (declaredWidth_ < 0) declaredWidth_ = n->Size().x;
+  const float room = n->ParentSize().y;
+  float outer = widenTo > 0 ? declaredWidth_ : n->Size().x;
+  float y = stack(outer);
+  if (scaleToFit && widenTo > 0) {
+    const float widest = std::min(widenTo, n->ParentSize().x);
+    // The narrowest of a few steps that fits: a paragraph reads best at its designed measure.
+    constexpr int kSteps = 4;
+    for (int step = 1; y > room && room > 0 && outer < widest && step <= kSteps; ++step) {
+      outer = declaredWidth_ + (widest - declaredWidth_) * static_cast<float>(step) / kSteps;
+      y = stack(outer);
+    }
+    n->SetSize({outer, n->Size().y});
   }
-  if (!placed.empty()) y -= spacing;
-  y += padBottom;
+  const float width = outer - padLeft - padRight;
   if (fitHeight) n->SetSize({n->Size().x, y});
   if (scaleToFit) {
-    const float room = n->ParentSize().y;
     const float k = y > room && y > 0 && room > 0 ? room / y : 1.0f;
     n->scale = {k, k, 1};
   }
@@ -707,6 +725,7 @@ void LoadVerticalLayout(VerticalLayout& v, ComponentContext&, const json& c) {
   if (c.contains("fitHeight")) v.fitHeight = Bool(c["fitHeight"], "fitHeight");
   if (c.contains("controlChildWidth")) v.controlChildWidth = Bool(c["controlChildWidth"], "controlChildWidth");
   if (c.contains("scaleToFit")) v.scaleToFit = Bool(c["scaleToFit"], "scaleToFit");
+  if (c.contains("widenTo")) v.widenTo = Number(c["widenTo"], "widenTo");
 }
 
 void LoadAspectRatioFitter(AspectRatioFitter& f, ComponentContext&, const json& c) {
@@ -771,7 +790,8 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
           "enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable")
       .Expose<Button>(
           "focused", [](const Button& b, json& out) { out = b.focused; }, "has no button");
-  r.Add<VerticalLayout>("VerticalLayout", {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit"},
+  r.Add<VerticalLayout>("VerticalLayout",
+                        {"spacing", "padding", "fitHeight", "controlChildWidth", "scaleToFit", "widenTo"},
                         Checked(LoadVerticalLayout));
   r.Add<AspectRatioFitter>("AspectRatioFitter", {"mode", "aspectRatio"}, Checked(LoadAspectRatioFitter));
   r.Add<TriggerArea>("TriggerArea", {"sizeScale"}, Checked(LoadTriggerArea));

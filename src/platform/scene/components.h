@@ -208,9 +208,15 @@ class VerticalLayout : public Component, public Inspectable {
   bool fitHeight = true;          // the node's own height follows its content
   bool controlChildWidth = true;  // children span the width between the paddings
   bool scaleToFit = false;        // a list taller than its parent shrinks to fit it (short screens)
+  // With scaleToFit, a list taller than its parent first widens, up to this width and its
+  // parent's, so that its text wraps into fewer lines (wide, short windows); 0: never.
+  float widenTo = 0;
   // Measures a child's height (labels by their wrapped text); set by the runtime.
   std::function<float(Node&, float width)> measure;
   void RebuildNow();
+
+ private:
+  float declaredWidth_ = -1;  // the width the document gave, where widening starts from
 };
 
 class CanvasScaler : public Component, public Inspectable {
