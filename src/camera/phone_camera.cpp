@@ -306,6 +306,16 @@ void PhoneCamera::StepZoom(int tenths) {
   ShowZoom();
 }
 
+// A pinch moves by small steps: they add up unrounded, and the zoom shown is their nearest tenth.
+void PhoneCamera::OnPinch(Vec2, float spread) {
+  if (!webcamUIobj || !webcamUIobj->ActiveInHierarchy() || !(spread > 0) || !std::isfinite(spread)) return;
+  if (std::fabs(pinchZoom_ - scale) >= 0.05f) pinchZoom_ = scale;  // the buttons moved it since
+  constexpr float kMin = kMinZoomTenths / 10.0f, kMax = kMaxZoomTenths / 10.0f;
+  pinchZoom_ = std::clamp(pinchZoom_ * spread, kMin, kMax);
+  scale = static_cast<float>(std::lround(static_cast<double>(pinchZoom_) * 10)) / 10.0f;
+  ShowZoom();
+}
+
 void PhoneCamera::ChangeScalePlus() { StepZoom(1); }
 
 void PhoneCamera::ChangeScaleNeg() { StepZoom(-1); }

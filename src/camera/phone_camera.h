@@ -35,6 +35,8 @@ class PhoneCamera : public Behaviour {
   // The preview changes when the camera delivers a frame, which wakes the window by itself; a
   // still sample or a stopped camera asks for no frames.
   bool Animating() const override { return false; }
+  // Spreading two fingers on the preview zooms in, closing them zooms out.
+  void OnPinch(Vec2 at, float spread) override;
 
   // Opens the camera screen in the hand-off table's mode of that name.
   void InitCamera(const std::string& mode);
@@ -130,6 +132,7 @@ class PhoneCamera : public Behaviour {
   void ShowOutlines(const std::string& mode);
   void ShowZoom();
   void StepZoom(int tenths);
+  float pinchZoom_ = 1;  // the zoom a pinch has reached, before it is rounded to tenths
   void HandOff(const std::string& mode);
   void ShowOutline(const std::string& mode, bool shown);
   void ShowShutterOff(bool off);

@@ -229,6 +229,27 @@ TEST(UrlOpenerTest, RunsTheProgramWithTheAddressAsItsOnlyArgumentAndNoShell) {
   unsetenv("AUGUR_RECORD_ARGS");
 }
 
+// A system without the opener program opens the page the platform's way; a program that is
+// there but fails, or an address refused, never reaches that way.
+TEST(UrlOpenerTest, WithoutTheProgramThePageOpensThePlatformsWay) {
+  QuietLog quiet;
+  TempDir dir;
+  std::vector<std::string> opened;
+  auto record = [&opened](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  };
+  XdgUrlOpener missing(true, dir.path(), (dir.path() / "no-such-opener").string(), record);
+  EXPECT_TRUE(missing.Open("https://augur.example/page"));
+  EXPECT_FALSE(missing.Open("http://augur.example/page"));
+  missing.WaitForLaunched();
+  EXPECT_EQ(opened, std::vector<std::string>{"https://augur.example/page"});
+  XdgUrlOpener failing(true, dir.path(), "false", record);
+  EXPECT_TRUE(failing.Open("https://augur.example/other"));
+  failing.WaitForLaunched();
+  EXPECT_EQ(opened.size(), 1u) << "the program ran; its failure is only logged";
+}
+
 TEST(UrlOpenerTest, BundledPagesOnlyFromInsideTheAssets) {
   QuietLog quiet;
   TempDir dir;

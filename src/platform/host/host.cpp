@@ -1,5 +1,7 @@
 #include "platform/host/host.h"
 
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,11 +13,30 @@ namespace augur {
 
 namespace fs = std::filesystem;
 
-fs::path FindAssetDir() {
+namespace {
+
+// What SDL says of a folder (its own copy freed), empty when it says nothing.
+fs::path SdlFolder(char* given) {
+  if (!given) return {};
+  const fs::path folder = fs::path(given).lexically_normal();
+  SDL_free(given);
+  return folder.has_filename() ? folder : folder.parent_path();
+}
+
+// The program's folder: /proc/self/exe's, else SDL's answer (systems without /proc).
+fs::path ProgramDir() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? SdlFolder(SDL_GetBasePath()) : exe.parent_path();
+}
+
+}  // namespace
+
+fs::path FindAssetDir() {
+  std::error_code ec;
+  const fs::path bin = ProgramDir();
   std::vector<fs::path> candidates;
-  if (!ec) candidates = {exe.parent_path() / "assets", (exe.parent_path() / AUGUR_ASSETS_FROM_BIN).lexically_normal()};
+  if (!bin.empty()) candidates = {bin / "assets", (bin / AUGUR_ASSETS_FROM_BIN).lexically_normal()};
   candidates.emplace_back(AUGUR_INSTALLED_ASSETS);
   for (const fs::path& candidate : candidates)
     if (fs::exists(candidate / "scene" / "main.json", ec)) return candidate;
@@ -25,7 +46,10 @@ fs::path FindAssetDir() {
 static fs::path XdgDir(const char* var, const char* fallback) {
   if (const char* v = std::getenv(var); v && *v) return fs::path(v) / "augur";
   const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : "/tmp") / fallback / "augur";
+  if (home && *home) return fs::path(home) / fallback / "augur";
+  // No home named: the folder the platform keeps for the app, else a temporary one.
+  if (fs::path pref = SdlFolder(SDL_GetPrefPath("augurapp", "augur")); !pref.empty()) return pref;
+  return fs::path("/tmp") / fallback / "augur";
 }
 
 fs::path DefaultDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }

@@ -54,24 +54,6 @@ std::string BrokenIntoLines(const std::string& text, size_t width) {
   return out;
 }
 
-// Hands one translated event to the app; false when the window is closed.
-bool Deliver(const WindowInput& in, App& app, Host& host) {
-  using Kind = WindowInput::Kind;
-  switch (in.kind) {
-    case Kind::Quit: return false;
-    case Kind::PointerDown: app.events().QueuePointerDown(in.at); break;
-    case Kind::PointerMove: app.events().QueuePointerMove(in.at); break;
-    case Kind::PointerUp: app.events().QueuePointerUp(in.at); break;
-    case Kind::Wheel: app.events().QueueWheel(in.at, in.notches); break;
-    case Kind::Key: app.events().QueueKey(in.key); break;
-    case Kind::FocusLost: app.Focus(false); break;
-    case Kind::FocusGained: app.Focus(true); break;
-    case Kind::DropFile: ReadPhoto(host, in.file, PhotoSource::Drop); break;
-    case Kind::None: break;
-  }
-  return true;
-}
-
 // The frame loop of a started host, until the window is closed.
 void RunFrames(SDL_Window* window, SDL_Renderer* sdl, Host& host) {
   Renderer renderer(sdl, host.app()->fonts());
@@ -85,6 +67,7 @@ void RunFrames(SDL_Window* window, SDL_Renderer* sdl, Host& host) {
   const Uint32 wakeEvent = SDL_RegisterEvents(1);
   App* wired = nullptr;
   int lastPw = 0, lastPh = 0;
+  WindowEvents events;
   bool running = true;
   while (running) {
     App& app = *host.app();
@@ -106,13 +89,7 @@ void RunFrames(SDL_Window* window, SDL_Renderer* sdl, Host& host) {
     SDL_GetWindowSize(window, &pixels.windowWidth, &pixels.windowHeight);
     SDL_GetRendererOutputSize(sdl, &pixels.pixelWidth, &pixels.pixelHeight);
     const int pw = pixels.pixelWidth, ph = pixels.pixelHeight;
-    SDL_Event e;
-    while (running && SDL_PollEvent(&e)) {
-      SDL_Point pointer{};
-      if (e.type == SDL_MOUSEWHEEL) SDL_GetMouseState(&pointer.x, &pointer.y);
-      running = Deliver(TranslateEvent(e, pixels, pointer), app, host);
-      if (e.type == SDL_DROPFILE) SDL_free(e.drop.file);
-    }
+    running = DeliverPendingEvents(pixels, events, app, host);
     if (!running) break;
     app.services().screen.width = pw;
     app.services().screen.height = ph;

@@ -1,5 +1,10 @@
 #include "platform/host/window_input.h"
 
+#include <cmath>
+
+#include "platform/host/dropped_photo.h"
+#include "platform/host/host.h"
+
 namespace augur {
 
 Vec2 WindowPixels::ToWorld(int x, int y) const {
@@ -33,13 +38,19 @@ WindowInput TranslateEvent(const SDL_Event& e, const WindowPixels& pixels, SDL_P
   WindowInput in;
   switch (e.type) {
     case SDL_QUIT: in.kind = Kind::Quit; break;
+    case SDL_APP_TERMINATING: in.kind = Kind::Quit; break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: in.kind = Kind::FocusLost; break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: in.kind = Kind::FocusGained; break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
       in.kind = e.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp;
       in.at = pixels.ToWorld(e.button.x, e.button.y);
       break;
     case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       in.kind = Kind::PointerMove;
       in.at = pixels.ToWorld(e.motion.x, e.motion.y);
       break;
@@ -70,6 +81,111 @@ WindowInput TranslateEvent(const SDL_Event& e, const WindowPixels& pixels, SDL_P
     default: break;
   }
   return in;
+}
+
+float FingerInput::Spread() const {
+  if (down_.size() < 2) return 0;
+  auto it = down_.begin();
+  const Vec2 a = it->second, b = (++it)->second;
+  return (a - b).Length();
+}
+
+WindowInput FingerInput::Translate(const SDL_TouchFingerEvent& f, const WindowPixels& pixels) {
+  using Kind = WindowInput::Kind;
+  WindowInput in;
+  // SDL gives a finger's place as a fraction of the window.
+  const Vec2 at = pixels.ToWorld(static_cast<int>(std::lround(f.x * static_cast<float>(pixels.windowWidth))),
+                                 static_cast<int>(std::lround(f.y * static_cast<float>(pixels.windowHeight))));
+  const bool known = down_.count(f.fingerId) > 0;
+  switch (f.type) {
+    case SDL_FINGERDOWN:
+      // A third finger is not followed: only two make a pinch.
+      if (known || down_.size() >= 2) break;
+      down_[f.fingerId] = at;
+      if (down_.size() == 1) {
+        pointer_ = f.fingerId;
+        in.kind = Kind::PointerDown;
+        in.at = at;
+      } else {
+        spread_ = Spread();
+        // The first finger's touch is a pinch now, not a tap or a drag.
+        if (pointer_) in.kind = Kind::PointerCancel;
+        pointer_.reset();
+      }
+      break;
+    case SDL_FINGERMOTION:
+      if (!known) break;
+      down_[f.fingerId] = at;
+      if (down_.size() == 2) {
+        const float now = Spread();
+        if (spread_ > 0 && now > 0 && now != spread_) {
+          in.kind = Kind::Pinch;
+          in.spread = now / spread_;
+          auto it = down_.begin();
+          const Vec2 a = it->second, b = (++it)->second;
+          in.at = (a + b) * 0.5f;
+        }
+        spread_ = now;
+      } else if (pointer_ == f.fingerId) {
+        in.kind = Kind::PointerMove;
+        in.at = at;
+      }
+      break;
+    case SDL_FINGERUP:
+      if (!known) break;
+      down_.erase(f.fingerId);
+      spread_ = 0;
+      if (pointer_ == f.fingerId) {
+        pointer_.reset();
+        in.kind = Kind::PointerUp;
+        in.at = at;
+      }
+      break;
+    default: break;
+  }
+  return in;
+}
+
+namespace {
+
+// Hands one translated event to the app; false when the window is closed.
+bool Deliver(const WindowInput& in, WindowEvents& state, App& app, Host& host) {
+  using Kind = WindowInput::Kind;
+  switch (in.kind) {
+    case Kind::Quit: return false;
+    case Kind::PointerDown: app.events().QueuePointerDown(in.at); break;
+    case Kind::PointerMove: app.events().QueuePointerMove(in.at); break;
+    case Kind::PointerUp: app.events().QueuePointerUp(in.at); break;
+    case Kind::PointerCancel: app.events().QueuePointerCancel(); break;
+    case Kind::Wheel: app.events().QueueWheel(in.at, in.notches); break;
+    case Kind::Pinch: app.events().QueuePinch(in.at, in.spread); break;
+    case Kind::Key: app.events().QueueKey(in.key); break;
+    case Kind::FocusLost:
+    case Kind::FocusGained: {
+      const bool focused = in.kind == Kind::FocusGained;
+      if (state.focused != focused) app.Focus(focused);
+      state.focused = focused;
+      break;
+    }
+    case Kind::DropFile: ReadPhoto(host, in.file, PhotoSource::Drop); break;
+    case Kind::None: break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DeliverPendingEvents(const WindowPixels& pixels, WindowEvents& state, App& app, Host& host) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    SDL_Point pointer{};
+    if (e.type == SDL_MOUSEWHEEL) SDL_GetMouseState(&pointer.x, &pointer.y);
+    const bool finger = e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP;
+    const WindowInput in = finger ? state.fingers.Translate(e.tfinger, pixels) : TranslateEvent(e, pixels, pointer);
+    if (e.type == SDL_DROPFILE) SDL_free(e.drop.file);
+    if (!Deliver(in, state, app, host)) return false;
+  }
+  return true;
 }
 
 }  // namespace augur

@@ -37,6 +37,7 @@ App::App(Services services, std::filesystem::path assetDir, const ControllerFact
   scheduler_.SetPool(services_.workers);
   UseLanguage(services_.settings ? services_.settings->GetString(kLanguageKey) : "");
   events_.guard = [this](const std::string& what, const std::function<void()>& handler) { Invoke(what, handler); };
+  events_.pinch = [this](Vec2 at, float spread) { Pinch(at, spread); };
 }
 
 void App::Invoke(const std::string& what, const std::function<void()>& fn) {
@@ -300,6 +301,11 @@ double App::IdleWait() const {
 void App::Focus(bool hasFocus) {
   for (auto* b : OrderedBehaviours())
     Invoke(std::string(b->TypeName()) + ".OnApplicationFocus", [b, hasFocus] { b->OnApplicationFocus(hasFocus); });
+}
+
+void App::Pinch(Vec2 at, float spread) {
+  for (auto* b : OrderedBehaviours())
+    Invoke(std::string(b->TypeName()) + ".OnPinch", [b, at, spread] { b->OnPinch(at, spread); });
 }
 
 void App::PhotosDeleted() {

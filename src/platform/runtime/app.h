@@ -125,6 +125,7 @@ class App {
   std::function<void()> drawHook;
   void Focus(bool hasFocus);
   void Quit();
+  void Pinch(Vec2 at, float spread);
   // Tells every controller that the user's photos were deleted (OnPhotosDeleted).
   void PhotosDeleted();
 

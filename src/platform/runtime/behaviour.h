@@ -187,6 +187,11 @@ class Behaviour : public Component, public Inspectable {
   bool HasNoStep() const { return hasNoStep_; }
   virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
   virtual void OnApplicationQuit() {}
+  // Two fingers spread (`spread` above 1) or closed about `at` since the last step.
+  virtual void OnPinch(Vec2 at, float spread) {
+    (void)at;
+    (void)spread;
+  }
   // The user deleted the photos and result pictures: whatever still shows or keeps one lets it go.
   virtual void OnPhotosDeleted() {}
   // The user chose another language: texts the controller set itself are set again.

@@ -73,6 +73,10 @@ void EventSystem::ProcessInput(double now) {
       case Kind::Up: Up(a.p); break;
       case Kind::Wheel: Wheel(a.p, a.notches); break;
       case Kind::KeyPress: KeyDown(a.key); break;
+      case Kind::Cancel: Cancel(); break;
+      case Kind::Pinch:
+        if (pinch) pinch(a.p, a.notches.x);
+        break;
     }
   }
 }
@@ -127,6 +131,12 @@ void EventSystem::Up(Vec2 p) {
   dragging_ = false;
   pressButton_ = nullptr;
   dragTarget_ = nullptr;
+}
+
+void EventSystem::Cancel() {
+  if (pressButton_) pressButton_->pressedLook = false;
+  pressButton_ = nullptr;
+  Up(lastPos_);
 }
 
 void EventSystem::Guarded(const std::string& what, const std::function<void()>& handler) const {

@@ -27,6 +27,11 @@ class EventSystem {
   // A wheel or touchpad turn at p, in notches: x to the right, y away from the user (upwards).
   void QueueWheel(Vec2 p, Vec2 notches) { queue_.push_back({Kind::Wheel, p, notches}); }
   void QueueKey(Key key) { queue_.push_back({Kind::KeyPress, {}, {}, key}); }
+  // The touch that was pointing became another gesture (a second finger came down): a drag ends
+  // where it was, nothing is pressed.
+  void QueuePointerCancel() { queue_.push_back({Kind::Cancel, {}}); }
+  // Two fingers spreading (`spread` above 1) or closing about p, since the last pinch step.
+  void QueuePinch(Vec2 p, float spread) { queue_.push_back({Kind::Pinch, p, {spread, 0}}); }
   // `now`: the app's seconds since start, which times double taps.
   void ProcessInput(double now);
   void UpdateTriggers();
@@ -72,9 +77,11 @@ class EventSystem {
   // barrier here. `what` names the handler for the log.
   using Guard = std::function<void(const std::string& what, const std::function<void()>& handler)>;
   Guard guard;
+  // Hands a pinch step to whoever zooms (the app passes it to its controllers).
+  std::function<void(Vec2 p, float spread)> pinch;
 
  private:
-  enum class Kind { Down, Move, Up, Wheel, KeyPress };
+  enum class Kind { Down, Move, Up, Cancel, Wheel, KeyPress, Pinch };
   struct Action {
     Kind kind;
     Vec2 p;
@@ -94,6 +101,7 @@ class EventSystem {
   void Down(Vec2 p);
   void Move(Vec2 p);
   void Up(Vec2 p);
+  void Cancel();
   void Report(TriggerArea* area, TriggerArea* other, bool enter) const;
   void Guarded(const std::string& what, const std::function<void()>& handler) const;
   void DragStep(const char* phase, const std::function<void(DragHandler&)>& step);

@@ -1,5 +1,7 @@
 #include "platform/services/url_opener.h"
 
+#include <SDL2/SDL_error.h>
+#include <SDL2/SDL_misc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -94,8 +96,14 @@ std::string FileAddress(const fs::path& absolute) {
   return out;
 }
 
-XdgUrlOpener::XdgUrlOpener(bool launch, fs::path assetDir, std::string program)
-    : launch_(launch), assetDir_(std::move(assetDir)), program_(std::move(program)) {}
+bool OpenWithSdl(const std::string& address) {
+  if (SDL_OpenURL(address.c_str()) == 0) return true;
+  log::Error("Could not open " + address + ": " + SDL_GetError());
+  return false;
+}
+
+XdgUrlOpener::XdgUrlOpener(bool launch, fs::path assetDir, std::string program, Fallback fallback)
+    : launch_(launch), assetDir_(std::move(assetDir)), program_(std::move(program)), fallback_(std::move(fallback)) {}
 
 // The browser may outlive the app; nobody waits for it at exit.
 XdgUrlOpener::~XdgUrlOpener() {
@@ -136,6 +144,10 @@ bool XdgUrlOpener::Launch(const std::string& address) {
   char* argv[] = {program.data(), arg.data(), nullptr};
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  if (rc == ENOENT && fallback_) {
+    log::Info(program_ + " is not installed; the page opens the platform's way");
+    return fallback_(address);
+  }
   if (rc != 0) {
     log::Error("Could not run " + program_ + ": " + std::strerror(rc));
     return false;

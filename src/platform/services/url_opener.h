@@ -1,6 +1,7 @@
 #pragma once
 // Opens web pages in the system's browser: https addresses, and pages that ship with the app.
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -29,11 +30,17 @@ std::string PrivacyPolicyAddress(std::string_view host);
 // "file:///…" for an absolute path, with everything but unreserved characters and '/' escaped.
 std::string FileAddress(const std::filesystem::path& absolute);
 
-// The desktop opener: runs `xdg-open ADDRESS` directly (posix_spawnp, no shell). Without
-// `launch` (headless runs) it only logs "Opening ADDRESS", as it does before every launch.
+// What opens an address where the program is missing: the platform's own way, through SDL.
+bool OpenWithSdl(const std::string& address);
+
+// The desktop opener: runs `xdg-open ADDRESS` directly (posix_spawnp, no shell); a system
+// without that program opens it through `fallback`. Without `launch` (headless runs) it only
+// logs "Opening ADDRESS", as it does before every launch.
 class XdgUrlOpener final : public UrlOpener {
  public:
-  XdgUrlOpener(bool launch, std::filesystem::path assetDir, std::string program = "xdg-open");
+  using Fallback = std::function<bool(const std::string& address)>;
+  XdgUrlOpener(bool launch, std::filesystem::path assetDir, std::string program = "xdg-open",
+               Fallback fallback = OpenWithSdl);
   ~XdgUrlOpener() override;
 
   bool Open(const std::string& address) override;
@@ -48,6 +55,7 @@ class XdgUrlOpener final : public UrlOpener {
   bool launch_;
   std::filesystem::path assetDir_;
   std::string program_;
+  Fallback fallback_;
   std::string lastOpened_;
   std::mutex mutex_;
   std::vector<std::thread> reapers_;
