@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "platform/services/catalogue.h"
 #include "test_support.h"
 
@@ -37,6 +39,27 @@ TEST(PseudoLanguage, BracketsLengthensAndAccentsButKeepsPlaceholders) {
     EXPECT_TRUE(std::none_of(outside.begin(), outside.end(), [](char c) {
       return std::isalpha(static_cast<unsigned char>(c));
     })) << pseudo;
+  }
+}
+
+// The padding comes in short words, so wrapping a long text never has to cut a word the
+// English did not have.
+TEST(PseudoLanguage, PadsInWordsNoLongerThanTheEnglishOnes) {
+  for (const std::string english : {"Ok", "Draw your cards", "Playful readings for every day",
+                                    "A quiet week with a happy surprise at the end of it"}) {
+    SCOPED_TRACE(english);
+    auto longestWord = [](const std::string& text) {
+      std::size_t longest = 0, at = 0;
+      while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        longest = std::max(longest, Letters(text.substr(at, end - at)));
+        at = end + 1;
+      }
+      return longest;
+    };
+    const std::string pseudo = PseudoText(english);
+    EXPECT_LE(longestWord(pseudo.substr(1, pseudo.size() - 2)), std::max<std::size_t>(longestWord(english), 5))
+        << pseudo;
   }
 }
 

@@ -516,6 +516,11 @@ bool HasCatalogues(const std::filesystem::path& dir) {
   return false;
 }
 
+Catalogue::LookupObserver& Observer() {
+  static Catalogue::LookupObserver observer;
+  return observer;
+}
+
 bool IsEnglish(std::string_view language) { return language == "en" || language.starts_with("en_"); }
 
 }  // namespace
@@ -578,7 +583,10 @@ const std::vector<std::string>* Catalogue::Messages(std::string_view domain, std
   return nullptr;
 }
 
+void Catalogue::ObserveLookups(LookupObserver observer) { Observer() = std::move(observer); }
+
 std::string_view Catalogue::Text(std::string_view domain, std::string_view id, std::string_view context) const {
+  if (Observer()) Observer()(domain, context, id, {});
   if (pseudo_ && !id.empty()) {
     std::lock_guard lock(mutex_);
     auto it = pseudoTexts_.find(id);
@@ -592,6 +600,7 @@ std::string_view Catalogue::Text(std::string_view domain, std::string_view id, s
 
 std::string Catalogue::Plural(std::string_view domain, std::string_view one, std::string_view many, std::uint64_t count,
                               const TextParams& params) const {
+  if (Observer()) Observer()(domain, {}, one, many);
   if (pseudo_) return FormatText(PseudoText(count == 1 ? one : many), params);
   const Domain* from = nullptr;
   if (const auto* m = Messages(domain, one, {}, &from); m && m->size() > 1)
@@ -640,11 +649,18 @@ std::string PseudoText(std::string_view english) {
       out += c;
     if (c == '}' && inName > 0) --inName;
   }
-  // 40 % longer, as a word of its own at the end so that wrapping meets it like any other.
+  // 40 % longer, as words of their own at the end so that wrapping meets them like any other.
   const std::size_t extra = (letters * 2 + 4) / 5;
+  // In words of five letters at most, so that wrapping never has to cut one.
   static constexpr std::string_view kFiller[] = {"ļ", "ő", "ŗ", "ē", "ɱ"};
-  if (extra > 1) out += ' ';
-  for (std::size_t i = 0; i + (extra > 1 ? 1 : 0) < extra; ++i) out += kFiller[i % 5];
+  for (std::size_t k = 0, inWord = 0; k < extra; ++k) {
+    if (extra > 1 && k % 6 == 0 && k + 1 < extra) {
+      out += ' ';
+      inWord = 0;
+    } else {
+      out += kFiller[inWord++ % 5];
+    }
+  }
   out += ']';
   return out;
 }

@@ -80,6 +80,12 @@ class Catalogue {
   // Reads every domain's file now (off the user-interface thread, before the first frame needs it).
   void LoadAll() const;
 
+  // Told of every text looked up, in any catalogue (the extractor lists what the app shows);
+  // set before any catalogue is used.
+  using LookupObserver = std::function<void(std::string_view domain, std::string_view context, std::string_view id,
+                                            std::string_view plural)>;
+  static void ObserveLookups(LookupObserver observer);
+
   // The languages with a folder of catalogues under `poDir`, sorted.
   static std::vector<std::string> Available(const std::filesystem::path& poDir);
 
