@@ -1,8 +1,10 @@
 #include "platform/services/catalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/services/log.h"
 
@@ -109,74 +111,35 @@ class PluralParser {
   NodePtr Ternary() {
     Deeper d(*this);
     if (depth_ > kMaxDepth) return Error("the rule nests too deep");
-    auto cond = Or();
+    auto cond = Binary();
     if (!error_.empty() || !Take("?")) return cond;
     auto yes = Ternary();
     if (!Take(":")) return Error("':' expected");
     auto no = Ternary();
     return Make(Node::Op::If, cond, yes, no);
   }
-  NodePtr Or() {
-    auto left = And();
-    while (error_.empty() && Take("||")) left = Make(Node::Op::Or, left, And());
-    return left;
-  }
-  NodePtr And() {
-    auto left = Equality();
-    while (error_.empty() && Take("&&")) left = Make(Node::Op::And, left, Equality());
-    return left;
-  }
-  NodePtr Equality() {
-    auto left = Relation();
+  struct Infix {
+    std::string_view token;
+    Node::Op op;
+  };
+  NodePtr Binary(std::size_t level = 0) {
+    // The binary operators, loosest first, each level left-associative; a longer token comes
+    // before its prefix ("<=" before "<").
+    static const std::array<std::vector<Infix>, 6> kLevels = {{
+        {{"||", Node::Op::Or}},
+        {{"&&", Node::Op::And}},
+        {{"==", Node::Op::Eq}, {"!=", Node::Op::NotEq}},
+        {{"<=", Node::Op::LessEq}, {">=", Node::Op::GreaterEq}, {"<", Node::Op::Less}, {">", Node::Op::Greater}},
+        {{"+", Node::Op::Add}, {"-", Node::Op::Sub}},
+        {{"*", Node::Op::Mul}, {"/", Node::Op::Div}, {"%", Node::Op::Mod}},
+    }};
+    if (level == kLevels.size()) return Unary();
+    auto left = Binary(level + 1);
     while (error_.empty()) {
-      if (Take("=="))
-        left = Make(Node::Op::Eq, left, Relation());
-      else if (Take("!="))
-        left = Make(Node::Op::NotEq, left, Relation());
-      else
-        break;
-    }
-    return left;
-  }
-  NodePtr Relation() {
-    auto left = Sum();
-    while (error_.empty()) {
-      if (Take("<="))
-        left = Make(Node::Op::LessEq, left, Sum());
-      else if (Take(">="))
-        left = Make(Node::Op::GreaterEq, left, Sum());
-      else if (Take("<"))
-        left = Make(Node::Op::Less, left, Sum());
-      else if (Take(">"))
-        left = Make(Node::Op::Greater, left, Sum());
-      else
-        break;
-    }
-    return left;
-  }
-  NodePtr Sum() {
-    auto left = Product();
-    while (error_.empty()) {
-      if (Take("+"))
-        left = Make(Node::Op::Add, left, Product());
-      else if (Take("-"))
-        left = Make(Node::Op::Sub, left, Product());
-      else
-        break;
-    }
-    return left;
-  }
-  NodePtr Product() {
-    auto left = Unary();
-    while (error_.empty()) {
-      if (Take("*"))
-        left = Make(Node::Op::Mul, left, Unary());
-      else if (Take("/"))
-        left = Make(Node::Op::Div, left, Unary());
-      else if (Take("%"))
-        left = Make(Node::Op::Mod, left, Unary());
-      else
-        break;
+      const auto& ops = kLevels[level];
+      const auto found = std::find_if(ops.begin(), ops.end(), [this](const Infix& i) { return Take(i.token); });
+      if (found == ops.end()) break;
+      left = Make(found->op, left, Binary(level + 1));
     }
     return left;
   }
