@@ -14,11 +14,36 @@ include(${CMAKE_CURRENT_LIST_DIR}/include_check.cmake)
 #   host      the service factory and what builds an instance
 set(AUGUR_PLATFORM_LAYERS services scene render runtime host)
 
+# A layer's own folder holds what builds everywhere; the system's calls behind its small
+# interfaces are in a folder per system, listed here for the systems that build them. Another
+# system lists its own files here: nothing above the platform changes.
+set(AUGUR_SYSTEM_SOURCES)
+if(UNIX)
+  list(APPEND AUGUR_SYSTEM_SOURCES
+       services/posix/process.cpp         # process ids, temporary folders, starting programs
+       services/posix/durable_file.cpp    # the data folder's write, sync and rename
+       services/posix/shared_library.cpp  # the speech client, loaded when first needed
+       host/posix/gl_probe.cpp)           # the forked copy that asks what OpenGL draws with
+endif()
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  list(APPEND AUGUR_SYSTEM_SOURCES
+       services/linux/camera_v4l2.cpp     # the cameras, through V4L2
+       host/linux/program_file.cpp)       # the program's own file, from /proc
+else()
+  message(FATAL_ERROR "Augur has no camera or program-file sources for ${CMAKE_SYSTEM_NAME}: add them in "
+                      "src/platform/<layer>/<system>/ and list them in cmake/features.cmake")
+endif()
+
 # augur_<layer> for each layer, on the one below; augur_platform for the whole platform.
 function(augur_platform_layers)
   set(below "")
   foreach(layer ${AUGUR_PLATFORM_LAYERS})
-    file(GLOB_RECURSE src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/${layer}/*.cpp)
+    file(GLOB src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/${layer}/*.cpp)
+    foreach(file ${AUGUR_SYSTEM_SOURCES})
+      if(file MATCHES "^${layer}/")
+        list(APPEND src ${CMAKE_SOURCE_DIR}/src/platform/${file})
+      endif()
+    endforeach()
     add_library(augur_${layer} STATIC ${src})
     if(below)
       target_link_libraries(augur_${layer} PUBLIC augur_${below})

@@ -1,10 +1,6 @@
 #include "driver/launch_options.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +13,7 @@
 #include "platform/services/clock.h"
 #include "platform/services/http.h"
 #include "platform/services/log.h"
+#include "platform/services/process.h"
 #include "platform/services/screen.h"
 #include "platform/services/sqlite_settings_store.h"
 #include "driver/http_commands.h"
@@ -236,7 +233,7 @@ bool UseHoroscopeBase(Host& host, const std::optional<std::string>& given, bool 
 
 namespace {
 
-std::string RunFolderPrefix(pid_t pid) { return "augur-run-" + std::to_string(pid) + "-"; }
+constexpr std::string_view kRunFolderPrefix = "augur-run-";
 
 // Removes the folders of runs that ended without removing theirs; those of runs still going stay.
 void SweepEndedRunFolders() {
@@ -245,12 +242,11 @@ void SweepEndedRunFolders() {
   if (ec) return;
   for (std::filesystem::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (!name.starts_with("augur-run-")) continue;
-    const size_t dash = name.find('-', 10);
-    const std::string digits = dash == std::string::npos ? "" : name.substr(10, dash - 10);
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid == getpid() || kill(pid, 0) == 0 || errno == EPERM) continue;
+    if (!name.starts_with(kRunFolderPrefix)) continue;
+    const size_t from = kRunFolderPrefix.size(), dash = name.find('-', from);
+    if (dash == std::string::npos) continue;
+    const std::optional<long> id = ProcessIdIn(std::string_view(name).substr(from, dash - from));
+    if (!id || *id == ProcessId() || OtherProcessRunning(*id)) continue;
     std::error_code removeError;
     std::filesystem::remove_all(it->path(), removeError);
   }
@@ -276,12 +272,13 @@ int RunHeadless(HeadlessRun run, const ControllerFactory& factory) {
   std::string tempDir;
   if (h.dataDir.empty()) {
     SweepEndedRunFolders();
-    std::string pattern = (std::filesystem::temp_directory_path() / RunFolderPrefix(getpid())).string() + "XXXXXX";
-    if (!mkdtemp(pattern.data())) {
+    tempDir = MakeUniqueFolder(std::filesystem::temp_directory_path(),
+                               std::string(kRunFolderPrefix) + std::to_string(ProcessId()) + "-")
+                  .string();
+    if (tempDir.empty()) {
       std::cerr << "cannot make a temporary data folder\n";
       return 2;
     }
-    tempDir = pattern;
     h.dataDir = tempDir;
   }
   if (!h.clockStart) {

@@ -1,6 +1,6 @@
 // Real cameras read through the kernel's video interface: what can be checked without one (the
 // pixel formats a webcam sends, the device list of a folder without capture nodes).
-#include "platform/services/camera_v4l2.h"
+#include "platform/services/linux/camera_v4l2.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include <SDL2/SDL_filesystem.h>
 #include <SDL2/SDL_stdinc.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
 
+#include "platform/host/program_file.h"
 #include "platform/services/log.h"
 
 namespace augur {
@@ -23,11 +23,10 @@ fs::path SdlFolder(char* given) {
   return folder.has_filename() ? folder : folder.parent_path();
 }
 
-// The program's folder: /proc/self/exe's, else SDL's answer (systems without /proc).
+// The program's folder, as the system says, else as SDL does.
 fs::path ProgramDir() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? SdlFolder(SDL_GetBasePath()) : exe.parent_path();
+  const fs::path exe = ProgramFile();
+  return exe.empty() ? SdlFolder(SDL_GetBasePath()) : exe.parent_path();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <opencv2/imgproc.hpp>
 #include <thread>
 
-#include "platform/services/camera_v4l2.h"
+#include "platform/services/camera_devices.h"
 #include "platform/services/log.h"
 #include "platform/services/settings_store.h"
 
@@ -178,8 +178,8 @@ struct DesktopCameraService::Impl {
   bool noDevices = false;
   bool lastOpenedFront = true;
   SampleCamera samples[2] = {{kSampleFrontCamera, true}, {kSampleRearCamera, false}};
-  std::optional<std::vector<V4l2Camera>> videoNodes;  // probed on first need
-  std::mutex filming;                                 // the samples may be filmed ahead on a worker
+  std::optional<std::vector<SystemCamera>> videoNodes;  // probed on first need
+  std::mutex filming;                                   // the samples may be filmed ahead on a worker
 
   SampleCamera* FindSample(const std::string& name) {
     for (auto& s : samples)
@@ -221,14 +221,14 @@ struct DesktopCameraService::Impl {
     return grey;
   }
 
-  const std::vector<V4l2Camera>& VideoNodes() {
-    if (!videoNodes) videoNodes = ListV4l2Cameras();
+  const std::vector<SystemCamera>& VideoNodes() {
+    if (!videoNodes) videoNodes = ListSystemCameras();
     return *videoNodes;
   }
 
-  static std::unique_ptr<CameraStream> OpenVideoNode(const V4l2Camera& node, int width, int height) {
+  static std::unique_ptr<CameraStream> OpenVideoNode(const SystemCamera& node, int width, int height) {
     // Webcam modes are landscape; the stream hands them over turned to portrait.
-    auto source = OpenV4l2Camera(node, std::max(width, height), std::min(width, height));
+    auto source = OpenSystemCamera(node, std::max(width, height), std::min(width, height));
     if (!source) return nullptr;
     return MakeCaptureStream(node.name, std::move(source));
   }

@@ -1,40 +1,19 @@
 #include "platform/services/disk_data_folder.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <system_error>
 
+#include "platform/services/durable_file.h"
 #include "platform/services/log.h"
+#include "platform/services/process.h"
 
 namespace augur {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What a user is told about a failed write.
-std::string UserReason(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT: return "the disk is full";
-    case EROFS:
-    case EACCES:
-    case EPERM: return "the folder is read-only";
-    case ENOENT:
-    case ENOTDIR: return "the data folder is missing";
-    case EISDIR: return "a folder of that name is in the way";
-    case EIO: return "the disk reported an error";
-    default: return std::strerror(error);
-  }
-}
 
 // Logs what went wrong and gives the user's reason with it.
 Error Failure(std::string reason, std::string detail) {
@@ -65,19 +44,16 @@ Result<void> CheckName(std::string_view name) {
 }
 
 // A temporary file names the process writing it: ".p<pid>-<token>.augur-tmp".
-std::string TempTag() { return "p" + std::to_string(::getpid()) + "-"; }
+std::string TempTag() { return "p" + std::to_string(ProcessId()) + "-"; }
 
 // Whether the temporary file may still be written by another running instance.
 bool WrittenByAnotherLiveProcess(const std::string& fileName) {
   const size_t tag = fileName.rfind(".p");
   if (tag == std::string::npos) return false;
   const size_t dash = fileName.find('-', tag);
-  if (dash == std::string::npos || dash == tag + 2) return false;
-  const std::string digits = fileName.substr(tag + 2, dash - tag - 2);
-  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-  const pid_t pid = static_cast<pid_t>(std::stol(digits));
-  if (pid <= 0 || pid == ::getpid()) return false;
-  return ::kill(pid, 0) == 0 || errno == EPERM;
+  if (dash == std::string::npos) return false;
+  const std::optional<long> id = ProcessIdIn(std::string_view(fileName).substr(tag + 2, dash - tag - 2));
+  return id && OtherProcessRunning(*id);
 }
 
 std::string RandomToken() {
@@ -86,19 +62,6 @@ std::string RandomToken() {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%08x%04x", static_cast<unsigned>(engine()), counter.fetch_add(1) & 0xffffu);
   return buf;
-}
-
-bool WriteFully(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -139,36 +102,8 @@ Result<void> DiskDataFolder::WriteAll(std::string_view name, std::span<const std
   }
   const std::string tempPath = finalPath + "." + TempTag() + RandomToken() + std::string(kTempSuffix);
 
-  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const int error = errno;
-    return Failure(UserReason(error), "cannot create " + tempPath + ": " + std::strerror(error));
-  }
-  // Takes the error first: close() and unlink() may overwrite errno.
-  auto fail = [&](const std::string& what, bool closeFd) {
-    const int error = errno;
-    if (closeFd) ::close(fd);
-    ::unlink(tempPath.c_str());
-    return Failure(UserReason(error), what + " " + finalPath + ": " + std::strerror(error));
-  };
-  if (!WriteFully(fd, bytes.data(), bytes.size())) return fail("cannot write", true);
-  if (::fsync(fd) != 0) return fail("cannot sync", true);
-  if (::close(fd) != 0) return fail("cannot close", false);
-  if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) return fail("cannot replace", false);
-
-  // The rename is only durable once the directory entry itself reaches the disk. If that
-  // fails the new content is in place but may not survive a power loss, so report it.
-  const int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) {
-    const int error = errno;
-    return Failure(UserReason(error), "cannot open folder " + root_.string() + ": " + std::strerror(error));
-  }
-  const bool synced = ::fsync(dir) == 0;
-  const int error = errno;
-  ::close(dir);
-  if (!synced) {
-    return Failure(UserReason(error), "cannot sync folder " + root_.string() + ": " + std::strerror(error));
-  }
+  if (Result<void> replaced = ReplaceFileDurably(root_, finalPath, tempPath, bytes); !replaced)
+    return Failure(replaced.message(), replaced.detail());
   return {};
 }
 

@@ -1,6 +1,5 @@
 #include "platform/services/speech.h"
 
-#include <dlfcn.h>
 #include <libspeechd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "platform/services/log.h"
+#include "platform/services/shared_library.h"
 
 namespace augur {
 
@@ -19,7 +19,7 @@ std::string SpeechStateNote(Speech::State state) {
 // libspeechd is loaded on the speech thread when first needed: a start that never reads aloud
 // loads neither it nor the libraries under it.
 struct DispatcherSpeech::Client {
-  void* lib = nullptr;
+  std::unique_ptr<SharedLibrary> lib;
   decltype(&spd_open2) open = nullptr;
   decltype(&spd_say) say = nullptr;
   decltype(&spd_cancel) cancel = nullptr;
@@ -32,19 +32,19 @@ struct DispatcherSpeech::Client {
   Client& operator=(const Client&) = delete;
   ~Client() {
     if (connection) close(connection);
-    if (lib) dlclose(lib);
   }
 
   // "" once connected, else why not.
   std::string Open(bool autospawn) {
     if (!lib) {
-      lib = dlopen("libspeechd.so.2", RTLD_NOW | RTLD_LOCAL);
-      if (!lib) return std::string("libspeechd could not be loaded: ") + dlerror();
-      open = reinterpret_cast<decltype(open)>(dlsym(lib, "spd_open2"));
-      say = reinterpret_cast<decltype(say)>(dlsym(lib, "spd_say"));
-      cancel = reinterpret_cast<decltype(cancel)>(dlsym(lib, "spd_cancel"));
-      close = reinterpret_cast<decltype(close)>(dlsym(lib, "spd_close"));
-      setLanguage = reinterpret_cast<decltype(setLanguage)>(dlsym(lib, "spd_set_language"));
+      auto loaded = std::make_unique<SharedLibrary>("libspeechd.so.2");
+      if (!loaded->Loaded()) return "libspeechd could not be loaded: " + loaded->Why();
+      lib = std::move(loaded);
+      open = reinterpret_cast<decltype(open)>(lib->Symbol("spd_open2"));
+      say = reinterpret_cast<decltype(say)>(lib->Symbol("spd_say"));
+      cancel = reinterpret_cast<decltype(cancel)>(lib->Symbol("spd_cancel"));
+      close = reinterpret_cast<decltype(close)>(lib->Symbol("spd_close"));
+      setLanguage = reinterpret_cast<decltype(setLanguage)>(lib->Symbol("spd_set_language"));
       if (!open || !say || !cancel || !close) return "libspeechd lacks the functions it should have";
     }
     char* error = nullptr;

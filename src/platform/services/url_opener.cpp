@@ -2,15 +2,12 @@
 
 #include <SDL2/SDL_error.h>
 #include <SDL2/SDL_misc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cctype>
 #include <cstring>
 
 #include "platform/services/log.h"
-
-extern char** environ;
+#include "platform/services/process.h"
 
 namespace augur {
 
@@ -140,23 +137,19 @@ bool XdgUrlOpener::Launch(const std::string& address) {
   lastOpened_ = address;
   if (!launch_) return true;
   // The address is one argument of the program itself: no shell ever reads it.
-  std::string program = program_, arg = address;
-  char* argv[] = {program.data(), arg.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-  if (rc == ENOENT && fallback_) {
+  const StartedProgram started = StartProgram(program_, address);
+  if (started.missing && fallback_) {
     log::Info(program_ + " is not installed; the page opens the platform's way");
     return fallback_(address);
   }
-  if (rc != 0) {
-    log::Error("Could not run " + program_ + ": " + std::strerror(rc));
+  if (!started.ok()) {
+    log::Error("Could not run " + program_ + ": " + started.error);
     return false;
   }
   std::lock_guard lock(mutex_);
-  reapers_.emplace_back([pid, program = program_] {
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-      log::Warning(program + " could not open the page (status " + std::to_string(status) + ")");
+  reapers_.emplace_back([id = started.id, program = program_] {
+    if (const std::optional<int> status = WaitForProgramFailure(id))
+      log::Warning(program + " could not open the page (status " + std::to_string(*status) + ")");
   });
   return true;
 }

@@ -33,7 +33,7 @@ std::string FileAddress(const std::filesystem::path& absolute);
 // What opens an address where the program is missing: the platform's own way, through SDL.
 bool OpenWithSdl(const std::string& address);
 
-// The desktop opener: runs `xdg-open ADDRESS` directly (posix_spawnp, no shell); a system
+// The desktop opener: runs `xdg-open ADDRESS` directly (StartProgram, no shell); a system
 // without that program opens it through `fallback`. Without `launch` (headless runs) it only
 // logs "Opening ADDRESS", as it does before every launch.
 class XdgUrlOpener final : public UrlOpener {

@@ -1,7 +1,6 @@
-#include "platform/services/camera_v4l2.h"
+#include "platform/services/linux/camera_v4l2.h"
 
 #include <fcntl.h>
-#include <jpeglib.h>
 #include <linux/videodev2.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -10,13 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstring>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <utility>
 
-#include "platform/services/picture.h"
 #include "platform/services/log.h"
 
 namespace augur {
@@ -164,67 +161,9 @@ class V4l2Source : public FrameSource {
   bool streaming_ = false;
 };
 
-struct JpegFailure {
-  jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to this
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void JpegFail(j_common_ptr common) { std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1); }
-void JpegQuiet(j_common_ptr) {}
-
-// The header step and the rows step each set their own jump point and hold no C++ objects.
-bool MjpegHeader(jpeg_decompress_struct* jpeg, JpegFailure* failure, const std::uint8_t* data, size_t size) {
-  if (setjmp(failure->jump)) return false;
-  jpeg_mem_src(jpeg, data, static_cast<unsigned long>(size));
-  jpeg_read_header(jpeg, TRUE);
-  jpeg->out_color_space = JCS_EXT_BGR;
-  jpeg->dct_method = JDCT_ISLOW;
-  return true;
-}
-
-bool MjpegRows(jpeg_decompress_struct* jpeg, JpegFailure* failure, std::uint8_t* pixels, size_t step) {
-  if (setjmp(failure->jump)) return false;
-  jpeg_start_decompress(jpeg);
-  while (jpeg->output_scanline < jpeg->output_height) {
-    JSAMPROW row = pixels + step * jpeg->output_scanline;
-    if (jpeg_read_scanlines(jpeg, &row, 1) != 1) return false;
-  }
-  jpeg_finish_decompress(jpeg);
-  return true;
-}
-
 }  // namespace
 
-bool YuyvToBgr(std::span<const std::uint8_t> yuyv, int width, int height, int bytesPerLine, cv::Mat& bgr) {
-  if (width <= 0 || height <= 0 || width % 2 != 0 || bytesPerLine < width * 2) return false;
-  if (yuyv.size() < static_cast<size_t>(bytesPerLine) * (height - 1) + static_cast<size_t>(width) * 2) return false;
-  const cv::Mat packed(height, width, CV_8UC2, const_cast<std::uint8_t*>(yuyv.data()),
-                       static_cast<size_t>(bytesPerLine));
-  cv::cvtColor(packed, bgr, cv::COLOR_YUV2BGR_YUYV);
-  return true;
-}
-
-bool MjpegToBgr(std::span<const std::uint8_t> bytes, cv::Mat& bgr) {
-  if (bytes.size() < 4) return false;
-  JpegFailure failure{};
-  jpeg_decompress_struct jpeg{};
-  jpeg.err = jpeg_std_error(&failure.manager);
-  failure.manager.error_exit = JpegFail;
-  failure.manager.output_message = JpegQuiet;
-  jpeg_create_decompress(&jpeg);
-  bool ok = MjpegHeader(&jpeg, &failure, bytes.data(), bytes.size());
-  if (ok && (jpeg.image_width == 0 || jpeg.image_height == 0 || jpeg.image_width > kMaxPictureSide ||
-             jpeg.image_height > kMaxPictureSide))
-    ok = false;
-  if (ok) {
-    bgr.create(static_cast<int>(jpeg.image_height), static_cast<int>(jpeg.image_width), CV_8UC3);
-    ok = MjpegRows(&jpeg, &failure, bgr.data, bgr.step[0]);
-  }
-  jpeg_destroy_decompress(&jpeg);
-  return ok;
-}
-
-std::vector<V4l2Camera> ListV4l2Cameras(const fs::path& devFolder) {
+std::vector<SystemCamera> ListV4l2Cameras(const fs::path& devFolder) {
   std::vector<std::pair<int, fs::path>> nodes;
   std::error_code ec;
   for (fs::directory_iterator it(devFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -232,7 +171,7 @@ std::vector<V4l2Camera> ListV4l2Cameras(const fs::path& devFolder) {
     if (n >= 0) nodes.emplace_back(n, it->path());
   }
   std::sort(nodes.begin(), nodes.end());
-  std::vector<V4l2Camera> out;
+  std::vector<SystemCamera> out;
   for (const auto& [n, path] : nodes) {
     // Non-blocking: a busy or sleeping device must not hold up the list.
     Fd fd(open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
@@ -255,7 +194,7 @@ std::vector<V4l2Camera> ListV4l2Cameras(const fs::path& devFolder) {
   return out;
 }
 
-std::unique_ptr<FrameSource> OpenV4l2Camera(const V4l2Camera& camera, int width, int height) {
+std::unique_ptr<FrameSource> OpenV4l2Camera(const SystemCamera& camera, int width, int height) {
   Fd fd(open(camera.node.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     log::Warning(camera.name + " could not be opened: " + Why());
@@ -320,6 +259,12 @@ std::unique_ptr<FrameSource> OpenV4l2Camera(const V4l2Camera& camera, int width,
   log::Info(camera.name + " opened at " + std::to_string(w) + "x" + std::to_string(h) +
             (format == V4L2_PIX_FMT_YUYV ? " YUYV" : " MJPEG"));
   return std::make_unique<V4l2Source>(camera.name, std::move(fd), format, w, h, stride, std::move(buffers));
+}
+
+std::vector<SystemCamera> ListSystemCameras() { return ListV4l2Cameras(); }
+
+std::unique_ptr<FrameSource> OpenSystemCamera(const SystemCamera& camera, int width, int height) {
+  return OpenV4l2Camera(camera, width, height);
 }
 
 }  // namespace augur
