@@ -15,7 +15,16 @@ for tool in desktop-file-validate appstreamcli strings; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs the test tier)"
 done
 
+# A build tree of older builds holds fonts they copied; the install takes only what this build makes.
+planted=""
+if [ ! -e "$build/assets/fonts" ]; then
+  planted=$build/assets/fonts
+  mkdir -p "$planted"
+  echo stale >"$planted/DejaVuSans.ttf"
+  trap 'rm -rf "$planted"' EXIT
+fi
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr --strip >"$work/install.log"
+[ -n "$planted" ] && rm -rf "$planted"
 root=$work/stage/usr
 id=org.augurapp.Augur
 for f in bin/augur share/augur/assets/scene/main.json share/augur/assets/images/AppEmblem.png \
@@ -23,6 +32,7 @@ for f in bin/augur share/augur/assets/scene/main.json share/augur/assets/images/
   share/metainfo/$id.metainfo.xml share/man/man1/augur.1 share/doc/augur/copyright share/doc/augur/LICENSE; do
   [ -s "$root/$f" ] || fail "the staged tree lacks $f"
 done
+[ ! -e "$root/share/augur/assets/fonts" ] || fail "the stale fonts folder of the build tree was installed"
 for size in 32 48 64 128 256; do
   icon=$root/share/icons/hicolor/${size}x$size/apps/$id.png
   [ -s "$icon" ] || fail "no ${size} px icon"
