@@ -2,19 +2,37 @@
 # A screenshot tour of every screen a user meets, at the phone, tablet, landscape-window and
 # notched sizes, and at 150 % text with high contrast (phone and landscape), for looking at.
 #
-#   tools/screenshot_tour.sh OUT_DIR [AUGUR]
+#   tools/screenshot_tour.sh OUT_DIR [AUGUR] [--language L] [--sizes TAG,TAG] [--walk]
 #
 # Writes OUT_DIR/shots/SCREEN__SIZE.png, one montage per screen OUT_DIR/montage/SCREEN.png
 # (all sizes side by side, with ImageMagick `montage`), the cards the Share buttons saved under
 # OUT_DIR/cards/SIZE/ with a montage of the phone pass's OUT_DIR/montage/cards.png, and each run's driver script
 # and output under OUT_DIR/runs/. A flow whose script fails is named at the end (exit 1).
+#
+# --language L runs the app in language L (LANGUAGE=L: es, or qps for the test language);
+# --sizes keeps the sizes named (phone, tablet, landscape, notched, hc_phone, hc_landscape).
+# --walk takes no pictures: at each screen the driver lists the texts that did not come through
+# the catalogue (in qps) and those the language's catalogues lack (`untranslated`); any found
+# are named, screen by screen, in OUT_DIR/runs/untranslated.txt and fail the tour.
 set -u -o pipefail
 
-out=${1:?usage: tools/screenshot_tour.sh OUT_DIR [AUGUR]}
+out= augur= language= only= walk=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --language) language=${2:?--language needs a language}; shift 2 ;;
+    --sizes) only=,${2:?--sizes needs tags},; shift 2 ;;
+    --walk) walk=1; shift ;;
+    -*) echo "unknown option $1" >&2; exit 2 ;;
+    *) if [ -z "$out" ]; then out=$1; elif [ -z "$augur" ]; then augur=$1; else echo "unexpected $1" >&2; exit 2; fi
+       shift ;;
+  esac
+done
+[ -n "$out" ] || { echo "usage: tools/screenshot_tour.sh OUT_DIR [AUGUR] [--language L] [--sizes TAG,TAG] [--walk]" >&2; exit 2; }
 repo=$(cd "$(dirname "$0")/.." && pwd)
-augur=${2:-$repo/build/augur}
+augur=${augur:-$repo/build/augur}
 [ -x "$augur" ] || { echo "no program at $augur (build first)" >&2; exit 2; }
-command -v montage >/dev/null || { echo "ImageMagick montage is missing" >&2; exit 2; }
+[ -n "$walk" ] || command -v montage >/dev/null || { echo "ImageMagick montage is missing" >&2; exit 2; }
+[ -z "$language" ] || export LANGUAGE=$language
 font=$(fc-match -f '%{file}' sans 2>/dev/null || true)
 mkdir -p "$out" && out=$(cd "$out" && pwd)
 rm -rf "$out/shots" "$out/montage" "$out/cards" "$out/runs"
@@ -38,7 +56,9 @@ printf 'not a picture\n' > "$out/runs/not-a-picture.txt"
 # ---------------------------------------------------------------- flows
 # Each flow prints the driver lines after the start; `shot NAME` takes a screenshot.
 # Lines a flow needs before the start go into its pre_FLOW function.
-shot() { echo "screenshot $out/shots/$1__$tag.png"; }
+shot() {
+  if [ -n "$walk" ]; then echo "untranslated $1"; else echo "screenshot $out/shots/$1__$tag.png"; fi
+}
 face_entry() { echo "press /Canvas/MainMenu/Pager/Pages/FacePage/List/$1"; echo "frames 2"; }
 shutter() { echo "press /Canvas/CameraScreen/BottomBar/Shutter"; echo "frames 2"; }
 
@@ -242,6 +262,12 @@ run_one() {  # FLOW TAG SCREEN
 
 results="$out/runs/results.txt"
 : > "$results"
+kept=()
+for entry in "${sizes[@]}"; do
+  [ -z "$only" ] || [[ $only == *",${entry%%|*},"* ]] && kept+=("$entry")
+done
+[ ${#kept[@]} -gt 0 ] || { echo "no size called ${only//,/ }" >&2; exit 2; }
+sizes=("${kept[@]}")
 for entry in "${sizes[@]}"; do
   tag=${entry%%|*} screen=${entry#*|}
   for flow in "${flows[@]}"; do
@@ -251,6 +277,17 @@ for entry in "${sizes[@]}"; do
 done
 wait
 sort "$results"
+
+if [ -n "$walk" ]; then
+  # What each screen showed, once (a screen seen at several sizes lists it once).
+  grep -h -E '^[a-z_0-9]+: (untranslated|missing): ' "$out"/runs/*.out | sort | uniq > "$out/runs/untranslated.txt"
+  if [ -s "$out/runs/untranslated.txt" ]; then
+    echo "texts not from the catalogue${language:+ in $language} (screen: what):"
+    cat "$out/runs/untranslated.txt"
+  fi
+  ! grep -q '^FAIL' "$results" && [ ! -s "$out/runs/untranslated.txt" ]
+  exit
+fi
 
 # ---------------------------------------------------------------- montages
 tags=()

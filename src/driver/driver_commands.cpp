@@ -11,6 +11,7 @@
 #include "driver/include_commands.h"
 #include "driver/share_commands.h"
 #include "driver/phase_commands.h"
+#include "driver/text_commands.h"
 #include "platform/render/renderer.h"
 #include "platform/runtime/scene_loader.h"
 #include "platform/services/log.h"
@@ -87,6 +88,7 @@ void Driver::AddBuiltinCommands(DriverCommands& commands) {
   AddShareCommands(commands);
   AddDropCommands(commands);
   AddIncludeCommands(commands);
+  AddTextCommands(commands);
 }
 
 // ---------------------------------------------------------------- lifecycle and time
@@ -312,16 +314,21 @@ void Driver::Dump(const ScriptWords& t) {
   out_ << DumpNode(n).dump(2) << "\n";
 }
 
-void Driver::Screenshot(const ScriptWords& t) {
-  App& a = app();
-  const auto& screen = host_.options().screen;
+Picture DrawScreen(Driver& d, const std::function<void(const Renderer::DrawnText&)>& probe) {
+  App& a = d.app();
+  const auto& screen = d.host().options().screen;
   OffscreenTarget target(screen.width, screen.height);
-  if (!target.renderer()) throw Failure("screenshot: no software renderer");
+  if (!target.renderer()) throw Failure("no software renderer");
   Renderer renderer(target.renderer(), a.fonts());
   renderer.SetAppearance(&a.appearance());
+  if (probe) renderer.SetTextProbe(probe, false);
   a.Layout();
   renderer.Draw(a.root(), screen.width, screen.height, a.canvasScale());
-  const Result<std::vector<std::uint8_t>> png = EncodePng(target.Read());
+  return target.Read();
+}
+
+void Driver::Screenshot(const ScriptWords& t) {
+  const Result<std::vector<std::uint8_t>> png = EncodePng(DrawScreen(*this));
   if (!png) throw Failure("screenshot: " + png.message());
   std::ofstream f(Unquote(t[1]), std::ios::binary);
   if (!f.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size())))

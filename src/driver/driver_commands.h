@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "platform/render/renderer.h"
 
 namespace augur {
 
@@ -67,6 +68,9 @@ long long ScriptInteger(const std::string& word, const char* what, long long lo,
 bool ScriptEqual(const nlohmann::json& a, const nlohmann::json& b);
 // "WHAT: expected EXPECTED, found FOUND"; both sides already worded.
 [[noreturn]] void ScriptMismatch(const std::string& what, const std::string& expected, const std::string& found);
+// The current frame drawn at the screen's size as `screenshot` saves it; `probe` hears of each
+// label drawn.
+Picture DrawScreen(Driver& d, const std::function<void(const Renderer::DrawnText&)>& probe = {});
 // The (sub)tree as `dump` prints it.
 nlohmann::json DumpNode(Node* n);
 

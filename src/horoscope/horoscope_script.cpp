@@ -307,10 +307,12 @@ Routine HoroscopeScript::GetText() {
   }
   if (!reading.logLine.empty()) log::Error(reading.logLine);
   if (reading.kind == DailyReading::Kind::Kept) log::Info("HoroscopeScript: showing the text kept earlier today");
+  const bool real = reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept;
   webUrlText->text = reading.text;
+  // The page's words are the site's, in its language; our messages are ours to translate.
+  webUrlText->ownWords = real;
   co_await EndOfFrame{};
 
-  const bool real = reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept;
   const horoscope::Ratings r = reading.ratings.value_or(horoscope::Ratings{});
   const int counts[] = {r.love, r.health, r.wealth, r.career};
   for (size_t row = 0; row < rows.size(); ++row)
@@ -334,7 +336,10 @@ Routine HoroscopeScript::SlowNotice(std::uint64_t request) {
   if (request != latestRequest_ || answered_ >= request) co_return;
   if (loadingText) loadingText->text = kSlowText;
   // Over an earlier reading the page's place says it, as the old text is not the one asked for.
-  if (horoscopeResultScreen->active()) webUrlText->text = kSlowText;
+  if (horoscopeResultScreen->active()) {
+    webUrlText->text = kSlowText;
+    webUrlText->ownWords = false;
+  }
 }
 
 void HoroscopeScript::SetShareable(std::string headline, std::string text) {

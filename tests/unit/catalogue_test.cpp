@@ -210,6 +210,41 @@ TEST_F(CatalogueFolder, ABrokenFileIsLoggedAndShowsTheEnglish) {
   }));
 }
 
+// A miss is a text the language's catalogues lack (the English shows): remembered while asked,
+// each once, and never in English or the test language, which need no catalogue.
+TEST_F(CatalogueFolder, RemembersTheMissesOfALanguageWhileAsked) {
+  Write("es", "ui",
+        std::string(kHeader) +
+            "msgid \"Draw\"\nmsgstr \"Sacar\"\n"
+            "msgid \"Back\"\nmsgstr \"\"\n"
+            "msgid \"{count} card\"\nmsgid_plural \"{count} cards\"\nmsgstr[0] \"{count} carta\"\nmsgstr[1] "
+            "\"{count} cartas\"\n");
+  Catalogue spanish(dir_.path(), {"es"}), english(dir_.path(), {}), pseudo(dir_.path(), {Catalogue::kPseudoLanguage});
+  (void)Catalogue::TakeMisses();
+  (void)spanish.Text("ui", "Share");
+  EXPECT_TRUE(Catalogue::TakeMisses().empty());  // not asked
+  Catalogue::RememberMisses(true);
+  for (const Catalogue* c : {&spanish, &english, &pseudo}) {
+    (void)c->Text("ui", "Draw");
+    (void)c->Text("ui", "Share");
+    (void)c->Text("ui", "Share");
+    (void)c->Text("ui", "Back");  // an empty translation
+    (void)c->Text("ui", "Draw", "verb");
+    (void)c->Text("tarot_readings", "The Fool");  // no file for the domain
+    (void)c->Plural("ui", "{count} card", "{count} cards", 2);
+    (void)c->Plural("ui", "{count} day", "{count} days", 2);
+  }
+  Catalogue::RememberMisses(false);
+  (void)spanish.Text("ui", "Save");  // after the end
+  const std::vector<Catalogue::Miss> expected = {{"tarot_readings", "", "The Fool"},
+                                                 {"ui", "", "Back"},
+                                                 {"ui", "", "Share"},
+                                                 {"ui", "", "{count} day"},
+                                                 {"ui", "verb", "Draw"}};
+  EXPECT_EQ(Catalogue::TakeMisses(), expected);
+  EXPECT_TRUE(Catalogue::TakeMisses().empty());
+}
+
 TEST(UserLanguage, ComesFromTheEnvironmentInOrder) {
   using Env = std::map<std::string, std::string>;
   const std::vector<std::pair<Env, std::vector<std::string>>> cases = {

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+#include "platform/scene/components.h"
 #include "platform/services/catalogue.h"
 #include "test_support.h"
 
 namespace augur {
 namespace {
 
+using testing::LanguageEnvironment;
 using testing::TestApp;
 
 // Code points, as the eye counts letters.
@@ -63,23 +65,61 @@ TEST(PseudoLanguage, PadsInWordsNoLongerThanTheEnglishOnes) {
   }
 }
 
-// LANGUAGE for the hosts made while it lives.
-class LanguageEnvironment {
- public:
-  explicit LanguageEnvironment(const char* value) {
-    if (const char* old = getenv("LANGUAGE")) old_ = old;
-    setenv("LANGUAGE", value, 1);
-  }
-  ~LanguageEnvironment() {
-    if (old_.empty())
-      unsetenv("LANGUAGE");
-    else
-      setenv("LANGUAGE", old_.c_str(), 1);
-  }
+// A shown text's words that did not come through the test language: whatever lies outside
+// its closed brackets, nested ones included.
+TEST(PseudoLanguage, FindsTheWordsOfAShownTextThatBypassedIt) {
+  const std::string draw = PseudoText("Draw your cards");
+  const std::string pair =
+      FormatText(PseudoText("{you} and {partner}"), {{"you", PseudoText("Leo")}, {"partner", PseudoText("Virgo")}});
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {draw, ""},
+      {pair, ""},
+      {FormatText(PseudoText("{count} photos"), {{"count", "3"}}), ""},
+      {"12:30 · 45 % 3/21 - 4/19 ★", ""},
+      {"", ""},
+      {"Leo", "Leo"},
+      {"Ages: " + draw, "Ages"},
+      {draw + " (Leo)", "Leo"},
+      {"Your reading, " + pair + " and more", "Your reading and more"},
+      {"[Draw", "Draw"},        // a bracket that never closes
+      {"Draw] it", "Draw it"},  // one that never opened
+      {"[" + draw + " Plain", "Plain"},
+  };
+  for (const auto& [shown, words] : cases) EXPECT_EQ(WordsOutsidePseudoText(shown), words) << shown;
+}
 
- private:
-  std::string old_;
-};
+// The driver lists each label drawn in the test language that did not come through it, and in
+// a translation each text looked up that its catalogues lack; hidden labels and words that are
+// not the app's (ownWords) are left out, and numbers are no miss.
+TEST(UntranslatedTexts, TheDriverListsTheDrawnTextsAndTheMissesOfTheLanguage) {
+  const std::string tagline = "/Canvas/MainMenu/Header/Tagline";
+  {
+    LanguageEnvironment pseudo(Catalogue::kPseudoLanguage);
+    TestApp app;
+    ASSERT_EQ(app.Run({"start", "frames 2"}), "");
+    EXPECT_EQ(app.Printed("untranslated").find(tagline), std::string::npos);
+    Label* label = app.app().root()->FindPath(tagline.substr(std::string("/Canvas/").size()))->Get<Label>();
+    ASSERT_NE(label, nullptr);
+    label->text = "Plain words " + PseudoText("and these");
+    EXPECT_NE(app.Printed("untranslated").find("untranslated: " + tagline + " \"Plain words"), std::string::npos);
+    label->ownWords = true;
+    EXPECT_EQ(app.Printed("untranslated").find(tagline), std::string::npos);
+    label->ownWords = false;
+    ASSERT_EQ(app.Run({"press /Canvas/MainMenu/Header/DisplayButton", "frames 2"}), "");
+    EXPECT_EQ(app.Printed("untranslated").find(tagline), std::string::npos);  // under the Display screen
+  }
+  LanguageEnvironment spanish("es");
+  TestApp app;
+  ASSERT_EQ(app.Run({"start", "frames 2"}), "");
+  (void)app.Printed("untranslated");
+  (void)app.app().texts().Text("ui", "A text no catalogue has");
+  (void)app.app().texts().Text("ui", "Back", "a context no catalogue has");
+  (void)app.app().texts().Text("ui", "12:30 · 45 %");
+  (void)app.app().texts().Text("ui", "Language");
+  EXPECT_EQ(app.Printed("untranslated"),
+            "missing: ui \"A text no catalogue has\"\nmissing: ui (a context no catalogue has) \"Back\"\n");
+  EXPECT_EQ(app.Printed("untranslated"), "");  // each miss once
+}
 
 constexpr const char* kTagline = "/Canvas/MainMenu/Header/Tagline";
 constexpr const char* kLanguageHeading = "/Canvas/DisplayScreen/Body/Scroll/Content/LanguageHeading";

@@ -127,6 +127,26 @@ inline std::vector<ScreenMetrics> ScreenShapes() {
   };
 }
 
+// LANGUAGE for the hosts made while it lives.
+class LanguageEnvironment {
+ public:
+  explicit LanguageEnvironment(const char* value) {
+    if (const char* old = getenv("LANGUAGE")) old_ = old;
+    setenv("LANGUAGE", value, 1);
+  }
+  ~LanguageEnvironment() {
+    if (old_.empty())
+      unsetenv("LANGUAGE");
+    else
+      setenv("LANGUAGE", old_.c_str(), 1);
+  }
+  LanguageEnvironment(const LanguageEnvironment&) = delete;
+  LanguageEnvironment& operator=(const LanguageEnvironment&) = delete;
+
+ private:
+  std::string old_;
+};
+
 class TestApp {
  public:
   // `extra` registers controllers of the test's own beside the app's.
@@ -172,6 +192,12 @@ class TestApp {
     s = eq == std::string::npos ? s : s.substr(eq + 3);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     return s;
+  }
+  // What one line prints ("error: ..." when it fails).
+  std::string Printed(const std::string& line) {
+    out_.str("");
+    const Result<void> ran = driver_->Execute(line);
+    return ran ? out_.str() : "error: " + ran.message();
   }
   double Number(const std::string& ref) { return std::stod(Get(ref)); }
   // A text value as the text itself (`get` prints it as a JSON string); anything else as printed.

@@ -116,6 +116,9 @@ class Label : public Component, public Inspectable {
   // the question, a message) when it appears or changes.
   enum class ReadAloud { No, Title, Text };
   ReadAloud readAloud = ReadAloud::No;
+  // Words that are not the app's to translate (the fetched horoscope page's), set by the
+  // controller that shows them.
+  bool ownWords = false;
 };
 
 class Button : public Component, public Inspectable {

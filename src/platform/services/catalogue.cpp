@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -484,6 +486,23 @@ Catalogue::LookupObserver& Observer() {
   return observer;
 }
 
+struct MissList {
+  std::atomic<bool> on{false};
+  std::mutex mutex;
+  std::set<Catalogue::Miss> misses;
+};
+MissList& Misses() {
+  static MissList list;
+  return list;
+}
+
+void NoteMiss(std::string_view domain, std::string_view context, std::string_view id) {
+  MissList& list = Misses();
+  if (!list.on.load(std::memory_order_relaxed) || id.empty()) return;
+  std::lock_guard lock(list.mutex);
+  list.misses.insert({std::string(domain), std::string(context), std::string(id)});
+}
+
 bool IsEnglish(std::string_view language) { return language == "en" || language.starts_with("en_"); }
 
 }  // namespace
@@ -548,6 +567,16 @@ const std::vector<std::string>* Catalogue::Messages(std::string_view domain, std
 
 void Catalogue::ObserveLookups(LookupObserver observer) { Observer() = std::move(observer); }
 
+void Catalogue::RememberMisses(bool on) { Misses().on = on; }
+
+std::vector<Catalogue::Miss> Catalogue::TakeMisses() {
+  MissList& list = Misses();
+  std::lock_guard lock(list.mutex);
+  std::vector<Miss> out(list.misses.begin(), list.misses.end());
+  list.misses.clear();
+  return out;
+}
+
 std::string_view Catalogue::Text(std::string_view domain, std::string_view id, std::string_view context) const {
   if (Observer()) Observer()(domain, context, id, {});
   if (pseudo_ && !id.empty()) {
@@ -558,6 +587,7 @@ std::string_view Catalogue::Text(std::string_view domain, std::string_view id, s
   }
   const Domain* from = nullptr;
   if (const auto* m = Messages(domain, id, context, &from)) return m->front();
+  if (!languages_.empty()) NoteMiss(domain, context, id);
   return id;
 }
 
@@ -566,8 +596,9 @@ std::string Catalogue::Plural(std::string_view domain, std::string_view one, std
   if (Observer()) Observer()(domain, {}, one, many);
   if (pseudo_) return FormatText(PseudoText(count == 1 ? one : many), params);
   const Domain* from = nullptr;
-  if (const auto* m = Messages(domain, one, {}, &from); m && m->size() > 1)
-    return FormatText((*m)[from->plural.Form(count, m->size())], params);
+  const auto* m = Messages(domain, one, {}, &from);
+  if (m && m->size() > 1) return FormatText((*m)[from->plural.Form(count, m->size())], params);
+  if (!m && !languages_.empty()) NoteMiss(domain, {}, one);
   return FormatText(count == 1 ? one : many, params);
 }
 
@@ -626,6 +657,31 @@ std::string PseudoText(std::string_view english) {
   }
   out += ']';
   return out;
+}
+
+std::string WordsOutsidePseudoText(std::string_view shown) {
+  // Only a bracket that closes marks a text: a stray one hides nothing.
+  std::vector<bool> inside(shown.size(), false);
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == '[') open.push_back(i);
+    if (shown[i] != ']' || open.empty()) continue;
+    const std::size_t from = open.back();
+    open.pop_back();
+    if (open.empty())
+      std::fill(inside.begin() + static_cast<std::ptrdiff_t>(from), inside.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                true);
+  }
+  std::string words;
+  bool inWord = false;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const char c = shown[i];
+    const bool letter = !inside[i] && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+    if (letter && !inWord && !words.empty()) words += ' ';
+    if (letter) words += c;
+    inWord = letter;
+  }
+  return words;
 }
 
 // ---------------------------------------------------------------- the user's language

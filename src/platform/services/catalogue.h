@@ -86,6 +86,16 @@ class Catalogue {
                                             std::string_view plural)>;
   static void ObserveLookups(LookupObserver observer);
 
+  // Misses: texts looked up in a language with catalogues that none of them has, so the English
+  // shows. Remembered only while on (off by default; the driver turns it on for its checks).
+  struct Miss {
+    std::string domain, context, id;
+    auto operator<=>(const Miss&) const = default;
+  };
+  static void RememberMisses(bool on);
+  // The misses since the last call, each once, sorted.
+  static std::vector<Miss> TakeMisses();
+
   // The languages with a folder of catalogues under `poDir`, sorted.
   static std::vector<std::string> Available(const std::filesystem::path& poDir);
 
@@ -115,6 +125,11 @@ class Catalogue {
 std::vector<std::string> LanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv);
 // `english` as the pseudo-language shows it; {placeholders} stay as they are.
 std::string PseudoText(std::string_view english);
+// The words of a shown text that the pseudo-language did not make: what lies outside its
+// brackets (which nest where a parameter is a text of its own), as runs of ASCII letters
+// joined by spaces; "" when every word came through the catalogue. Digits, signs and
+// punctuation are no words.
+std::string WordsOutsidePseudoText(std::string_view shown);
 
 // One locale name as catalogue folder names: "es_MX.UTF-8@x" -> {"es_MX", "es"}.
 std::vector<std::string> LanguagesOfLocale(std::string_view locale);
