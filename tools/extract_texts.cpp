@@ -1,5 +1,6 @@
 // The message templates, po/<domain>.pot: every text the app looks up in its catalogues while it
 // starts (the scene documents' texts and picture descriptions, what the controllers set then),
+// and every shown text of each content table (po/<table>.pot, looked up when a screen shows it),
 // sorted, so that a template changes only where a text did.
 //   augur_extract_texts ASSETS OUT_DIR
 #include <stdlib.h>
@@ -17,6 +18,7 @@
 #include "driver/driver.h"
 #include "platform/host/host.h"
 #include "platform/services/catalogue.h"
+#include "platform/services/content.h"
 #include "platform/services/log.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +89,23 @@ int main(int argc, char** argv) {
     }
   }
   fs::remove_all(scratch);
+  if (rc != 0) return rc;
+
+  // A table's texts are looked up as its screens show them; its template lists them all. One it
+  // was asked for at the start that it does not list is a text shown from outside the list.
+  for (const auto& [table, raw] : augur::content::EmbeddedTables()) {
+    (void)raw;
+    std::set<Entry> listed;
+    for (const auto& shown : augur::content::ShownTexts(table)) listed.insert({shown.context, shown.english, ""});
+    if (auto asked = found.find(table); asked != found.end())
+      for (const Entry& e : asked->second)
+        if (!listed.contains(e)) {
+          std::cerr << "augur_extract_texts: \"" << e.id << "\" is shown from " << table
+                    << " but is not one of its shown texts\n";
+          rc = 1;
+        }
+    if (!listed.empty()) found[table] = std::move(listed);
+  }
   if (rc != 0) return rc;
 
   fs::create_directories(argv[2]);

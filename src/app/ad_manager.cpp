@@ -149,9 +149,9 @@ bool AdManager::Present(const HouseAd& ad) {
     return false;
   }
   adPicture->sprite = picture;
-  adHeadline->text = ad.headline;
-  adBody->text = ad.body;
-  adAction->text = ad.action;
+  ShowContent(adHeadline, "house_ads", ad.headline);
+  ShowContent(adBody, "house_ads", ad.body);
+  ShowContent(adAction, "house_ads", ad.action);
   adArea = ad.area;
   interstitial->SetActive(true);
   return true;

@@ -399,9 +399,16 @@ Routine FaceProcesses::ShowAnimalFace(LatestRun::Ticket run) {
   const std::optional<AnimalText> animal = AnimalTextOf(currentAnimal);
   if (!animal) log::Warning("Magic animal: no name for mask " + std::to_string(currentAnimal));
   const std::string title = animal ? "Your magic animal: " + animal->name : "Your magic animal";
-  if (animalName) animalName->text = title;
-  showFinished[1]->alt = animal ? "Your face with the mask of the " + animal->name : "Your face with an animal mask";
-  if (animalMeaning) animalMeaning->text = animal ? animal->meaning : "";
+  // The journal keeps the English; the screen shows the animal in the user's language.
+  const auto name = [animal](const Catalogue& texts) {
+    return animal ? content::Shown(texts, "magic_animals", animal->name) : std::string();
+  };
+  ShowWords(animalName, [name, known = animal.has_value()](const Catalogue& texts) {
+    return known ? "Your magic animal: " + name(texts) : std::string("Your magic animal");
+  });
+  showFinished[1]->alt =
+      animal ? "Your face with the mask of the " + name(app().texts()) : "Your face with an animal mask";
+  ShowContent(animalMeaning, "magic_animals", animal ? animal->meaning : "");
   ShowShare(kMagicAnimal, true);
   app().LogEvent("FaceProcess", "MagicAnimal", 1);
   if (Journal* journal = app().services().journal)
@@ -501,7 +508,8 @@ Routine FaceProcesses::Analyze() {
         if (v.is_string()) verdicts.push_back(v.get<std::string>());
   }
   const int band = VerdictBand(matchPercentage);
-  result->text = band < static_cast<int>(verdicts.size()) ? verdicts[band] : "";
+  const std::string verdict = band < static_cast<int>(verdicts.size()) ? verdicts[band] : "";
+  ShowContent(result, "love_verdicts", verdict);
   result->node()->SetActive(true);
   loveTryAgain->SetActive(true);
   ShowShare(kLoveTest, true);
@@ -517,7 +525,7 @@ Routine FaceProcesses::Analyze() {
   } else {
     log::Warning("Love test: the journal entry goes without its picture: " + made.detail());
   }
-  journal->Record({"love", "Love test", lovePercentageText->text + "\n\n" + result->text, "EntryLoveTest", pair});
+  journal->Record({"love", "Love test", lovePercentageText->text + "\n\n" + verdict, "EntryLoveTest", pair});
 }
 
 Work<Picture> FaceProcesses::LovePairPicture() {

@@ -16,10 +16,12 @@ namespace augur::horoscope {
 
 namespace {
 
-std::string DateLabel(Day d) {
-  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
-  return std::string(kMonths[(d.month - 1) % 12]) + " " + std::to_string(d.day) + ", " + std::to_string(d.year);
+// The page's date as the site writes it, its year last: "January 2, 2027", "2 de enero de 2027".
+std::string DateLabel(Day d, const Catalogue& t = content::English()) {
+  return FormatText(SourceFillIn(t, "date"),
+                    {{"month", SourceFillIn(t, "months", static_cast<size_t>((d.month + 11) % 12))},
+                     {"day", std::to_string(d.day)},
+                     {"year", std::to_string(d.year)}});
 }
 
 std::string Escape(const std::string& s) {
@@ -37,9 +39,10 @@ std::string Escape(const std::string& s) {
   return out;
 }
 
-std::string SignName(int sign) {
+std::string SignName(int sign, const Catalogue& t = content::English()) {
   const auto& signs = Signs();
-  return sign >= 0 && sign < static_cast<int>(signs.size()) ? signs[sign].name : "Your sign";
+  return sign >= 0 && sign < static_cast<int>(signs.size()) ? content::Shown(t, "horoscope_daily", signs[sign].name)
+                                                            : SourceFillIn(t, "unknownSign");
 }
 
 Day Today() {
@@ -49,17 +52,18 @@ Day Today() {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-std::string Wrap(const std::string& sign, const std::string& dated) {
-  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + sign +
+std::string Wrap(const std::string& sign, const std::string& dated, const Catalogue& t = content::English()) {
+  const std::string language = t.language().empty() ? "en" : t.language();
+  return "<!DOCTYPE html>\n<html lang=\"" + language + "\"><head><meta charset=\"utf-8\"><title>" + sign +
          " horoscope</title></head>\n<body><main class=\"horoscope\"><h1>" + sign + "</h1>\n" + dated +
-         "\n<p class=\"note\">Readings from Augur's own sky, for entertainment.</p></main></body></html>\n";
+         "\n<p class=\"note\">" + SourceFillIn(t, "note") + "</p></main></body></html>\n";
 }
 
 }  // namespace
 
-std::string SourceText(const std::string& option, int signIndex, Day day) {
+std::string SourceText(const std::string& option, int signIndex, Day day, const Catalogue& texts) {
   if (signIndex < 0 || signIndex > 11) return "";
-  return SkyReading(option, SkiesFor(DeviceEphemeris(), option, day), signIndex);
+  return SkyReading(option, SkiesFor(DeviceEphemeris(), option, day), signIndex, texts);
 }
 
 Ratings SourceRatings(const std::string& option, int signIndex, Day day) {
@@ -67,13 +71,14 @@ Ratings SourceRatings(const std::string& option, int signIndex, Day day) {
   return RatingsFor(SkyOn(DeviceEphemeris(), RatingsDay(option, day)), signIndex);
 }
 
-std::string SourcePage(const std::string& option, int signIndex, Day day) {
+std::string SourcePage(const std::string& option, int signIndex, Day day, const Catalogue& texts) {
   const long n = DayNumber(day);
-  const std::string when = option == "Tomorrow" ? DateLabel(FromDayNumber(n + 1))
-                           : option == "Future" ? "Week of " + DateLabel(day)
-                                                : DateLabel(day);
-  return Wrap(SignName(signIndex),
-              "<p><strong>" + when + "</strong> - " + Escape(SourceText(option, signIndex, day)) + "</p>");
+  const std::string when = option == "Tomorrow" ? DateLabel(FromDayNumber(n + 1), texts)
+                           : option == "Future" ? SourceFillIn(texts, "weekOf") + DateLabel(day, texts)
+                                                : DateLabel(day, texts);
+  return Wrap(SignName(signIndex, texts),
+              "<p><strong>" + when + "</strong> - " + Escape(SourceText(option, signIndex, day, texts)) + "</p>",
+              texts);
 }
 
 struct HoroscopeSource::Impl {
@@ -82,7 +87,13 @@ struct HoroscopeSource::Impl {
   std::mutex mutex;
   std::condition_variable stopping;
   bool stop = false;
+  std::shared_ptr<const Catalogue> texts;  // under `mutex`; null for English
 };
+
+void HoroscopeSource::UseTexts(std::shared_ptr<const Catalogue> texts) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->texts = std::move(texts);
+}
 
 HoroscopeSource::HoroscopeSource(Options options) : impl_(std::make_unique<Impl>()) {
   Impl* impl = impl_.get();
@@ -112,7 +123,12 @@ HoroscopeSource::HoroscopeSource(Options options) : impl_(std::make_unique<Impl>
       res.status = 404;
       return;
     }
-    const std::string ok = SourcePage(option, sign, day);
+    std::shared_ptr<const Catalogue> texts;
+    {
+      std::lock_guard lock(impl->mutex);
+      texts = impl->texts;
+    }
+    const std::string ok = SourcePage(option, sign, day, texts ? *texts : content::English());
     const std::string html = "text/html; charset=utf-8";
     const std::string clean =
         std::string(req.path).substr(fault.empty() ? 0 : 7 + fault.size()) + "?sign=" + std::to_string(sign + 1);
@@ -199,9 +215,10 @@ HoroscopeSource::~HoroscopeSource() {
 
 std::string HoroscopeSource::base() const { return running() ? "http://127.0.0.1:" + std::to_string(port_) : ""; }
 
-std::string BuiltInSourceBase(Day day) {
+std::string BuiltInSourceBase(Day day, std::shared_ptr<const Catalogue> texts) {
   static HoroscopeSource source;
   if (!source.running()) return "";
+  source.UseTexts(std::move(texts));
   char ymd[16];
   std::snprintf(ymd, sizeof ymd, "%04d%02d%02d", day.year % 10000, day.month % 100, day.day % 100);
   return source.base() + "/on/" + ymd;

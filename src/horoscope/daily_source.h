@@ -11,12 +11,12 @@
 namespace augur::horoscope {
 
 // The horoscope text the built-in source gives a sign (0..11) for an option on a day, read from
-// that day's sky as the device computes it.
-std::string SourceText(const std::string& option, int signIndex, Day day);
+// that day's sky as the device computes it, in the language of `texts`.
+std::string SourceText(const std::string& option, int signIndex, Day day, const Catalogue& texts = content::English());
 // The rating icons that go with that text.
 Ratings SourceRatings(const std::string& option, int signIndex, Day day);
 // A whole page: the date in bold ending in the year, " - ", the text, then the rest of the page.
-std::string SourcePage(const std::string& option, int signIndex, Day day);
+std::string SourcePage(const std::string& option, int signIndex, Day day, const Catalogue& texts = content::English());
 
 class HoroscopeSource {
  public:
@@ -38,6 +38,8 @@ class HoroscopeSource {
   // or without the day part for the machine's date.
   std::string base() const;
   int requests() const { return requests_; }
+  // The language its pages are written in from now on (null: English).
+  void UseTexts(std::shared_ptr<const Catalogue> texts);
 
  private:
   struct Impl;
@@ -47,7 +49,8 @@ class HoroscopeSource {
 };
 
 // The app's own source, started on first use and kept for the rest of the process; its base
-// address for pages of `day`, or "" when it could not start.
-std::string BuiltInSourceBase(Day day);
+// address for pages of `day`, written in the language of `texts` (null: English), or "" when it
+// could not start.
+std::string BuiltInSourceBase(Day day, std::shared_ptr<const Catalogue> texts = nullptr);
 
 }  // namespace augur::horoscope

@@ -7,6 +7,7 @@
 #include "horoscope/daily_source.h"
 #include "horoscope/daily_text.h"
 #include "platform/runtime/app.h"
+#include "platform/services/content.h"
 #include "platform/services/journal.h"
 #include "platform/services/clock.h"
 #include "platform/services/data_folder.h"
@@ -135,7 +136,7 @@ void HoroscopeScript::ChooseDate(const std::string& option) {
     c.a = i == o->button ? 1.0f : kDimmedOpacity;
     dateButtons[i]->color = c;
   }
-  dateTextString->text = o->caption;
+  ShowContent(dateTextString, "horoscope_daily", o->caption);
   optionDate = option;
   StartRoutine(GetText(), "GetText");
 }
@@ -198,7 +199,7 @@ std::string HoroscopeScript::SiteBase(bool* builtIn) {
   }
   const LocalTime now = app().services().clock->Now();
   *builtIn = true;
-  return horoscope::BuiltInSourceBase({now.year, now.month, now.day});
+  return horoscope::BuiltInSourceBase({now.year, now.month, now.day}, app().sharedTexts());
 }
 
 Routine HoroscopeScript::GetText() {
@@ -214,10 +215,10 @@ Routine HoroscopeScript::GetText() {
   for (size_t k = 0; k < signs.size(); ++k) {
     if (signs[k].name != selectedConstellation) continue;
     activeConstellation->sprite = constellationActiveSymbols[k];
-    activeConstellation->alt = "The sign of " + std::string(signs[k].name);
+    activeConstellation->alt = "The sign of " + content::Shown(app().texts(), "horoscope_daily", signs[k].name);
     urlConstellationID = signs[k].site;
-    constName->text = signs[k].name;
-    constDates->text = signs[k].dates;
+    ShowContent(constName, "horoscope_daily", signs[k].name);
+    ShowContent(constDates, "horoscope_daily", signs[k].dates);
     known = true;
     signIndex = static_cast<int>(k);
     break;
@@ -308,8 +309,13 @@ Routine HoroscopeScript::GetText() {
   if (!reading.logLine.empty()) log::Error(reading.logLine);
   if (reading.kind == DailyReading::Kind::Kept) log::Info("HoroscopeScript: showing the text kept earlier today");
   const bool real = reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept;
-  webUrlText->text = reading.text;
-  // The page's words are the site's, in its language; our messages are ours to translate.
+  // The page's words are the site's, in its language; a message is the table's, in the user's.
+  if (real) {
+    webUrlText->text = reading.text;
+    webUrlText->words = nullptr;
+  } else {
+    ShowContent(webUrlText, "horoscope_daily", reading.text);
+  }
   webUrlText->ownWords = real;
   co_await EndOfFrame{};
 
@@ -325,10 +331,13 @@ Routine HoroscopeScript::GetText() {
   horoscopeResultScreen->SetActive(true);
   SetShareable(real ? constName->text + ": " + dateTextString->text : "", real ? webUrlText->text : "");
   if (Journal* journal = app().services().journal;
-      journal && (reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept))
-    journal->Record({"horoscope", constName->text + ", " + optionDate, webUrlText->text,
+      journal && (reading.kind == DailyReading::Kind::Fresh || reading.kind == DailyReading::Kind::Kept)) {
+    // Kept under the sign's English name, whatever language shows it.
+    const std::string sign = known ? signs[static_cast<size_t>(signIndex)].name : constName->text;
+    journal->Record({"horoscope", sign + ", " + optionDate, webUrlText->text,
                      activeConstellation->sprite ? activeConstellation->sprite->name() : "EntryDailyHoroscope", nullptr,
-                     constName->text + "|" + optionDate + "|" + std::to_string(date)});
+                     sign + "|" + optionDate + "|" + std::to_string(date)});
+  }
 }
 
 Routine HoroscopeScript::SlowNotice(std::uint64_t request) {

@@ -129,15 +129,20 @@ void RomanHoroscope::ProcessSelection(const std::string& const1, const std::stri
   matchPercentage = static_cast<float>(row->percentage);
   // Crossed on purpose: the symbols change places in the slide, so label 0 stands under symbol 1
   // (the scene puts label 1 and symbol 0, the lower sign, on the left).
-  signText[0]->text = std::string(love::kSignNames[row->higher]);
-  signText[1]->text = std::string(love::kSignNames[row->lower]);
-  overview->text = row->overview;
-  thePros->text = row->pros;
-  theCons->text = row->cons;
-  bestMatchName1->text = std::string(love::kSignNames[lower.bestMatch]);
-  bestMatchName2->text = std::string(love::kSignNames[higher.bestMatch]);
-  bestMatchHeader1->text = row->lowerHeader;
-  bestMatchHeader2->text = row->higherHeader;
+  // The signs stay English wherever they pair or are kept; the labels show them translated.
+  shownRow_ = row;
+  const auto shown = [this](Label* label, std::string_view english) {
+    ShowContent(label, "love_horoscope", std::string(english));
+  };
+  shown(signText[0], love::kSignNames[row->higher]);
+  shown(signText[1], love::kSignNames[row->lower]);
+  shown(overview, row->overview);
+  shown(thePros, row->pros);
+  shown(theCons, row->cons);
+  shown(bestMatchName1, love::kSignNames[lower.bestMatch]);
+  shown(bestMatchName2, love::kSignNames[higher.bestMatch]);
+  shown(bestMatchHeader1, row->lowerHeader);
+  shown(bestMatchHeader2, row->higherHeader);
   bestMatch1->sprite = signsSymbols[lower.bestMatch];
   bestMatch2->sprite = signsSymbols[higher.bestMatch];
   for (auto [img, sign] : {std::pair{bestMatch1, lower.bestMatch}, std::pair{bestMatch2, higher.bestMatch}})
@@ -236,11 +241,18 @@ Routine RomanHoroscope::ProcessAnimation() {
   resultTextHolder->SetActive(true);
   // Measured and stacked now, so the texts never show one frame unlaid.
   verticalLayout->RebuildNow();
-  if (Journal* journal = app().services().journal)
-    journal->Record(
-        {"love", PairName(),
-         percentageCalculator->text + "\n\n" + overview->text + "\n\n" + thePros->text + "\n\n" + theCons->text,
-         "EntryLoveHoroscope", nullptr});
+  if (Journal* journal = app().services().journal) {
+    // Kept in English, as every entry is; a result a script set up without a pairing keeps its labels.
+    const auto english = [this](const Label* label, const std::string& row) { return shownRow_ ? row : label->text; };
+    const std::string title = shownRow_ ? std::string(love::kSignNames[shownRow_->lower]) + " & " +
+                                              std::string(love::kSignNames[shownRow_->higher])
+                                        : PairName();
+    journal->Record({"love", title,
+                     percentageCalculator->text + "\n\n" + english(overview, shownRow_ ? shownRow_->overview : "") +
+                         "\n\n" + english(thePros, shownRow_ ? shownRow_->pros : "") + "\n\n" +
+                         english(theCons, shownRow_ ? shownRow_->cons : ""),
+                     "EntryLoveHoroscope", nullptr});
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,10 @@
 
 namespace augur {
 
+namespace love {
+struct PairRow;
+}
+
 class RomanHoroscope : public Behaviour {
  public:
   std::string_view TypeName() const override { return "RomanHoroscope"; }
@@ -75,6 +79,7 @@ class RomanHoroscope : public Behaviour {
  private:
   Routine ProcessAnimation();
   void MoveToward(Node* n, Vec2 target);
+  const love::PairRow* shownRow_ = nullptr;  // its English goes into the journal
   static Vec2 Pos(const Node* n);
   static void SetPos(Node* n, Vec2 p);
 };

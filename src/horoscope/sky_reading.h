@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "horoscope/sky.h"
+#include "platform/services/content.h"
 
 namespace augur::horoscope {
 
@@ -18,10 +19,16 @@ struct Ratings {
 // or seven days from it ("Future"); empty for another option.
 std::vector<Sky> SkiesFor(const Ephemeris& ephemeris, const std::string& option, Day day);
 
-// The text for a reader's sign (0..11): a day's reading from skies[0], a week's from all seven.
-std::string DayReading(const Sky& sky, int sign);
-std::string WeekReading(const std::vector<Sky>& week, int sign);
-std::string SkyReading(const std::string& option, const std::vector<Sky>& skies, int sign);
+// The text for a reader's sign (0..11): a day's reading from skies[0], a week's from all seven,
+// in the language of `texts`.
+std::string DayReading(const Sky& sky, int sign, const Catalogue& texts = content::English());
+std::string WeekReading(const std::vector<Sky>& week, int sign, const Catalogue& texts = content::English());
+std::string SkyReading(const std::string& option, const std::vector<Sky>& skies, int sign,
+                       const Catalogue& texts = content::English());
+
+// A word the code fills into the passages ("moon", "ordinals" 0..11, "weekdays" 0..6 from
+// Sunday, "months" 0..11, "date", "weekOf", "unknownSign", "note"), in the language of `texts`.
+std::string SourceFillIn(const Catalogue& texts, const std::string& name, std::size_t index = 0);
 
 // Venus for love, Mars for health, Jupiter and Venus for wealth, Saturn and the Sun for career:
 // friendly aspects light more icons, hard ones and retrogrades fewer.

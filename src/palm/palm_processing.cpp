@@ -13,6 +13,7 @@
 #include "platform/runtime/app.h"
 #include "platform/services/journal.h"
 #include "platform/services/clock.h"
+#include "platform/services/content.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
@@ -155,7 +156,7 @@ void PalmProcessing::Start() {
   if (expertChatButton) chatOnSprite_ = expertChatButton->sprite, chatOnRole_ = expertChatButton->role;
   if (expertChatLabel) chatOnText_ = expertChatLabel->text, chatOnColor_ = expertChatLabel->color;
   for (int k = 0; k < palm::kReadingBlocks && k < static_cast<int>(palmResultTexts.size()); ++k)
-    if (auto text = palm::ReadingText(k)) palmResultTexts[k]->text = *text;
+    if (auto text = palm::ReadingText(k)) ShowContent(palmResultTexts[k], "palm_readings", *text);
 
   ShowShare();
   SettingsStore& settings = *app().services().settings;
@@ -585,10 +586,10 @@ Routine PalmProcessing::ExpertChat() {
   expertChatMain->SetActive(true);
   if (currentExpert >= 0 && currentExpert < static_cast<int>(experts.size()))
     for (Image* photo : expertChatPhoto) photo->sprite = experts[currentExpert];
-  if (auto welcome = palm::ChatWelcome(currentExpert)) expertChatText[0]->text = *welcome;
+  if (auto welcome = palm::ChatWelcome(currentExpert)) ShowContent(expertChatText[0], "palm_chat", *welcome);
   co_await WaitSeconds{0.5};
   for (int k = 1; k < palm::kChatMessages; ++k)
-    if (auto text = palm::ChatAnalysis(k)) expertChatText[k]->text = *text;
+    if (auto text = palm::ChatAnalysis(k)) ShowContent(expertChatText[k], "palm_chat", *text);
   expertChatObject[0]->SetActive(true);
   StartRoutine(ScrollToMessage(0), "ScrollToMessage");
   for (int k = 1; k < palm::kChatMessages; ++k) {
@@ -651,7 +652,7 @@ void PalmProcessing::OnSelectMainTest(int lineID) {
   palmPrintTestBackGround->SetActive(true);
   palmPrintTests[lineID]->SetActive(true);
   currentTest = lineID;
-  testHeader->text = palm::LineTestTitle(lineID);
+  ShowContent(testHeader, "palm_lines", palm::LineTestTitle(lineID));
   OneCaptionSize(palmPrintTests[lineID]);
 }
 
@@ -695,10 +696,13 @@ void PalmProcessing::OnSelectLineType(int lineSubID) {
   if (pressedButton)
     if (Image* look = pressedButton->Get<Image>()) look->SetLook(selectedLine, selectedLineRole);
   if (auto shape = palm::LineShapeText(currentTest, lineSubID)) {
-    resultHeader->text = shape->title;
-    result->text = shape->interpretation;
+    ShowContent(resultHeader, "palm_lines", shape->title);
+    ShowContent(result, "palm_lines", shape->interpretation);
     // "Short" is a heart line's shape and a head line's: the screen's title says which.
-    if (resultLine) resultLine->text = std::string("Your ") + palm::LineTestTitle(currentTest);
+    if (resultLine)
+      ShowWords(resultLine, [test = currentTest](const Catalogue& texts) {
+        return std::string("Your ") + content::Shown(texts, "palm_lines", palm::LineTestTitle(test));
+      });
   }
   size_t slot = 0;
   for (int test = 0; test < palm::kLineTests && slot < suggestions.size(); ++test)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/app.h"
+#include "platform/services/content.h"
 #include "platform/services/journal.h"
 #include "platform/runtime/share_result.h"
 #include "platform/services/log.h"
@@ -63,9 +64,9 @@ void PsychologyManager::FillQuestionTexts() {
     for (int q = 0; q < kPsychologyQuestions; ++q) {
       const PsychologyQuestion& question = tests[t].questions[q];
       const int at = t * kPsychologyQuestions + q;
-      questionLabels[at]->text = question.text;
+      ShowContent(questionLabels[at], "psychology_questions", question.text);
       for (int a = 0; a < kPsychologyAnswers && a < static_cast<int>(question.answers.size()); ++a)
-        answerLabels[at * kPsychologyAnswers + a]->text = question.answers[a].text;
+        ShowContent(answerLabels[at * kPsychologyAnswers + a], "psychology_questions", question.answers[a].text);
     }
 }
 
@@ -129,7 +130,7 @@ void PsychologyManager::OpenTest(int testID) {
     areYouSureExitPrompt->SetActive(false);
     previousButton->SetActive(false);
     testIdentifier = testID;
-    if (!tests.empty()) testNameHeader->text = tests[testID].title;
+    if (!tests.empty()) ShowContent(testNameHeader, "psychology_questions", tests[testID].title);
     psychologyUIMaster->SetActive(true);
     for (int i = 0; i < kPsychologyTests; ++i) testMasters[i]->SetActive(i == testID);
   }
@@ -194,9 +195,10 @@ void PsychologyManager::FillInRecommended() {
   for (int i = 0; i < 2; ++i) {
     recommendedImgs[i]->sprite = testSprites[shown[i]];
     if (tests.empty()) continue;
-    recommendedHeaders[i]->text = tests[shown[i]].name;
-    recommendedImgs[i]->alt = "The picture of the test " + tests[shown[i]].name;
-    recommendedContent[i]->text = tests[shown[i]].description;
+    ShowContent(recommendedHeaders[i], "psychology_questions", tests[shown[i]].name);
+    recommendedImgs[i]->alt =
+        "The picture of the test " + content::Shown(app().texts(), "psychology_questions", tests[shown[i]].name);
+    ShowContent(recommendedContent[i], "psychology_questions", tests[shown[i]].description);
   }
 }
 
@@ -208,17 +210,27 @@ void PsychologyManager::ComputeResults() {
   const int band = Band(p);
   const auto& tests = PsychologyTests();
   if (testIdentifier < 0 || testIdentifier >= kPsychologyTests) return;
+  // The journal keeps the English; the labels show it in the user's language.
+  std::string headline, body;
   if (!tests.empty()) {
     const PsychologyBand& text = tests[testIdentifier].bands[band];
+    const auto words = [](const std::string& english) {
+      return [english](const Catalogue& texts) { return content::Shown(texts, "psychology_results", english); };
+    };
     if (testIdentifier == 0) {
-      const std::string lead = LoveRelianceLead() + std::to_string(static_cast<int>(p));
-      resultPercentageTxt->text = lead + "%";
-      resultContent->text = lead + text.text;
+      const std::string number = std::to_string(static_cast<int>(p));
+      const auto lead = words(LoveRelianceLead());
+      ShowWords(resultPercentageTxt, [=](const Catalogue& texts) { return lead(texts) + number + "%"; });
+      ShowWords(resultContent, [=](const Catalogue& texts) { return lead(texts) + number + words(text.text)(texts); });
+      headline = LoveRelianceLead() + number + "%";
+      body = LoveRelianceLead() + number + text.text;
     } else {
-      resultPercentageTxt->text = text.headline;
-      resultContent->text = text.text;
+      ShowWords(resultPercentageTxt, words(text.headline));
+      ShowWords(resultContent, words(text.text));
+      headline = text.headline;
+      body = text.text;
     }
-    testNameHeader->text = tests[testIdentifier].resultHeader;
+    ShowContent(testNameHeader, "psychology_questions", tests[testIdentifier].resultHeader);
   }
   previousButton->SetActive(false);
   if (shareNote) shareNote->text = "";
@@ -226,8 +238,7 @@ void PsychologyManager::ComputeResults() {
   if (resultScroll) resultScroll->SetValue(1);  // the top of the text
   hasTestEnded = true;
   if (Journal* journal = app().services().journal; journal && !tests.empty())
-    journal->Record({"psychology", tests[testIdentifier].resultHeader,
-                     resultPercentageTxt->text + "\n\n" + resultContent->text,
+    journal->Record({"psychology", tests[testIdentifier].resultHeader, headline + "\n\n" + body,
                      testSprites[testIdentifier] ? testSprites[testIdentifier]->name() : "", nullptr});
 }
 

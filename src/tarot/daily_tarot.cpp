@@ -101,12 +101,13 @@ void DailyTarot::ShowMenuSubtitle() {
   if (menuSubtitle) menuSubtitle->text = DoneToday() ? kDoneForToday : menuSubtitleText_;
 }
 
-std::string DailyTarot::FinalHeading(int slot, int card, bool reversed) {
+std::string DailyTarot::FinalHeading(int slot, int card, bool reversed, const Catalogue& texts) {
   static const char* const kAreas[] = {"Your love card", "Your money card", "Your career card"};
   // The upright title is the card's plain name; the reversed one carries the table's own suffix.
   const auto text = TarotReading(slot, false, card);
   if (!text) return "";
-  return std::string(kAreas[slot - 1]) + ": " + text->title + (reversed ? " (reversed)" : "");
+  return std::string(kAreas[slot - 1]) + ": " + content::Shown(texts, "tarot_readings", text->title) +
+         (reversed ? " (reversed)" : "");
 }
 
 std::string DailyTarot::DrawHintText(int nextSlot) {
@@ -243,7 +244,8 @@ void DailyTarot::PlaceSlotCard(int slot, int card, bool reversed) {
   selectedCards[slot - 1] = card;
   Image* image = tarotTargets[slot - 1];
   image->sprite = tarotSprites[card];
-  if (auto text = TarotReading(slot, reversed, card)) image->alt = "Tarot card: " + text->title;
+  if (auto text = TarotReading(slot, reversed, card))
+    image->alt = "Tarot card: " + TarotTitle(app().texts(), *text, reversed);
   // Upright cards are set upright too: a second pick for the same slot may follow a reversed one.
   image->node()->rotation.z = reversed ? -180.0f : 0.0f;
 }
@@ -346,13 +348,13 @@ Routine DailyTarot::TurnOver(Image* image, SpriteRef face) {
 
 void DailyTarot::FinalTarotLayout() {
   SaveDailyResults();
-  for (int i = 0; i < 3; ++i) finalResults[i]->text = storedTarotDescriptions[i];
+  for (int i = 0; i < 3; ++i) ShowContent(finalResults[i], "tarot_readings", storedTarotDescriptions[i]);
   if (shareNote) shareNote->text = "";
   for (int i = 0; i < static_cast<int>(finalHeadings.size()) && i < 3; ++i) {
     if (!finalHeadings[i]) continue;
     const bool reversed = app().services().settings->GetInt(ReversedKey(i + 1)) == 1;
     const int card = i < static_cast<int>(selectedCards.size()) ? selectedCards[i] : -1;
-    finalHeadings[i]->text = FinalHeading(i + 1, card, reversed);
+    ShowWords(finalHeadings[i], [=](const Catalogue& texts) { return FinalHeading(i + 1, card, reversed, texts); });
   }
   ShowMenuSubtitle();
   scrollArea->enabled = true;
@@ -416,8 +418,10 @@ bool DailyTarot::Reversed(int slot) const { return app().services().settings->Ge
 std::string DailyTarot::ShareExcerpt() const {
   std::string text;
   for (int slot = 1; slot <= 3 && slot <= static_cast<int>(selectedCards.size()); ++slot) {
-    const std::string heading = FinalHeading(slot, selectedCards[slot - 1], Reversed(slot));
-    const std::string& reading = storedTarotDescriptions.size() >= 3 ? storedTarotDescriptions[slot - 1] : "";
+    const std::string heading = FinalHeading(slot, selectedCards[slot - 1], Reversed(slot), app().texts());
+    const std::string reading = storedTarotDescriptions.size() >= 3
+                                    ? content::Shown(app().texts(), "tarot_readings", storedTarotDescriptions[slot - 1])
+                                    : "";
     text += (text.empty() ? "" : "\n") + heading + "\n" + FirstSentence(reading);
   }
   return text;
@@ -483,12 +487,17 @@ std::string DailyTarot::JournalText() const {
 
 void DailyTarot::CardTextMethod(int cardID) {
   if (cardSlotNext < 1 || cardSlotNext > 3) return;
+  // What is stored (the day's draw, the journal) stays English; the labels show it translated.
+  std::string reading = cardContent->text;
   if (auto text = TarotReading(cardSlotNext, isTarotReversed, cardID)) {
-    cardHeader->text = text->title;
-    cardContent->text = text->reading;
+    ShowWords(cardHeader, [text = *text, reversed = isTarotReversed](const Catalogue& texts) {
+      return TarotTitle(texts, text, reversed);
+    });
+    ShowContent(cardContent, "tarot_readings", text->reading);
+    reading = text->reading;
   }
   if (storedTarotDescriptions.size() < 3) storedTarotDescriptions.resize(3);
-  storedTarotDescriptions[cardSlotNext - 1] = cardContent->text;
+  storedTarotDescriptions[cardSlotNext - 1] = reading;
 }
 
 }  // namespace augur

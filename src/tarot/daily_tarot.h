@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/runtime/behaviour.h"
+#include "platform/services/content.h"
 #include "platform/services/picture.h"
 
 namespace augur {
@@ -37,7 +38,7 @@ class DailyTarot : public Behaviour {
   void CardTextMethod(int cardID);
   // The heading over a slot's reading on the final layout: its area, the card, and whether it lies
   // reversed. Empty for a slot or card outside the deck.
-  static std::string FinalHeading(int slot, int card, bool reversed);
+  static std::string FinalHeading(int slot, int card, bool reversed, const Catalogue& texts = content::English());
   // What the hint over the spread says while `nextSlot` is the next empty slot; "" once full.
   static std::string DrawHintText(int nextSlot);
   // Whether a list whose content spans [contentBottom, contentTop] continues below a view whose

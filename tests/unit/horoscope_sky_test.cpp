@@ -12,6 +12,8 @@
 #include "horoscope/daily_text.h"
 #include "horoscope/sky.h"
 #include "horoscope/sky_reading.h"
+#include "platform/services/catalogue.h"
+#include "platform/services/content.h"
 #include "test_support.h"
 
 namespace augur {
@@ -268,6 +270,43 @@ TEST_F(SkyReadingTest, TextsNameTheMoonsSignAndStayTheLengthOfASitesText) {
       EXPECT_GE(week.size(), 300u) << week;
       EXPECT_LE(week.size(), 1100u) << week;
     }
+}
+
+// In Spanish the built-in source writes Spanish throughout: the Moon's phrase and the signs, the
+// ordinals agreeing with «casa», and its page dated day first; the cut still takes its whole text.
+TEST_F(SkyReadingTest, InSpanishTheSourceSpeaksSpanishAndItsPagesCutWhole) {
+  const Catalogue es(std::filesystem::path(AUGUR_BUILD_ASSETS) / "po", {"es"});
+  ASSERT_EQ(es.language(), "es");
+  const std::set<std::string> english = {"the Moon in", "The Moon in", "first house", "Sunday", "Week of"};
+  for (size_t i = 0; i < kDays; ++i)
+    for (int sign = 0; sign < 12; ++sign) {
+      const std::string moon = "una en " + content::Shown(es, "horoscope_daily", Name((*year_)[i][Body::Moon].sign));
+      for (const std::string& text :
+           {horoscope::DayReading((*year_)[i], sign, es), horoscope::WeekReading(Week(i), sign, es)}) {
+        EXPECT_TRUE(text.find("la L" + moon) != std::string::npos || text.find("La L" + moon) != std::string::npos)
+            << text;
+        EXPECT_EQ(text.find('{'), std::string::npos) << text;
+        for (const std::string& words : english)
+          EXPECT_EQ(text.find(words), std::string::npos) << words << ": " << text;
+        // Even under the longest date the site's layout allows, the cut leaves the text whole.
+        const auto cut = horoscope::CutHoroscopeText(
+            "<p><strong>Semana del 30 de septiembre de 2027</strong> - " + text + "</p>", 2027);
+        ASSERT_TRUE(cut.text) << cut.why;
+        EXPECT_EQ(*cut.text, text);
+      }
+    }
+  for (const Day day : {Day{2027, 3, 3}, Day{2027, 9, 30}})
+    for (const char* option : {"Today", "Tomorrow", "Future"}) {
+      const auto cut = horoscope::CutHoroscopeText(horoscope::SourcePage(option, 7, day, es), day.year);
+      ASSERT_TRUE(cut.text) << cut.why;
+      EXPECT_EQ(*cut.text, horoscope::SourceText(option, 7, day, es));
+    }
+  const std::string page = horoscope::SourcePage("Future", 0, {2027, 1, 2}, es);
+  EXPECT_NE(page.find("<strong>Semana del 2 de enero de 2027</strong>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<html lang=\"es\">"), std::string::npos) << page;
+  // Tomorrow's page carries the next day's date.
+  EXPECT_NE(horoscope::SourcePage("Tomorrow", 0, {2026, 12, 31}, es).find("<strong>1 de enero de 2027</strong>"),
+            std::string::npos);
 }
 
 TEST_F(SkyReadingTest, EclipsesAndRetrogradesAreToldOnTheirDays) {

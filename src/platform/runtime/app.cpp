@@ -59,7 +59,7 @@ App::~App() {
 void App::UseLanguage(const std::string& language) {
   auto languages = language.empty() ? services_.languages : LanguagesOfLocale(language);
   auto before = std::move(texts_);
-  texts_ = std::make_unique<Catalogue>(assetDir_ / "po", std::move(languages));
+  texts_ = std::make_shared<const Catalogue>(assetDir_ / "po", std::move(languages));
   // The voice speaks the texts' language; the pseudo-language is read as English.
   if (services_.speech) {
     const auto spoken = LanguagesOfLocale(texts_->language());
@@ -69,8 +69,11 @@ void App::UseLanguage(const std::string& language) {
   if (!before || !root_) return;
   // The scene's own texts follow, unless a controller has put its own text in their place.
   VisitNodes(root_.get(), [&](Node* n) {
-    if (auto* l = n->Get<Label>(); l && !l->sourceText.empty() && l->text == before->Text("ui", l->sourceText))
+    if (auto* l = n->Get<Label>(); l && l->words) {
+      if (l->text == l->words(*before)) l->text = l->words(*texts_);
+    } else if (l && !l->sourceText.empty() && l->text == before->Text("ui", l->sourceText)) {
       l->text = texts_->Text("ui", l->sourceText);
+    }
     if (auto* i = n->Get<Image>(); i && !i->sourceAlt.empty() && i->alt == before->Text("ui", i->sourceAlt))
       i->alt = texts_->Text("ui", i->sourceAlt);
   });

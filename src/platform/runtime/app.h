@@ -152,6 +152,8 @@ class App {
   Navigator& navigator() { return navigator_; }
   // Every text the user sees or hears, in the user's language (English when none is found).
   const Catalogue& texts() const { return *texts_; }
+  // The same, for work that outlives a change of language (a page written on another thread).
+  std::shared_ptr<const Catalogue> sharedTexts() const { return texts_; }
   // The catalogue for `language` ("" follows the environment); a file is read when first asked.
   void UseLanguage(const std::string& language);
   // Read aloud: what each frame newly shows is said through the speech service.
@@ -201,7 +203,7 @@ class App {
   std::unique_ptr<Node> root_;
   Node* rootPtr_ = nullptr;
   Navigator navigator_;
-  std::unique_ptr<Catalogue> texts_;
+  std::shared_ptr<const Catalogue> texts_;
   Narrator narrator_;
   EventSink eventSink_;
   bool isTablet_ = false;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/app.h"
+#include "platform/services/content.h"
 
 namespace augur {
 
@@ -216,6 +217,18 @@ std::uint64_t Behaviour::StartRoutine(Routine r, std::string name) {
 }
 
 void Behaviour::StopAllRoutines() { app_->scheduler().StopAll(this); }
+
+void Behaviour::ShowWords(Label* label, std::function<std::string(const Catalogue&)> words) {
+  if (!label) return;
+  label->text = words(app_->texts());
+  label->words = std::move(words);
+}
+
+void Behaviour::ShowContent(Label* label, std::string table, std::string english) {
+  ShowWords(label, [table = std::move(table), english = std::move(english)](const Catalogue& texts) {
+    return content::Shown(texts, table, english);
+  });
+}
 
 float Behaviour::DeltaTime() const { return static_cast<float>(app_->deltaTime()); }
 

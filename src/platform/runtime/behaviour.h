@@ -207,6 +207,12 @@ class Behaviour : public Component, public Inspectable {
   std::uint64_t StartRoutine(Routine r, std::string name = {});
   void StopAllRoutines();
 
+  // Shows `words` in `label` in the app's language, and again in each language chosen later
+  // (until something else is put in the label).
+  void ShowWords(Label* label, std::function<std::string(const Catalogue&)> words);
+  // Shows a text of a content table, kept in English by the controller.
+  void ShowContent(Label* label, std::string table, std::string english);
+
  protected:
   float DeltaTime() const;
 

@@ -18,6 +18,8 @@
 
 namespace augur {
 
+class Catalogue;
+
 // The longest text a scene document may give a label.
 inline constexpr std::size_t kMaxSceneLabelBytes = 64 * 1024;
 
@@ -99,6 +101,9 @@ class Label : public Component, public Inspectable {
   // The English the scene document wrote, which `text` shows translated until a controller
   // sets its own; a change of language translates it again.
   std::string sourceText;
+  // Words a controller put in through a catalogue (a content table's text): a change of language
+  // words them again while `text` still shows what they gave.
+  std::function<std::string(const Catalogue&)> words;
   float fontSize = 40;
   Color color;
   HAlign hAlign = HAlign::Center;
