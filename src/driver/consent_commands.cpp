@@ -1,6 +1,7 @@
 #include "driver/consent_commands.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "driver/driver.h"
 
@@ -12,6 +13,14 @@ namespace {
   throw std::runtime_error(usage + (found.empty() ? "" : ", found " + found));
 }
 
+// The value a word names among `choices`, in order; any other word is a usage error.
+template <class T, std::size_t N>
+T Choose(const std::string& word, const std::pair<const char*, T> (&choices)[N], const std::string& usage) {
+  for (const auto& [name, value] : choices)
+    if (word == name) return value;
+  Usage(usage, word);
+}
+
 }  // namespace
 
 bool RunConsentCommand(Host& host, const std::vector<std::string>& t) {
@@ -19,23 +28,14 @@ bool RunConsentCommand(Host& host, const std::vector<std::string>& t) {
   const std::string what = t.size() > 1 ? t[1] : "";
   const std::string value = t.size() > 2 ? t[2] : "";
   if (t[0] == "consent" && what == "region") {
-    if (value == "eea")
-      host.consent().SetRegionOverride(EeaRegion::InEea);
-    else if (value == "outside")
-      host.consent().SetRegionOverride(EeaRegion::NotInEea);
-    else if (value == "undetermined")
-      host.consent().SetRegionOverride(EeaRegion::Undetermined);
-    else
-      Usage("consent region: expected eea, outside or undetermined", value);
+    static constexpr std::pair<const char*, EeaRegion> kRegions[] = {
+        {"eea", EeaRegion::InEea}, {"outside", EeaRegion::NotInEea}, {"undetermined", EeaRegion::Undetermined}};
+    host.consent().SetRegionOverride(Choose(value, kRegions, "consent region: expected eea, outside or undetermined"));
   } else if (t[0] == "consent" && what == "status") {
-    if (value == "unknown")
-      host.consent().SetStatusForNextStart(ConsentStatus::Unknown);
-    else if (value == "granted")
-      host.consent().SetStatusForNextStart(ConsentStatus::Granted);
-    else if (value == "revoked")
-      host.consent().SetStatusForNextStart(ConsentStatus::Revoked);
-    else
-      Usage("consent status: expected unknown, granted or revoked", value);
+    static constexpr std::pair<const char*, ConsentStatus> kStatuses[] = {
+        {"unknown", ConsentStatus::Unknown}, {"granted", ConsentStatus::Granted}, {"revoked", ConsentStatus::Revoked}};
+    host.consent().SetStatusForNextStart(
+        Choose(value, kStatuses, "consent status: expected unknown, granted or revoked"));
   } else if (t[0] == "consent") {
     Usage("usage: consent region eea|outside|undetermined | consent status unknown|granted|revoked", what);
   } else if (what == "ready" && value == "now") {

@@ -34,6 +34,18 @@ Result<void> Set(std::string& field, std::string_view v) { return field = std::s
 Result<void> Set(std::filesystem::path& field, std::string_view v) { return field = v, Result<void>(); }
 Result<void> SetFlag(bool& field) { return field = true, Result<void>(); }
 
+// An option whose value `parse` reads (nothing when it is wrong, which `refusal` then says) into
+// the field `field` gives.
+template <class Parse, class Field>
+auto SetParsed(Parse parse, Field field, std::string_view refusal) {
+  return [=](LaunchOptions& o, std::string_view v) -> Result<void> {
+    auto parsed = parse(v);
+    if (!parsed) return Fail(std::string(refusal));
+    field(o) = std::move(*parsed);
+    return {};
+  };
+}
+
 Result<void> SetSeed(LaunchOptions& o, std::string_view v) {
   std::uint32_t seed = 0;
   const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
@@ -72,11 +84,9 @@ const std::vector<OptionEntry>& Options() {
        [](LaunchOptions& o, std::string_view v) { return Set(o.host.assetDir, v); }},
       {"--seed", "N", "seed of the random numbers (headless default 1)", SetSeed},
       {"--clock", "\"YYYY-MM-DD HH:MM\"", "start a virtual clock at this local time",
-       [](LaunchOptions& o, std::string_view v) -> Result<void> {
-         o.host.clockStart = ParseLocalTime(v);
-         if (!o.host.clockStart) return Fail("--clock needs \"YYYY-MM-DD HH:MM\"");
-         return {};
-       }},
+       SetParsed(
+           ParseLocalTime, [](LaunchOptions & o) -> auto& { return o.host.clockStart; },
+           "--clock needs \"YYYY-MM-DD HH:MM\"")},
       {"--screen", "WxH", "screen size in pixels (window: its first size)",
        [](LaunchOptions& o, std::string_view v) -> Result<void> {
          const auto size = ParseScreenSize(v);
@@ -88,19 +98,13 @@ const std::vector<OptionEntry>& Options() {
        }},
       {"--dpi", "D", "screen density in dots per inch (default: the display's own)", SetDpi},
       {"--platform", "android|ios|other", "the platform the app believes it runs on",
-       [](LaunchOptions& o, std::string_view v) -> Result<void> {
-         const auto kind = ParsePlatform(v);
-         if (!kind) return Fail("--platform needs android, ios or other");
-         o.host.screen.platform = *kind;
-         return {};
-       }},
+       SetParsed(
+           ParsePlatform, [](LaunchOptions & o) -> auto& { return o.host.screen.platform; },
+           "--platform needs android, ios or other")},
       {"--safe-area", "T,B,L,R", "pixels kept clear along the top, bottom, left and right edges",
-       [](LaunchOptions& o, std::string_view v) -> Result<void> {
-         const auto area = ParseSafeArea(v);
-         if (!area) return Fail("--safe-area needs T,B,L,R in pixels");
-         o.host.screen.safeArea = *area;
-         return {};
-       }},
+       SetParsed(
+           ParseSafeArea, [](LaunchOptions & o) -> auto& { return o.host.screen.safeArea; },
+           "--safe-area needs T,B,L,R in pixels")},
       {"--photo", "FILE", "the face photo the sample front camera films (PNG or JPEG)",
        [](LaunchOptions& o, std::string_view v) -> Result<void> {
          if (v.empty()) return Fail("--photo needs a file");

@@ -162,23 +162,24 @@ std::string RepairUtf8(std::string_view s) {
       continue;
     }
     // Continuation bytes after the lead, and the range of the first (which rules out overlong
-    // forms, surrogates and code points past U+10FFFF).
+    // forms, surrogates and code points past U+10FFFF); the first row that holds the lead rules.
+    struct LeadRow {
+      unsigned char from, to;
+      std::size_t more;
+      unsigned char lo, hi;
+    };
+    static constexpr LeadRow kLeads[] = {
+        {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xED, 0xED, 2, 0x80, 0x9F},
+        {0xE1, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+        {0xF1, 0xF3, 3, 0x80, 0xBF},
+    };
     std::size_t more = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-      more = 1;
-    else if (lead == 0xE0)
-      more = 2, lo = 0xA0;
-    else if (lead == 0xED)
-      more = 2, hi = 0x9F;
-    else if (lead >= 0xE1 && lead <= 0xEF)
-      more = 2;
-    else if (lead == 0xF0)
-      more = 3, lo = 0x90;
-    else if (lead == 0xF4)
-      more = 3, hi = 0x8F;
-    else if (lead >= 0xF1 && lead <= 0xF3)
-      more = 3;
+    for (const LeadRow& row : kLeads)
+      if (lead >= row.from && lead <= row.to) {
+        more = row.more, lo = row.lo, hi = row.hi;
+        break;
+      }
     std::size_t length = 1;
     for (; more > 0 && length <= more && i + length < s.size(); ++length) {
       const auto c = static_cast<unsigned char>(s[i + length]);

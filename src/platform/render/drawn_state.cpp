@@ -26,6 +26,9 @@ class Digest {
     Add(text.size());
     Bytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
+  // Several values, in the order given.
+  template <class... T>
+  requires(sizeof...(T) > 1) void Add(const T&... values) { (Add(values), ...); }
   std::uint64_t value() const { return h_; }
 
  private:
@@ -37,50 +40,23 @@ class Digest {
 
 void AddComponent(Digest& d, const Component& c) {
   if (const auto* img = dynamic_cast<const Image*>(&c)) {
-    d.Add(img->sprite);
-    d.Add(img->raw.get());
-    if (img->raw) {
-      d.Add(img->raw->id.value);
-      d.Add(img->raw->version);
-    }
-    d.Add(img->color);
-    d.Add(img->preserveAspect);
-    d.Add(img->slice);
-    d.Add(img->sliceScale);
-    d.Add(img->role);
+    d.Add(img->sprite, img->raw.get());
+    if (img->raw) d.Add(img->raw->id.value, img->raw->version);
+    d.Add(img->color, img->preserveAspect, img->slice, img->sliceScale, img->role);
   } else if (const auto* label = dynamic_cast<const Label*>(&c)) {
-    d.Add(std::string_view(label->text));
-    d.Add(label->fontSize);
-    d.Add(label->color);
-    d.Add(label->hAlign);
-    d.Add(label->vAlign);
-    d.Add(label->wrap);
-    d.Add(label->bold);
-    d.Add(label->serif);
-    d.Add(std::string_view(label->group));
-    d.Add(label->underline);
-    d.Add(label->shrinkToFit);
+    d.Add(std::string_view(label->text), label->fontSize, label->color, label->hAlign, label->vAlign, label->wrap,
+          label->bold, label->serif, std::string_view(label->group), label->underline, label->shrinkToFit);
   } else if (const auto* button = dynamic_cast<const Button*>(&c)) {
-    d.Add(button->pressedLook);
-    d.Add(button->focused);
-    d.Add(button->interactable);
+    d.Add(button->pressedLook, button->focused, button->interactable);
   } else if (const auto* bar = dynamic_cast<const Scrollbar*>(&c)) {
     d.Add(bar->value());
   }
 }
 
 void AddNode(Digest& d, const Node* n) {
-  d.Add(n);
-  d.Add(n->active());
+  d.Add(n, n->active());
   if (!n->active()) return;  // nothing below a hidden node is drawn
-  d.Add(n->anchorMin);
-  d.Add(n->anchorMax);
-  d.Add(n->pivot);
-  d.Add(n->anchoredPosition);
-  d.Add(n->sizeDelta);
-  d.Add(n->z);
-  d.Add(n->rotation);
-  d.Add(n->scale);
+  d.Add(n->anchorMin, n->anchorMax, n->pivot, n->anchoredPosition, n->sizeDelta, n->z, n->rotation, n->scale);
   for (const auto& c : n->components()) AddComponent(d, *c);
   d.Add(n->children().size());
   for (const auto& child : n->children()) AddNode(d, child.get());
@@ -90,9 +66,7 @@ void AddNode(Digest& d, const Node* n) {
 
 std::uint64_t DrawnState(const Node* root, const Appearance& look) {
   Digest d;
-  d.Add(look.textScale);
-  d.Add(look.windowTextScale);
-  d.Add(look.highContrast);
+  d.Add(look.textScale, look.windowTextScale, look.highContrast);
   if (root) AddNode(d, root);
   return d.value();
 }
