@@ -8,70 +8,45 @@ set -euo pipefail
 source "$(dirname "$0")/window_lib.bash"
 begin_window_test "$@"
 
-# Tab past the header (3) and the tabs (5) to the Horoscope page's second entry.
-cat > refs.augur <<'SCRIPT'
-start
-frames 2
-screenshot menu.png
-key right
-key right
-key right
-wait 1
-key tab
-key tab
-key tab
-key tab
-key tab
-key tab
-key tab
-key tab
-key tab
-key tab
-key enter
-wait 1
-screenshot selection.png
-key tab
-key tab
-key tab
-key tab
-key tab
-key tab
-key space
-frames 2
-screenshot marked.png
-key right
-key right
-key enter
-wait 6
-screenshot result.png
-key end
-frames 2
-screenshot end.png
-SCRIPT
+# Each step: its keys (xdotool's names), the wait after them headless and in the window, the
+# picture it takes, the one the step must come closer to it than, and what a failure means.
+# Enter opens the entry ten Tabs reach: past the header (3) and the tabs (5) to the Horoscope
+# page's second entry.
+times() { local n=$1 key=$2 out="" i; for ((i = 0; i < n; i++)); do out+="$key "; done; echo "${out% }"; }
+steps=(
+  "Right Right Right|wait 1|1|||"
+  "$(times 10 Tab) Return|wait 1|1|selection|menu|Enter on the Love Horoscope entry did not open it"
+  "$(times 6 Tab) space|frames 2|0.5|marked|selection|Space did not mark Leo with the ring on it"
+  "Right Right Return|wait 6|6|result|selection|the window does not show the Leo and Libra result"
+  "End|frames 2|1|end|result|End did not scroll the result's texts to their end"
+)
+# The driver names the keys in lower case, and Return enter.
+driver_key() { if [ "$1" = Return ]; then echo enter; else echo "${1,,}"; fi; }
+
+{
+  printf 'start\nframes 2\nscreenshot menu.png\n'
+  for step in "${steps[@]}"; do
+    IFS='|' read -r keys headless _ shot _ _ <<<"$step"
+    for key in $keys; do echo "key $(driver_key "$key")"; done
+    echo "$headless"
+    if [ -n "$shot" ]; then echo "screenshot $shot.png"; fi
+  done
+} >refs.augur
 "$augur" --headless --script refs.augur
 
 start_xvfb
 launch_app
 sleep 1
 xdotool windowfocus --sync "$win"
-press() { xdotool key --delay 80 "$@"; }
-press Right Right Right
-sleep 1
-press Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return
-sleep 1
-import -window "$win" selection-window.png
-expect_closer selection-window.png selection.png menu.png "Enter on the Love Horoscope entry did not open it"
-press Tab Tab Tab Tab Tab Tab space
-sleep 0.5
-import -window "$win" marked-window.png
-expect_closer marked-window.png marked.png selection.png "Space did not mark Leo with the ring on it"
-press Right Right Return
-sleep 6
-import -window "$win" result-window.png
-expect_closer result-window.png result.png selection.png "the window does not show the Leo and Libra result"
-press End
-sleep 1
-import -window "$win" end-window.png
-expect_closer end-window.png end.png result.png "End did not scroll the result's texts to their end"
+for step in "${steps[@]}"; do
+  IFS='|' read -r keys _ settle shot before why <<<"$step"
+  # shellcheck disable=SC2086  # one key per word
+  xdotool key --delay 80 $keys
+  sleep "$settle"
+  if [ -n "$shot" ]; then
+    import -window "$win" "$shot-window.png"
+    expect_closer "$shot-window.png" "$shot.png" "$before.png" "$why"
+  fi
+done
 stop_app
 echo "Leo and Libra paired and their texts scrolled with real keys"
