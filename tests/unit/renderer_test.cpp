@@ -206,6 +206,41 @@ TEST(RendererTest, ScreensHiddenUnderAnOpaqueScreenAreNotDrawn) {
   }
 }
 
+// A one-line caption that fits by shrinking stays on one line while it fits at some size; one
+// still too wide at the least size wraps at its spaces inside its box, and the probe tells a
+// word cut because no line could hold it.
+TEST(RendererTest, AOneLineCaptionTooWideAtItsLeastSizeWrapsInsideItsBox) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [{"name": "Caption", "rect": {"size": [60, 60]},
+                    "components": [{"type": "Label", "text": "x", "fontSize": 40, "wrap": false, "shrink": true}]}]}})";
+  struct Case {
+    const char* text;
+    bool oneLine, cutWord;
+  } cases[] = {
+      {"Again", true, false},
+      {"Take the photo again", false, false},
+      {"Unbreakablewordsforever", false, true},
+  };
+  TestApp t(scene);
+  ASSERT_EQ(t.Run({"start"}), "");
+  Label* label = t.app().root()->FindPath("Caption")->Get<Label>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    label->text = c.text;
+    OffscreenTarget target(540, 960);
+    Renderer renderer(target.renderer(), t.app().fonts());
+    Renderer::DrawnText drawn;
+    renderer.SetTextProbe([&](const Renderer::DrawnText& d) { drawn = d; }, false);
+    renderer.Draw(t.app().root(), 540, 960, t.app().canvasScale());
+    ASSERT_NE(drawn.node, nullptr);
+    EXPECT_LE(drawn.w, drawn.boxW + 1);
+    EXPECT_EQ(drawn.cutWord, c.cutWord);
+    const TextLayout& line = t.app().fonts().Layout(c.text, false, false, drawn.px, 0);
+    EXPECT_EQ(drawn.h == line.height, c.oneLine) << drawn.h << " drawn, a line is " << line.height;
+  }
+}
+
 // A button held down is drawn a shade darker than when it is up.
 TEST(RendererTest, ButtonsHeldDownLookPressed) {
   const std::string scene = R"({"root": {"name": "Canvas",

@@ -10,6 +10,7 @@
 #include "platform/render/renderer.h"
 #include "platform/runtime/app.h"
 #include "platform/scene/components.h"
+#include "platform/services/catalogue.h"
 #include "test_support.h"
 
 namespace augur {
@@ -183,7 +184,10 @@ bool IsBody(const Node* n) {
 
 std::string Named(const Node* n) {
   const auto* label = n->Get<Label>();
-  return n->Path() + " \"" + (label ? label->text.substr(0, 40) : "") + "\"";
+  std::string text = label ? label->text.substr(0, 40) : "";
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();  // a whole letter
+  if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0) text.pop_back();
+  return n->Path() + " \"" + text + "\"";
 }
 
 // The ratio of a text's ink, laid over what was under it at its opacity, to that.
@@ -221,6 +225,16 @@ void ExpectAsReadableAsNormal(const DrawnTexts& contrast, const DrawnTexts& norm
     if (DrawnContrast(it->second) >= 7) {
       EXPECT_GE(DrawnContrast(t), 7.0f) << what << ": " << Named(node) << " reaches 7:1 in the normal theme";
     }
+  }
+}
+
+// Every drawn text wraps inside its box: no word cut between lines, no line wider than the box
+// (a title's line may stand taller than its box, as a display face's does).
+void ExpectInsideItsBox(const DrawnTexts& texts, const std::string& what) {
+  for (const auto& [node, t] : texts) {
+    if (t.boxW <= 0) continue;
+    EXPECT_FALSE(t.cutWord) << what << ": " << Named(node) << " cuts a word";
+    EXPECT_LE(t.w, t.boxW + 1) << what << ": " << Named(node) << " is wider than its box";
   }
 }
 
@@ -266,6 +280,7 @@ void SweepEveryScreen(const std::vector<std::string>& look) {
       const DrawnTexts shown = draw(2);
       for (const std::string& p : Problems(app, size, s.controls)) ADD_FAILURE() << s.what << ": " << p;
       const std::string at = std::string(s.what) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+      ExpectInsideItsBox(shown, at);
       Appearance& chosen = app.appearance();
       // The phone, tablet, landscape and notched sizes and the smallest window are compared with
       // 100 % in the normal theme (a frame more each: the sweep stays quick).
@@ -289,13 +304,35 @@ void SweepEveryScreen(const std::vector<std::string>& look) {
   }
 }
 
-TEST(RendererWindowSizesTest, EveryScreenDrawsAtEveryWindowSizeWithItsControlsInside) { SweepEveryScreen({}); }
+// The sweep in a language (LANGUAGE) and with the user's display choices.
+struct Sweep {
+  const char* name;
+  const char* language;
+  std::vector<std::string> look;
+};
 
 // The largest text and the high-contrast theme, chosen as a user would before opening the screens.
-TEST(RendererWindowSizesTest, EveryScreenKeepsItsControlsInsideAtTheLargestTextInHighContrast) {
-  SweepEveryScreen({"call Display.SetTextSize 150", "call Display.SetHighContrast 1", "expect Display.textSize == 150",
-                    "expect Display.highContrast == true"});
+const std::vector<std::string> kLargestTextInHighContrast = {
+    "call Display.SetTextSize 150", "call Display.SetHighContrast 1", "expect Display.textSize == 150",
+    "expect Display.highContrast == true"};
+
+void PrintTo(const Sweep& sweep, std::ostream* out) { *out << sweep.name; }
+
+class RendererWindowSizesTest : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(RendererWindowSizesTest, EveryScreenDrawsAtEveryWindowSizeWithItsControlsAndWordsInside) {
+  testing::LanguageEnvironment language(GetParam().language);
+  SweepEveryScreen(GetParam().look);
 }
+
+// English, the test language (every text 40 % longer) and Spanish.
+INSTANTIATE_TEST_SUITE_P(Languages, RendererWindowSizesTest,
+                         ::testing::Values(Sweep{"English", "en", {}},
+                                           Sweep{"EnglishLargestTextInHighContrast", "en", kLargestTextInHighContrast},
+                                           Sweep{"TestLanguage", Catalogue::kPseudoLanguage, {}},
+                                           Sweep{"Spanish", "es", {}},
+                                           Sweep{"SpanishLargestTextInHighContrast", "es", kLargestTextInHighContrast}),
+                         [](const ::testing::TestParamInfo<Sweep>& sweep) { return std::string(sweep.param.name); });
 
 }  // namespace
 }  // namespace augur

@@ -275,6 +275,13 @@ size_t FontLibrary::Pieces(const TextLayout& layout) {
   return n;
 }
 
+size_t FontLibrary::Words(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != ' ' && text[i] != '\n' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n')) ++n;
+  return n;
+}
+
 FontLibrary::Fitted FontLibrary::Fit(const std::string& text, bool serif, bool bold, float unrounded, float scale,
                                      bool wrap, bool shrink, int boxW, int boxH, int least) {
   const int wrapW = wrap ? boxW : 0;

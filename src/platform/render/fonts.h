@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -61,6 +62,8 @@ class FontLibrary {
   Fitted Fit(const std::string& text, bool serif, bool bold, float px, float scale, bool wrap, bool shrink, int boxW,
              int boxH, int least = 0);
   static size_t Pieces(const TextLayout& layout);
+  // The runs of letters between spaces and line breaks of a text: its Pieces when no word is cut.
+  static size_t Words(std::string_view text);
   // A box's whole pixels: a list sized to its text in units, scaled back, may come a hair short.
   static int BoxPixels(float units, float pxPerUnit) { return static_cast<int>(std::floor(units * pxPerUnit + 1e-3f)); }
 

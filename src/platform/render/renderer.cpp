@@ -207,12 +207,12 @@ HAlign LineAlign(HAlign a, bool rtl) { return rtl && a == HAlign::Left ? HAlign:
 
 SDL_Texture* Renderer::TextTexture(const Label& label, Color color, int px, int wrapWidth, int& w, int& h,
                                    const TextLayout*& layout) {
-  layout = &fonts_.Layout(label.text, label.serif, label.bold, px, label.wrap ? wrapWidth : 0);
+  layout = &fonts_.Layout(label.text, label.serif, label.bold, px, wrapWidth);
   const int align = static_cast<int>(label.hAlign);
   // The colour is drawn into the glyphs: a tinted copy would take the software renderer's slow path.
   const SDL_Color ink = ToSdl(color);
   const int rgb = (ink.r << 16) | (ink.g << 8) | ink.b;
-  auto key = std::make_tuple(label.text, px, label.serif, label.bold, label.wrap ? wrapWidth : 0, align, rgb);
+  auto key = std::make_tuple(label.text, px, label.serif, label.bold, wrapWidth, align, rgb);
   auto& c = texts_[key];
   c.used = true;
   if (!c.texture) {
@@ -842,7 +842,12 @@ void Renderer::DrawLabel(const Node& n, const Label& label, const Affine& m, con
   const TextLayout* layout = nullptr;
   const Color ink = look.TextColor(label.color, label.serif, look.highContrast && OnLight(&n, label.serif));
   int tw = 0, th = 0;
-  SDL_Texture* tex = TextTexture(label, ink, px, wrapW, tw, th, layout);
+  // A one-line label that fits by shrinking but is still too wide at the least size it takes (a
+  // long word in a tiny window) wraps at its spaces rather than run out of its box.
+  int lineW = label.wrap ? wrapW : 0;
+  if (!label.wrap && label.shrinkToFit && fonts_.Layout(label.text, label.serif, label.bold, px, 0).width > wrapW + 1)
+    lineW = wrapW;
+  SDL_Texture* tex = TextTexture(label, ink, px, lineW, tw, th, layout);
   if (!tex) return;
   const float w = tw / pxPerUnit, h = th / pxPerUnit;
   const HAlign a = LineAlign(label.hAlign, layout->rtl);
@@ -870,7 +875,9 @@ void Renderer::DrawLabel(const Node& n, const Label& label, const Affine& m, con
     }
     DrawQuads(sdl_, nullptr, 0, 0, bars, ToSdl(ink), outH_);
   }
-  if (probe_) probe_({&n, px, ink, UnderGlyphs(sdl_, before)});
+  if (probe_)
+    probe_({&n, px, ink, UnderGlyphs(sdl_, before), tw, th, wrapW, FontLibrary::BoxPixels(r.h, pxPerUnit),
+            FontLibrary::Pieces(*layout) > FontLibrary::Words(label.text)});
 }
 
 // A scroll view clips what lies inside it; false when that leaves nothing to draw.

@@ -55,10 +55,14 @@ class Renderer {
   void SetAppearance(const Appearance* appearance) { appearance_ = appearance; }
   // What a label was drawn as: its size in pixels, its ink, and (when `readBack`) the colour
   // most of the pixels its glyphs cover showed before (transparent when none could be read).
+  // And how it sat in its box (pixels): the text's size, the box's, and whether a word was cut
+  // between lines because it was wider than the box.
   struct DrawnText {
     const Node* node = nullptr;
     int px = 0;
     Color ink, under{0, 0, 0, 0};
+    int w = 0, h = 0, boxW = 0, boxH = 0;
+    bool cutWord = false;
   };
   void SetTextProbe(std::function<void(const DrawnText&)> probe, bool readBack) {
     probe_ = std::move(probe);
@@ -82,6 +86,7 @@ class Renderer {
   // A picture that keeps changing (a camera feed), uploaded as it is, bottom row first; the
   // draw turns and mirrors it. nullptr for pictures that are not live.
   SDL_Texture* LiveTexture(const Picture& p);
+  // `wrapWidth` 0: on one line.
   SDL_Texture* TextTexture(const Label& label, Color color, int px, int wrapWidth, int& w, int& h,
                            const TextLayout*& layout);
   void DrawNode(Node* n, int clipDepth);
