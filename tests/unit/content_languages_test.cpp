@@ -151,7 +151,8 @@ TEST(ContentShownTexts, HoldWhatIsShownAndNoKeys) {
       {"house_ads", "EntryTarot", false},       // its picture
       {"palm_lines", "Life Line", true},
       {"palm_lines", "LifeLine", false},  // the test's key
-      {"love_horoscope", "Cardinal", true},
+      {"love_horoscope", "Aries' best match constellation", true},
+      {"love_horoscope", "Cardinal", false},  // a sign's quality: the texts speak of it, no screen shows it
       {"horoscope_source", "eleventh", true},
   };
   for (const Case& c : cases) {

@@ -34,6 +34,7 @@ const Catalogue& English() {
 }
 
 std::string Shown(const Catalogue& texts, std::string_view table, std::string_view english, std::string_view context) {
+  if (english.empty()) return {};  // nothing to show, and no text to look for
   return std::string(texts.Text(table, english, context));
 }
 
@@ -64,10 +65,6 @@ const ShownPlace kShownPlaces[] = {
     {"house_ads", "*/body"},
     {"house_ads", "*/action"},
     {"love_horoscope", "signs/*/name"},
-    {"love_horoscope", "signs/*/element"},
-    {"love_horoscope", "signs/*/quality"},
-    {"love_horoscope", "signs/*/planet"},
-    {"love_horoscope", "signs/*/bestMatch"},
     {"love_horoscope", "signs/*/header"},
     {"love_horoscope", "pairs/*/headers/*"},
     {"love_horoscope", "pairs/*/overview"},
