@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A screenshot tour of every screen a user meets, at the phone, tablet, landscape-window and
-# notched sizes, and at 150 % text with high contrast (phone and landscape), for looking at.
+# notched sizes, and at 150 % text with high contrast at the same four sizes, for looking at.
 #
 #   tools/screenshot_tour.sh OUT_DIR [AUGUR] [--language L] [--sizes TAG,TAG] [--walk]
 #
@@ -47,7 +47,9 @@ sizes=(
   "landscape|1280x720"
   "notched|1125x2436 safe 132,102,0,0"
   "hc_phone|1080x1920"
+  "hc_tablet|1536x2048"
   "hc_landscape|1280x720"
+  "hc_notched|1125x2436 safe 132,102,0,0"
 )
 
 # A refused drop on the menu shows its notice banner.
