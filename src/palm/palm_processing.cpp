@@ -433,35 +433,54 @@ void PalmProcessing::Expand(int palmID) {
   const bool expand = !isCollapsed[palmID];
   const float down = expand ? -1.0f : 1.0f;
   isCollapsed[palmID] = expand;
-  for (int k = palmID + 1; k < palm::kReadingBlocks; ++k) MoveWorld(fivePalmResultHolders[k], down * kBlockMove);
+  Node* text = palmResultTexts[palmID]->node();
+  // A larger text size needs more than the expanded block's height: the block grows by what its
+  // whole text needs beyond it, and gives the same back when collapsed.
+  if (static_cast<int>(expandedExtra_.size()) < palm::kReadingBlocks) expandedExtra_.resize(palm::kReadingBlocks, 0);
+  if (expand) {
+    palmResultTexts[palmID]->cut = false;
+    expandedExtra_[palmID] = std::max(0.0f, app().MeasureHeight(*text, text->Size().x) - kTextExpanded);
+  }
+  const float extra = expandedExtra_[palmID];
+  if (!expand) expandedExtra_[palmID] = 0;
+  for (int k = palmID + 1; k < palm::kReadingBlocks; ++k)
+    MoveWorld(fivePalmResultHolders[k], down * (kBlockMove + extra));
   const Vec2 content = contentScroll->Size();
-  contentScroll->SetSize({content.x, content.y + (expand ? kContentGrowth : -kContentGrowth)});
+  contentScroll->SetSize({content.x, content.y + down * -(kContentGrowth + extra)});
   Node* button = collapseExpand[palmID]->node();
-  MoveWorld(button, down * kBlockMove);
+  MoveWorld(button, down * (kBlockMove + extra));
   for (auto& child : button->children())
     if (Label* caption = child->Get<Label>()) {
       caption->text = expand ? "Collapse" : "More";
       break;
     }
-  Node* text = palmResultTexts[palmID]->node();
-  text->SetSize({text->Size().x, expand ? kTextExpanded : kTextCollapsed});
-  MoveWorld(text, down * kTextMove);
+  text->SetSize({text->Size().x, expand ? kTextExpanded + extra : kTextCollapsed});
+  MoveWorld(text, down * (kTextMove + extra / 2));
   FitTextClip(palmID);
 }
 
 void PalmProcessing::FitTextClip(int palmID) {
-  // The short form is cut off by a clipping frame around the text, which follows its height;
-  // it stops a little above the text's bottom so the short form shows whole lines only.
+  // A clipping frame around the text: around the whole text when expanded (a little above its
+  // box's foot), around the short form's whole lines at the size they are drawn when collapsed.
   constexpr float kClipTrim = 14;
-  Node* text = palmResultTexts[palmID]->node();
+  Label* label = palmResultTexts[palmID];
+  Node* text = label->node();
   Node* clip = text->parent();
   if (!clip || !clip->Get<ScrollView>()) return;
   const Rect r = text->LocalRect();
   const Affine toClip = text->LocalToParent();
-  const float bottom = std::min(toClip.Apply({r.x, r.y}).y, toClip.Apply({r.x, r.y + r.h}).y);
+  const float y0 = toClip.Apply({r.x, r.y}).y, y1 = toClip.Apply({r.x, r.y + r.h}).y;
   const Rect c = clip->LocalRect();
   const float top = c.y + c.h;
-  clip->SetSize({clip->Size().x, std::max(1.0f, top - bottom - kClipTrim)});
+  const bool expanded = palmID < static_cast<int>(isCollapsed.size()) && isCollapsed[palmID];
+  label->cut = !expanded;
+  if (expanded) {
+    clip->SetSize({clip->Size().x, std::max(1.0f, top - std::min(y0, y1) - kClipTrim)});
+    return;
+  }
+  const float inset = top - std::max(y0, y1), line = app().LineUnits(*label);
+  const float lines = std::max(1.0f, std::floor((kShortFormRoom - inset) / line));
+  clip->SetSize({clip->Size().x, inset + lines * line});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -469,6 +488,14 @@ void PalmProcessing::FitTextClip(int palmID) {
 
 void PalmProcessing::Update() {
   const float dt = DeltaTime();
+  // The short forms end on a whole line at whatever size the text is drawn.
+  if (palmReadingMaster && palmReadingMaster->ActiveInHierarchy() && !palmResultTexts.empty()) {
+    const float line = app().LineUnits(*palmResultTexts[0]);
+    if (line != shortFormLine_) {
+      shortFormLine_ = line;
+      for (int k = 0; k < static_cast<int>(palmResultTexts.size()) && k < palm::kReadingBlocks; ++k) FitTextClip(k);
+    }
+  }
   if (triggerExpertTimer != chatShownOff_) ShowChatAvailability();
   if (triggerExpertTimer) {
     if (expertTimeCounter > 0) {

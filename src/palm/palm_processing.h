@@ -67,6 +67,8 @@ class PalmProcessing : public Behaviour {
   static constexpr float kSweepLimit = 425, kSweepSpeed = 300;
   static constexpr float kBlockMove = 500, kContentGrowth = 600, kTextMove = 250;
   static constexpr float kTextExpanded = 700, kTextCollapsed = 176;
+  // The height the short form of a reading may take, its clipping frame's designed height.
+  static constexpr float kShortFormRoom = 240;
   static constexpr const char* kResultFile = "/Ienumerator.jpg";
 
   // The reading, set in the scene.
@@ -168,6 +170,8 @@ class PalmProcessing : public Behaviour {
   Color chatOnColor_;
   bool chatShownOff_ = false;
   std::map<const Label*, float> captionSizes_;  // the scene's size of each caption
+  float shortFormLine_ = 0;                     // the line height the short forms were cut to
+  std::vector<float> expandedExtra_;            // what each expanded block grew beyond its height
 };
 
 }  // namespace augur

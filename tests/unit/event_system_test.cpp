@@ -348,5 +348,60 @@ TEST(TriggerAreaTest, TheAreaScalesWithTheNodeRect) {
   }
 }
 
+// A window resized (or a phone turned) shows the same place of each list and the same page of
+// a pager, though the same distance in canvas units now means another place.
+TEST(ScrollViewResizeTest, ListsAndPagersKeepTheirPlaceWhenTheWindowIsResized) {
+  const char* scene = R"json({
+    "root": {
+      "name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [1080, 1920], "match": 0}],
+      "children": [
+        {"name": "Pager", "rect": {"anchor": "stretch", "offsetMin": [0, 960]},
+         "components": [{"type": "Image"},
+                        {"type": "ScrollView", "content": "Pages", "horizontal": true, "vertical": false,
+                         "enabled": false, "inertia": false, "elastic": false}],
+         "children": [{"name": "Pages", "rect": {"anchorMin": [0, 0], "anchorMax": [3, 1], "size": [0, 0]},
+                       "children": [
+                         {"name": "P0", "rect": {"anchorMin": [0, 0], "anchorMax": [0.333333, 1], "size": [0, 0]}},
+                         {"name": "P1", "rect": {"anchorMin": [0.333333, 0], "anchorMax": [0.666667, 1], "size": [0, 0]}},
+                         {"name": "P2", "rect": {"anchorMin": [0.666667, 0], "anchorMax": [1, 1], "size": [0, 0]}}]}]},
+        {"name": "List", "rect": {"anchor": "stretch", "offsetMax": [0, -960]},
+         "components": [{"type": "Image"}, {"type": "ScrollView", "content": "Content", "inertia": false}],
+         "children": [{"name": "Content", "rect": {"anchor": "top", "size": [0, 6000]}}]}
+      ]
+    }
+  })json";
+  struct Case {
+    int w, h;
+  };
+  for (const Case& c : {Case{1280, 720}, Case{2048, 1536}, Case{720, 1280}, Case{430, 932}}) {
+    TestApp t(scene);
+    ASSERT_EQ(t.Run({"start", "frames 1"}), "");
+    App& app = t.app();
+    Node* pager = app.root()->FindPath("Pager");
+    ScrollView* pages = pager->Get<ScrollView>();
+    ScrollView* list = app.root()->FindPath("List")->Get<ScrollView>();
+    for (int page = 0; page < 3; ++page) {
+      pages->SetNormalizedPosition({page / 2.0f, 0}, true, false);
+      list->SetNormalizedPosition({0, 0.25f * (page + 1)}, false, true);
+      app.Frame(1.0 / 60);
+      app.services().screen.width = c.w;
+      app.services().screen.height = c.h;
+      for (int f = 0; f < 3; ++f) app.Frame(1.0 / 60);
+      const std::string at = std::to_string(c.w) + "x" + std::to_string(c.h) + " on page " + std::to_string(page);
+      const Rect shown = app.root()->FindPath("Pager/Pages/P" + std::to_string(page))->WorldRect();
+      EXPECT_NEAR(shown.x, pager->WorldRect().x, 0.5f) << at;
+      EXPECT_NEAR(shown.w, pager->WorldRect().w, 0.5f) << at;
+      EXPECT_NEAR(list->NormalizedPosition().y, 0.25f * (page + 1), 1e-3f) << at;
+      app.services().screen.width = 540;
+      app.services().screen.height = 960;
+      for (int f = 0; f < 3; ++f) app.Frame(1.0 / 60);
+      EXPECT_NEAR(app.root()->FindPath("Pager/Pages/P" + std::to_string(page))->WorldRect().x, pager->WorldRect().x,
+                  0.5f)
+          << at << ", back at 540x960";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace augur

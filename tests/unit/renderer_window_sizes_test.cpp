@@ -2,12 +2,14 @@
 // and every control a user can reach lies inside the window and is not covered.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/render/renderer.h"
+#include "platform/runtime/event_system.h"
 #include "platform/runtime/app.h"
 #include "platform/scene/components.h"
 #include "platform/services/catalogue.h"
@@ -175,6 +177,24 @@ std::vector<std::string> Problems(App& app, const Size& size, const std::vector<
 
 using DrawnTexts = std::map<const Node*, Renderer::DrawnText>;
 
+// The app's window resized to `size` while its screen stays open, as a user drags its corner,
+// and drawn offscreen as the window's renderer would.
+struct ResizedWindow {
+  ResizedWindow(App& a, const Size& s) : app(a), size(s), target(s.w, s.h), renderer(target.renderer(), a.fonts()) {
+    app.services().screen.width = size.w;
+    app.services().screen.height = size.h;
+    app.services().screen.safeArea = size.safe;
+    renderer.SetAppearance(&app.appearance());
+  }
+  void Frame() {
+    app.Frame(1.0 / 60, [&] { renderer.Draw(app.root(), size.w, size.h, app.canvasScale()); });
+  }
+  App& app;
+  Size size;
+  OffscreenTarget target;
+  Renderer renderer;
+};
+
 // Body text: the labels a list measures and wraps, not titles, captions and buttons fitted to a box.
 bool IsBody(const Node* n) {
   const auto* label = n->Get<Label>();
@@ -255,15 +275,10 @@ void SweepEveryScreen(const std::vector<std::string>& look) {
     for (const std::string& line : lines) ASSERT_EQ(t.Run({line}), "") << s.what;
     App& app = t.app();
     DrawnTexts atPhone;
-    // The window is resized while the screen stays open, as a user drags its corner.
     for (const Size& size : kSizes) {
-      app.services().screen.width = size.w;
-      app.services().screen.height = size.h;
-      app.services().screen.safeArea = size.safe;
-      OffscreenTarget target(size.w, size.h);
-      ASSERT_NE(target.renderer(), nullptr);
-      Renderer renderer(target.renderer(), app.fonts());
-      renderer.SetAppearance(&app.appearance());
+      ResizedWindow window(app, size);
+      ASSERT_NE(window.target.renderer(), nullptr);
+      Renderer& renderer = window.renderer;
       // The last frame's texts; what lay under them is read back for the contrast check only.
       DrawnTexts texts;
       const bool readBack = app.appearance().highContrast;
@@ -272,7 +287,7 @@ void SweepEveryScreen(const std::vector<std::string>& look) {
         for (int frame = 0; frame < frames; ++frame) {
           if (frame == frames - 1)
             renderer.SetTextProbe([&](const Renderer::DrawnText& drawn) { texts[drawn.node] = drawn; }, readBack);
-          app.Frame(1.0 / 60, [&] { renderer.Draw(app.root(), size.w, size.h, app.canvasScale()); });
+          window.Frame();
         }
         renderer.SetTextProbe({}, false);
         return texts;
@@ -333,6 +348,94 @@ INSTANTIATE_TEST_SUITE_P(Languages, RendererWindowSizesTest,
                                            Sweep{"Spanish", "es", {}},
                                            Sweep{"SpanishLargestTextInHighContrast", "es", kLargestTextInHighContrast}),
                          [](const ::testing::TestParamInfo<Sweep>& sweep) { return std::string(sweep.param.name); });
+
+// Texts that once kept their 100 % size at 150 % (a box too small for them) or came out smaller
+// than a phone's: at the phone, tablet, landscape and notched sizes each is drawn half as large
+// again at 150 % (less a little that fitting its box may take), in landscape no smaller than at
+// 540x960, and on the narrower notched phone no smaller than its width gives.
+TEST(ReadableTextTest, SmallReadingTextsGrowWithTheTextSizeAtEverySize) {
+  testing::QuietLog quiet;
+  struct Case {
+    const char* what;
+    std::vector<std::string> open;
+    std::vector<std::string> labels;  // under /Canvas/
+  };
+  const std::string palm = "ResultScreens/PalmResult/Scroll/Content/";
+  const std::string tarot = "DailyTarotScreen/Board/Results/Scroll/Content/";
+  const std::string recommended = "PsychologyScreen/Stage/Pages/Result/Scroll/Content/Recommended/";
+  std::vector<std::string> drawTarot = {"press MainMenuManager.OnTarotClicked", "frames 60",
+                                        "press /Canvas/MainMenu/Pager/Pages/TarotPage/List/DailyTarotEntry",
+                                        "frames 2"};
+  for (const char* back : {"Back0", "Back6", "Back11"}) {
+    drawTarot.insert(drawTarot.end(), {"press " + kBacks + back, "frames 2",
+                                       "press /Canvas/DailyTarotScreen/Board/CardPanel/Panel/GoAhead", "wait 3"});
+  }
+  std::vector<std::string> quiz = {"press MainMenuManager.OnPsychologyClicked", "frames 60",
+                                   "press /Canvas/MainMenu/Pager/Pages/PsychologyPage/List/MoneyEntry", "wait 0.5"};
+  for (int q = 1; q <= 12; ++q) {
+    quiz.push_back("press /Canvas/PsychologyScreen/Stage/Pages/Questions/StripView/Strip/MoneyStrip/Q" +
+                   std::string(q < 10 ? "0" : "") + std::to_string(q) + "/Card/A2");
+    quiz.push_back("wait 0.8");
+  }
+  const Case cases[] = {
+      {"palm result",
+       {"press MainMenuManager.OnPalmClicked", "frames 60",
+        "press /Canvas/MainMenu/Pager/Pages/PalmPage/List/PalmReadingEntry", "frames 2",
+        "press /Canvas/CameraScreen/BottomBar/Shutter", "wait 5"},
+       {palm + "Measurements/PalmLength/Label", palm + "Measurements/FingerLength/Label", palm + "Expert/Title",
+        palm + "Expert/Info", palm + "Expert/Timer", palm + "Block0/Title", palm + "Block1/Clip/Text",
+        palm + "Block4/Clip/Text"}},
+      {"tarot readings",
+       drawTarot,
+       {tarot + "LoveReading/Heading", tarot + "MoneyReading/Heading", tarot + "CareerReading/Heading"}},
+      {"quiz result",
+       quiz,
+       {recommended + "RecommendedBttn1/Description", recommended + "RecommendedBttn2/Description"}},
+  };
+  const Size sizes[] = {{540, 960}, {1024, 1366}, {1280, 720}, {430, 932, {47, 34, 0, 0}}};
+  constexpr int kPhone = 0, kLandscape = 2, kNotched = 3;
+  for (const Case& c : cases) {
+    // px[at 150 %][size][label]
+    std::map<std::string, int> px[2][std::size(sizes)];
+    for (int larger = 0; larger < 2; ++larger) {
+      TestApp t;
+      std::vector<std::string> lines = {"start", "frames 2"};
+      if (larger) lines.push_back("call Display.SetTextSize 150");
+      lines.insert(lines.end(), c.open.begin(), c.open.end());
+      for (const std::string& line : lines) ASSERT_EQ(t.Run({line}), "") << c.what;
+      App& app = t.app();
+      for (size_t k = 0; k < std::size(sizes); ++k) {
+        const Size& size = sizes[k];
+        ResizedWindow window(app, size);
+        ASSERT_NE(window.target.renderer(), nullptr);
+        window.Frame();
+        for (const std::string& path : c.labels) {
+          Node* n = app.root()->FindPath(path);
+          ASSERT_NE(n, nullptr) << path;
+          EventSystem::ScrollIntoView(*n);
+          window.Frame();
+          window.renderer.SetTextProbe(
+              [&](const Renderer::DrawnText& drawn) {
+                if (drawn.node == n) px[larger][k][path] = drawn.px;
+              },
+              false);
+          window.Frame();
+          window.renderer.SetTextProbe({}, false);
+          EXPECT_GT(px[larger][k][path], 0) << c.what << ": " << path << " is not drawn at " << size.w << "x" << size.h;
+        }
+      }
+    }
+    for (const std::string& path : c.labels) {
+      for (size_t k = 0; k < std::size(sizes); ++k) {
+        const std::string at =
+            std::string(c.what) + ": " + path + " at " + std::to_string(sizes[k].w) + "x" + std::to_string(sizes[k].h);
+        EXPECT_GE(px[1][k][path], 1.35 * px[0][k][path]) << at << " at 150 % beside 100 %";
+      }
+      EXPECT_GE(px[0][kLandscape][path], px[0][kPhone][path]) << c.what << ": " << path << " in landscape";
+      EXPECT_GE(px[0][kNotched][path] + 1, px[0][kPhone][path] * 430 / 540) << c.what << ": " << path << " notched";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace augur

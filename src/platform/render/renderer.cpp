@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "platform/scene/components.h"
@@ -808,7 +809,7 @@ int Renderer::FittedPx(const Label& label, const Affine& m, const Rect& r) {
   const float pxPerUnit = worldScale > 0 ? worldScale : 1;
   const float basePx = label.fontSize * pxPerUnit;
   const int wrapW = FontLibrary::BoxPixels(r.w, pxPerUnit);
-  const int boxH = FontLibrary::BoxPixels(r.h, pxPerUnit);
+  const int boxH = label.cut ? std::numeric_limits<int>::max() / 2 : FontLibrary::BoxPixels(r.h, pxPerUnit);
   // The user's text size (and a wide window's), re-wrapped in the box and lowered where a fixed
   // box cannot hold it, but never below what the label shows at 100 % in this window.
   auto fit = [&](float scale, int least) {

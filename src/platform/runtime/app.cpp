@@ -143,6 +143,11 @@ void App::StartUp() {
   sprites_.WaitStaged();
 }
 
+int App::DrawnPx(const Label& label) const {
+  const float s = canvasScale_ > 0 ? canvasScale_ : 1;
+  return static_cast<int>(std::lround(label.fontSize * s * std::max(1.0f, appearance_.TextScale())));
+}
+
 float App::MeasureHeight(Node& n, float width) {
   if (auto* layout = n.Get<VerticalLayout>()) {
     layout->RebuildNow();
@@ -152,11 +157,14 @@ float App::MeasureHeight(Node& n, float width) {
   if (!label || label->shrinkToFit) return n.Size().y;
   const float s = canvasScale_ > 0 ? canvasScale_ : 1;
   // At the user's text size: the list grows to hold it, and a scroll view around it scrolls.
-  const float basePx = label->fontSize * s;
-  const int px = static_cast<int>(std::lround(basePx * std::max(1.0f, appearance_.TextScale())));
-  const auto& l =
-      fonts_.Layout(label->text, label->serif, label->bold, px, label->wrap ? FontLibrary::BoxPixels(width, s) : 0);
+  const auto& l = fonts_.Layout(label->text, label->serif, label->bold, DrawnPx(*label),
+                                label->wrap ? FontLibrary::BoxPixels(width, s) : 0);
   return std::max(l.height / s, 1.0f);
+}
+
+float App::LineUnits(const Label& label) {
+  const float s = canvasScale_ > 0 ? canvasScale_ : 1;
+  return std::max(fonts_.Layout("Ag", label.serif, label.bold, DrawnPx(label), 0).lineHeight / s, 1.0f);
 }
 
 void App::Layout(bool includeHidden) {

@@ -23,6 +23,7 @@
 
 namespace augur {
 
+class Label;
 class SettingsStore;
 class DataFolder;
 class Clock;
@@ -186,6 +187,10 @@ class App {
   // Lays out the canvas for the current screen (anchors, fitters, lists) of the shown tree, or
   // of the whole tree; done every frame, callable any time.
   void Layout(bool includeHidden = false);
+  // A list entry's height at the given width: a list's own, or a label's text at the user's size.
+  float MeasureHeight(Node& n, float width);
+  // The height of one of a label's lines as drawn, in canvas units, at the user's text size.
+  float LineUnits(const Label& label);
 
   // Used by the scene loader.
   ControllerEntry& Register(Behaviour* b, std::string name);
@@ -195,7 +200,8 @@ class App {
 
  private:
   std::vector<Behaviour*> OrderedBehaviours() const;
-  float MeasureHeight(Node& n, float width);
+  // A label's size in pixels at the user's text size, before any fitting to its box.
+  int DrawnPx(const Label& label) const;
 
   Services services_;
   std::filesystem::path assetDir_;

@@ -176,6 +176,14 @@ Vec2 Settled(Vec2 off) {
 
 void ScrollView::Step(float dt) {
   if (!content || dt <= 0) return;
+  // A window resized (or a phone turned) keeps each list at the same place of its content, and a
+  // pager on the same page, rather than at a distance that now means another place.
+  const Rect view = node()->LocalRect();
+  if (lastViewSize_.x >= 0 && !dragging_ && !(Vec2{view.w, view.h} == lastViewSize_)) {
+    const Bounds b = ComputeBounds();
+    const bool x = lastScrollsX_ && b.content.w > b.view.w, y = lastScrollsY_ && b.content.h > b.view.h;
+    if (x || y) SetNormalizedPosition(lastNormalized_, x, y);
+  }
   const Vec2 pos = content->anchoredPosition;
   if (dragging_) {
     const Vec2 v = (pos - lastContentPos_) * (1.0f / dt);
@@ -206,6 +214,15 @@ void ScrollView::Step(float dt) {
   }
   lastContentPos_ = content->anchoredPosition;
   if (!(pos == content->anchoredPosition)) UpdateScrollbars();
+  RememberPlace();
+}
+
+void ScrollView::RememberPlace() {
+  const Bounds b = ComputeBounds();
+  lastViewSize_ = {b.view.w, b.view.h};
+  lastNormalized_ = NormalizedPosition();
+  lastScrollsX_ = b.content.w > b.view.w;
+  lastScrollsY_ = b.content.h > b.view.h;
 }
 
 bool ScrollView::CanScroll(bool verticalAxis) const {
@@ -253,6 +270,8 @@ void ScrollView::UpdateScrollbars() {
   const Vec2 n = NormalizedPosition();
   if (horizontalScrollbar) horizontalScrollbar->SetValueWithoutNotify(n.x);
   if (verticalScrollbar) verticalScrollbar->SetValueWithoutNotify(n.y);
+  // Moved on purpose, at whatever size the view has now.
+  RememberPlace();
 }
 
 // ---------------------------------------------------------------- layout
@@ -637,6 +656,7 @@ void LoadLabel(Label& l, ComponentContext& ctx, const json& c) {
   if (c.contains("bold")) l.bold = Bool(c["bold"], "bold");
   if (c.contains("serif")) l.serif = Bool(c["serif"], "serif");
   if (c.contains("shrink")) l.shrinkToFit = Bool(c["shrink"], "shrink");
+  if (c.contains("cut")) l.cut = Bool(c["cut"], "cut");
   if (c.contains("group")) l.group = String(c["group"], "group");
   if (c.contains("underline")) l.underline = Bool(c["underline"], "underline");
   if (c.contains("raycast")) l.raycastTarget = Bool(c["raycast"], "raycast");
@@ -764,8 +784,8 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
       .Expose<Image>(
           "color", [](const Image& i, json& out) { out = ColorJson(i.color); }, "has no colour");
   r.Add<Label>("Label",
-               {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "group", "underline",
-                "raycast", "readAloud"},
+               {"text", "fontSize", "color", "align", "valign", "wrap", "bold", "serif", "shrink", "cut", "group",
+                "underline", "raycast", "readAloud"},
                Checked(LoadLabel))
       .Expose<Label>(
           "text", [](const Label& l, json& out) { out = l.text; }, "has no label")

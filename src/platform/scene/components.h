@@ -112,6 +112,9 @@ class Label : public Component, public Inspectable {
   bool bold = false;
   bool serif = false;        // the display face
   bool shrinkToFit = false;  // lowers the font size until the text fits its rect
+  // A short form of a longer text: it runs on past the foot of its rect, where a clipping frame
+  // around it cuts it, so only its width is fitted.
+  bool cut = false;
   // Labels of one group shown together (a question's answers, a row of buttons) are all drawn at
   // the size the tightest of them fits; empty: on its own.
   std::string group;
@@ -205,6 +208,10 @@ class ScrollView : public Component, public Inspectable, public DragHandler {
   void UpdateScrollbars();
   bool dragging_ = false;
   Vec2 pointerStart_, contentStart_, lastContentPos_;
+  // The view's size and the place shown at the last step: a resized view shows the same place.
+  void RememberPlace();
+  Vec2 lastViewSize_{-1, -1}, lastNormalized_;
+  bool lastScrollsX_ = false, lastScrollsY_ = false;  // whether the content was longer than the view
 };
 
 class VerticalLayout : public Component, public Inspectable {
