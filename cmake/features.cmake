@@ -28,6 +28,7 @@ endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   list(APPEND AUGUR_SYSTEM_SOURCES
        services/linux/camera_v4l2.cpp     # the cameras, through V4L2
+       services/linux/thread_priority.cpp # the workers, below the user-interface thread
        host/linux/program_file.cpp)       # the program's own file, from /proc
 else()
   message(FATAL_ERROR "Augur has no camera or program-file sources for ${CMAKE_SYSTEM_NAME}: add them in "

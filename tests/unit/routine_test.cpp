@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "platform/runtime/app.h"
 #include "platform/runtime/routine.h"
+#include "platform/services/thread_priority.h"
 #include "test_support.h"
 
 namespace augur {
@@ -480,6 +482,40 @@ TEST(WorkerPoolTest, AStoppedRoutineNeverResumesAndItsResultIsDropped) {
   loop.Frames(3);
   EXPECT_FALSE(resumed);
   EXPECT_FALSE(loop.app->scheduler().IsRunning(id));
+}
+
+// The workers run below the thread that made the pool, as batch threads, so that on two cores a
+// decode never takes a frame's time from the user-interface thread; every worker, not just one.
+TEST(WorkerPoolTest, WorkersRunBelowTheThreadThatMadeThePool) {
+  const ThreadPriority caller = ThisThreadPriority();
+  const int want = std::min(19, caller.niceness + WorkerPool::kWorkerNiceness);
+  constexpr int kWorkers = 3;
+  WorkerPool pool(kWorkers);
+  std::mutex m;
+  std::vector<ThreadPriority> seen;  // each job's thread
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> started{0};
+  for (int i = 0; i < kWorkers; ++i)
+    pool.Submit([&] {
+      {
+        std::lock_guard lock(m);
+        seen.push_back(ThisThreadPriority());
+      }
+      ++started;
+      released.wait();  // each job holds its worker, so every worker takes one
+    });
+  while (started.load() < kWorkers) std::this_thread::yield();
+  release.set_value();
+  pool.WaitIdle();
+  ASSERT_EQ(seen.size(), static_cast<size_t>(kWorkers));
+  for (const ThreadPriority& p : seen) {
+    EXPECT_TRUE(p.background);
+    EXPECT_EQ(p.niceness, want);
+  }
+  const ThreadPriority after = ThisThreadPriority();
+  EXPECT_EQ(after.background, caller.background) << "the caller stays as it was";
+  EXPECT_EQ(after.niceness, caller.niceness) << "the caller stays as it was";
 }
 
 // ---------------------------------------------------------------------------------------------

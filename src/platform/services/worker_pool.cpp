@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/services/thread_priority.h"
+
 namespace augur {
 
 WorkerPool::WorkerPool(int threads) {
@@ -34,6 +36,8 @@ void WorkerPool::WaitIdle() {
 }
 
 void WorkerPool::Loop() {
+  // Below the user-interface thread: on two cores a decode must not take a frame's time from it.
+  LowerThisThread(kWorkerNiceness);
   for (;;) {
     std::function<void()> job;
     {

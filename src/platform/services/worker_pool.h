@@ -38,6 +38,9 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
+  // How much lower than the thread that made the pool its workers run, in steps of niceness.
+  static constexpr int kWorkerNiceness = 5;
+
   void Submit(std::function<void()> job);
   // Blocks until every job submitted so far has finished (the driver's deterministic frames).
   void WaitIdle();
