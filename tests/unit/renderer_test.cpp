@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <functional>
 #include <filesystem>
@@ -351,6 +353,23 @@ TEST(RendererTest, StagedSpritesDrawWhatTheDrawWouldLayOutItself) {
 namespace augur {
 namespace {
 
+// A library of the built pictures whose workers run only when the test says.
+struct HeldWorkers {
+  explicit HeldWorkers(std::int64_t budget = SpriteLibrary::kDefaultBudgetBytes)
+      : library({std::filesystem::path(AUGUR_BUILD_ASSETS) / "images"}, budget) {
+    library.Preload([this](std::function<void()> job) { jobs.push_back(std::move(job)); });
+  }
+  void RunAll() {
+    while (!jobs.empty()) {
+      auto job = std::move(jobs.back());
+      jobs.pop_back();
+      job();
+    }
+  }
+  SpriteLibrary library;
+  std::vector<std::function<void()>> jobs;
+};
+
 // The window leaves OpenGL for SDL's software renderer only when Mesa draws it on the CPU.
 // A draw that may hold keeps the last frame while the workers lay out an opening screen's
 // pictures, a few frames at most, then draws what a plain draw draws; right after a hold it does
@@ -372,10 +391,8 @@ TEST(RendererTest, AHeldDrawWaitsAFewFramesForTheWorkersThenDrawsTheScreenWhole)
   for (const Case& c : cases) {
     TestApp t(scene);
     ASSERT_EQ(t.Run({"start"}), "");
-    // A library whose workers run only when the test says.
-    SpriteLibrary library({std::filesystem::path(AUGUR_BUILD_ASSETS) / "images"});
-    std::vector<std::function<void()>> jobs;
-    library.Preload([&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    HeldWorkers workers;
+    SpriteLibrary& library = workers.library;
     Node* root = t.app().root();
     root->FindPath("Later")->Get<Image>()->sprite = library.Find("Background");
     root->FindPath("Next")->Get<Image>()->sprite = library.Find("FaceOutline");
@@ -387,12 +404,7 @@ TEST(RendererTest, AHeldDrawWaitsAFewFramesForTheWorkersThenDrawsTheScreenWhole)
     root->FindPath("Later")->SetActive(true);
     int heldDraws = 0;
     for (int i = 0; i < Renderer::kMaxHeldFrames + 1; ++i) {
-      if (i == c.heldBeforeWork)
-        while (!jobs.empty()) {
-          auto job = std::move(jobs.back());
-          jobs.pop_back();
-          job();
-        }
+      if (i == c.heldBeforeWork) workers.RunAll();
       const std::uint64_t built = held.TexturesBuilt();
       if (held.Draw(root, 540, 960, t.app().canvasScale())) break;
       ++heldDraws;
@@ -405,6 +417,88 @@ TEST(RendererTest, AHeldDrawWaitsAFewFramesForTheWorkersThenDrawsTheScreenWhole)
     // Another opening right after: drawn at once.
     root->FindPath("Next")->SetActive(true);
     EXPECT_TRUE(held.Draw(root, 540, 960, t.app().canvasScale())) << c.what;
+  }
+}
+
+// The rest after a hold is time, not drawn frames: a window that draws only what changes may
+// draw a handful of frames in a second, and the next screen opened after the rest holds again.
+TEST(RendererTest, AnOpeningAfterTheRestHoldsAgainOneWithinItDrawsAtOnce) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [
+        {"name": "Menu", "rect": {"anchor": "stretch"}, "components": [{"type": "Image", "color": [0.2, 0.3, 0.4, 1]}]},
+        {"name": "First", "active": false, "rect": {"size": [300, 300]}, "components": [{"type": "Image"}]},
+        {"name": "Second", "active": false, "rect": {"size": [200, 260]}, "components": [{"type": "Image"}]}]}})";
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds after;  // from the first opening's last held frame to the second opening
+    bool held;
+  };
+  const Case cases[] = {{milliseconds(0), false},
+                        {Renderer::kHoldRest - milliseconds(1), false},
+                        {Renderer::kHoldRest, true},
+                        {Renderer::kHoldRest * 10, true}};
+  for (const Case& c : cases) {
+    TestApp t(scene);
+    ASSERT_EQ(t.Run({"start"}), "");
+    HeldWorkers workers;
+    Node* root = t.app().root();
+    for (const auto& [node, picture] : {std::pair{"First", "FaceOutline"}, std::pair{"Second", "HandOutline"}})
+      root->FindPath(node)->Get<Image>()->sprite = workers.library.Find(picture);
+    OffscreenTarget target(540, 960);
+    Renderer renderer(target.renderer(), t.app().fonts());
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    renderer.SetHoldForPictures(true, [&now] { return now; });
+    ASSERT_TRUE(renderer.Draw(root, 540, 960, t.app().canvasScale()));
+    root->FindPath("First")->SetActive(true);
+    EXPECT_FALSE(renderer.Draw(root, 540, 960, t.app().canvasScale())) << "the first opening holds";
+    workers.RunAll();
+    ASSERT_TRUE(renderer.Draw(root, 540, 960, t.app().canvasScale()));
+    now += c.after;
+    root->FindPath("Second")->SetActive(true);
+    EXPECT_EQ(!renderer.Draw(root, 540, 960, t.app().canvasScale()), c.held) << c.after.count() << " ms after";
+    workers.RunAll();
+    EXPECT_TRUE(renderer.Draw(root, 540, 960, t.app().canvasScale())) << c.after.count() << " ms after";
+  }
+}
+
+// A button may name the pictures of the screen it opens: pressing it has them decoded on a
+// worker, before what it does itself; one without them asks for nothing.
+TEST(RendererTest, AButtonsPicturesAheadAreDecodedWhenItIsPressed) {
+  const std::string scene = R"({"root": {"name": "Canvas",
+      "components": [{"type": "CanvasScaler", "referenceResolution": [540, 960], "match": 0}],
+      "children": [
+        {"name": "Go", "rect": {"size": [200, 100]},
+         "components": [{"type": "Image"}, {"type": "Button", "ahead": ["FaceOutline", "HandOutline"]}]},
+        {"name": "Plain", "rect": {"size": [200, 100]}, "components": [{"type": "Image"}, {"type": "Button"}]}]}})";
+  TestApp t(scene);
+  ASSERT_EQ(t.Run({"start"}), "");
+  std::vector<std::string> names;
+  for (SpriteRef s : t.app().root()->FindPath("Go")->Get<Button>()->ahead) names.push_back(s->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"FaceOutline", "HandOutline"}));
+  struct Case {
+    const char* button;
+    bool decoded;
+  };
+  for (const Case& c : {Case{"Plain", false}, Case{"Go", true}}) {
+    HeldWorkers workers(0);  // a zero budget preloads nothing
+    SpriteLibrary& library = workers.library;
+    // As loaded, with the pictures of this library.
+    Button button;
+    for (SpriteRef s : t.app().root()->FindPath(c.button)->Get<Button>()->ahead)
+      button.ahead.push_back(library.Find(s->name()));
+    SpriteRef face = library.Find("FaceOutline"), hand = library.Find("HandOutline");
+    library.Trim();
+    bool pressed = false;
+    button.onPress = [&] {
+      pressed = true;
+      EXPECT_FALSE(face->Decoded()) << "decoded on the pressing thread";
+    };
+    button.Press();
+    EXPECT_TRUE(pressed) << c.button;
+    workers.RunAll();
+    EXPECT_EQ(face->Decoded(), c.decoded) << c.button;
+    EXPECT_EQ(hand->Decoded(), c.decoded) << c.button;
   }
 }
 

@@ -201,6 +201,12 @@ TEST(SceneLoaderTest, ABrokenSceneNamesTheFileTheNodeAndTheFault) {
        "scene test.json, node /Canvas/Go: onPress: unknown operation Probe.Kick"},
       {"operation of an unknown controller", [](json& d) { GoButton(d)["onPress"] = "Ghost.Pick(3)"; },
        "scene test.json, node /Canvas/Go: onPress: unknown controller Ghost"},
+      {"pictures ahead not a list", [](json& d) { GoButton(d)["ahead"] = "Background"; },
+       "scene test.json, node /Canvas/Go: ahead must be a list of picture names"},
+      {"an unknown picture ahead", [](json& d) { GoButton(d)["ahead"] = {"Nowhere"}; },
+       R"(scene test.json, node /Canvas/Go: unknown picture "Nowhere")"},
+      {"a number for a picture ahead", [](json& d) { GoButton(d)["ahead"] = {5}; },
+       "scene test.json, node /Canvas/Go: ahead must be a string"},
       // Paths to other nodes.
       {"relative path to no node", [](json& d) { ListScrollView(d)["content"] = "Contents"; },
        R"(scene test.json, node /Canvas/List: content: no node at "Contents")"},

@@ -257,5 +257,78 @@ TEST(SpriteCacheTest, DecodeAheadKeepsThePicturesUntilRead) {
   EXPECT_EQ(library.DecodedBytes(), kBytes + 1);
 }
 
+// The draw asks whether a picture is opaque (a screen's backdrop hides the screens under it)
+// every frame: with workers, a picture not decoded yet is read on a worker, and until then it
+// counts as see-through; without workers the question decodes it.
+TEST(SpriteCacheTest, OpacityIsLearntOnAWorkerNeverOnTheAskingThread) {
+  struct Case {
+    const char* what;
+    std::uint8_t alpha;  // of one pixel, the others opaque
+    bool workers;
+    bool before, after;  // the answer before and after the jobs ran
+  };
+  const Case cases[] = {
+      {"an opaque picture, with workers", 255, true, false, true},
+      {"a see-through picture, with workers", 128, true, false, false},
+      {"an opaque picture, without workers", 255, false, true, true},
+      {"a see-through picture, without workers", 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WritePictures(dir.path(), {"A"});
+    Picture p = *LoadPictureFile(dir.path() / "A.png");
+    p.rgba[3] = c.alpha;
+    const auto png = *EncodePng(p);
+    std::ofstream(dir.path() / "A.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    SpriteLibrary library({dir.path()}, 0);
+    SpriteRef a = library.Find("A");
+    std::vector<std::function<void()>> jobs;
+    if (c.workers) library.Preload([&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    // Asked twice, as two frames would: one worker's job, no decode on this thread.
+    EXPECT_EQ(a->Opaque(), c.before) << c.what;
+    EXPECT_EQ(a->Opaque(), c.before) << c.what;
+    EXPECT_EQ(a->Decoded(), !c.workers) << c.what;
+    // The preload's job and one for the question (a zero budget preloads nothing).
+    EXPECT_EQ(jobs.size(), c.workers ? 2u : 0u) << c.what;
+    for (auto& job : jobs) job();
+    EXPECT_TRUE(a->Decoded()) << c.what;
+    library.Trim();
+    library.Trim();  // over a zero budget the pixels go, the answer stays
+    EXPECT_FALSE(a->Decoded()) << c.what;
+    EXPECT_EQ(a->Opaque(), c.after) << c.what;
+    EXPECT_FALSE(a->Decoded()) << c.what;
+  }
+}
+
+// A tap may ask for the pictures of the screen it opens and a controller for those it reads, in
+// the same frame: both stay. A picture drawn (from its texture) since it was asked for needs its
+// pixels no more, and the next frame's call lets the rest of the last ones go.
+TEST(SpriteCacheTest, DecodeAheadCallsOfOneFrameAddUpAndADrawnPictureIsKeptNoLonger) {
+  TempDir dir;
+  WritePictures(dir.path(), {"A", "B", "C"});
+  SpriteLibrary library({dir.path()}, 0);
+  SpriteRef a = library.Find("A"), b = library.Find("B"), c = library.Find("C");
+  std::vector<std::function<void()>> jobs;
+  library.Preload([&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); });
+  library.Trim();
+  library.DecodeAhead({a});
+  library.DecodeAhead({b});
+  for (auto& job : jobs) job();
+  jobs.clear();
+  for (int frame = 0; frame < 3; ++frame) library.Trim();  // over a zero budget, kept unread
+  EXPECT_TRUE(a->Decoded());
+  EXPECT_TRUE(b->Decoded());
+  b->MarkUsed();
+  library.Trim();
+  EXPECT_FALSE(b->Decoded());
+  EXPECT_TRUE(a->Decoded());
+  library.DecodeAhead({c});
+  for (auto& job : jobs) job();
+  library.Trim();
+  EXPECT_FALSE(a->Decoded());
+  EXPECT_TRUE(c->Decoded());
+}
+
 }  // namespace
 }  // namespace augur

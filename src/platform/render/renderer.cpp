@@ -1010,13 +1010,15 @@ bool Renderer::Draw(Node* root, int outputW, int outputH, float canvasScale) {
           return sized_.count({0, k.sprite, k.w, k.h, k.slice, k.borderX, k.borderY, k.orient}) > 0;
         },
         holdForPictures_ ? &unready : nullptr);
-  if (unready > 0 && frame_ > 0 && (held_ > 0 || sinceHold_ >= kHoldRest) && held_ < kMaxHeldFrames) {
-    ++held_;
-    sinceHold_ = 0;
-    return false;
+  if (unready > 0 && frame_ > 0 && held_ < kMaxHeldFrames) {
+    const auto now = holdClock_ ? holdClock_() : std::chrono::steady_clock::now();
+    if (held_ > 0 || !lastHeld_ || now - *lastHeld_ >= kHoldRest) {
+      ++held_;
+      lastHeld_ = now;
+      return false;
+    }
   }
   held_ = 0;
-  ++sinceHold_;
   ++frame_;
   outW_ = outputW;
   outH_ = outputH;

@@ -1,8 +1,10 @@
 #pragma once
 // Draws the scene tree with an SDL renderer: a window's, or a software one into a picture.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -47,10 +49,18 @@ class Renderer {
   // Clears and draws the whole tree; world units are output pixels times `pixelScale`. With
   // SetHoldForPictures, false instead when pictures of a screen opening are still being laid
   // out on the workers: nothing is drawn, the output keeps the last frame, and a draw soon after
-  // finds them at hand (at most kMaxHeldFrames in a row, and not again for kHoldRest frames).
+  // finds them at hand (at most kMaxHeldFrames in a row, and not again within kHoldRest of the
+  // last held one, so a picture that changes size every frame still moves). The draw never waits
+  // for a worker while it may hold instead.
   bool Draw(Node* root, int outputW, int outputH, float canvasScale);
-  void SetHoldForPictures(bool on) { holdForPictures_ = on; }
-  static constexpr int kMaxHeldFrames = 3, kHoldRest = 8;
+  using HoldClock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetHoldForPictures(bool on, HoldClock clock = std::chrono::steady_clock::now) {
+    holdForPictures_ = on;
+    holdClock_ = std::move(clock);
+  }
+  // Two cores decoding an 8 MB backdrop take some 40 ms: a few frames of 60 a second.
+  static constexpr int kMaxHeldFrames = 8;
+  static constexpr std::chrono::milliseconds kHoldRest{300};
   // The text size and colours to draw with (the app's); without one, the normal look.
   void SetAppearance(const Appearance* appearance) { appearance_ = appearance; }
   // What a label was drawn as: its size in pixels, its ink, and (when `readBack`) the colour
@@ -146,9 +156,10 @@ class Renderer {
   std::uint64_t built_ = 0;
   bool livePictures_ = false;
   bool holdForPictures_ = false;
-  int held_ = 0;                        // frames held in a row
-  int sinceHold_ = kHoldRest;           // frames drawn since the last hold
-  std::map<std::string, int> groupPx_;  // this frame's
+  HoldClock holdClock_;
+  int held_ = 0;                                                   // frames held in a row
+  std::optional<std::chrono::steady_clock::time_point> lastHeld_;  // the last held frame
+  std::map<std::string, int> groupPx_;                             // this frame's
   std::function<void(const DrawnText&)> probe_;
   bool probeReads_ = false;
 };

@@ -13,6 +13,11 @@ const Picture* Image::CurrentPicture() const {
   if (raw) return raw.get();
   return sprite ? &sprite->picture() : nullptr;
 }
+void Button::Press() const {
+  if (!ahead.empty() && ahead.front()->library()) ahead.front()->library()->DecodeAhead(ahead);
+  if (onPress) onPress();
+}
+
 int Image::PictureWidth() const { return raw ? raw->width : sprite ? sprite->width() : 0; }
 int Image::PictureHeight() const { return raw ? raw->height : sprite ? sprite->height() : 0; }
 
@@ -715,6 +720,16 @@ void LoadScrollView(ScrollView& s, ComponentContext& ctx, const json& c) {
 
 void LoadButton(Button& b, ComponentContext& ctx, const json& c) {
   if (c.contains("interactable")) b.interactable = Bool(c["interactable"], "interactable");
+  if (c.contains("ahead")) {
+    const json& ahead = c["ahead"];
+    if (!ahead.is_array()) throw Refusal{"ahead must be a list of picture names"};
+    for (const json& name : ahead) {
+      const std::string s = String(name, "ahead");
+      SpriteRef sprite = ctx.FindSprite(s);
+      if (!sprite) throw Refusal{"unknown picture \"" + s + "\""};
+      b.ahead.push_back(sprite);
+    }
+  }
   if (c.contains("back")) b.backControl = Bool(c["back"], "back");
   // An empty operation leaves the button unbound: its feature is not there yet.
   if (!c.contains("onPress")) return;
@@ -805,7 +820,7 @@ void RegisterBuiltinComponents(ComponentRegistry& r) {
           "value", [](const ScrollView& s, json& out) { out = Vec(s.NormalizedPosition()); }, "has no value")
       .Expose<ScrollView>(
           "enabled", [](const ScrollView& s, json& out) { out = s.enabled; }, "has nothing to enable");
-  r.Add<Button>("Button", {"onPress", "interactable", "back"}, Checked(LoadButton))
+  r.Add<Button>("Button", {"onPress", "interactable", "back", "ahead"}, Checked(LoadButton))
       .Expose<Button>(
           "enabled", [](const Button& b, json& out) { out = b.interactable; }, "has nothing to enable")
       .Expose<Button>(

@@ -133,12 +133,13 @@ class Button : public Component, public Inspectable {
  public:
   std::string_view TypeName() const override { return "Button"; }
   void Describe(nlohmann::json& out) const override;
-  void Press() const {
-    if (onPress) onPress();
-  }
+  void Press() const;
 
   std::function<void()> onPress;
   bool interactable = true;
+  // Pictures of the screen a tap on it opens, or of the screens one tap further: decoded on a
+  // worker when it is pressed, so that screen opens with them at hand.
+  std::vector<SpriteRef> ahead;
   // What the scene bound, for the driver: "Controller.Operation" and its arguments as text.
   std::string operation;
   std::vector<std::string> arguments;

@@ -641,6 +641,7 @@ const Picture& Sprite::DecodeLocked() const {
 
 bool Sprite::Opaque() const {
   if (const int known = opaque_.load(); known >= 0) return known == 1;
+  if (library_ && library_->LearnOpacity(this)) return false;
   Decode();
   return opaque_.load() == 1;
 }
@@ -681,6 +682,10 @@ void SpriteLibrary::RunOne() {
       ahead = aheadQueue_.front();
       aheadQueue_.pop_front();
     }
+    if (!staged && !ahead && !opacityQueue_.empty()) {
+      ahead = opacityQueue_.front();
+      opacityQueue_.pop_front();
+    }
     if (!staged && !ahead && !preloadQueue_.empty()) {
       next = preloadQueue_.front();
       preloadQueue_.pop_front();
@@ -703,9 +708,12 @@ void SpriteLibrary::DecodeAhead(const std::vector<SpriteRef>& sprites) {
     std::lock_guard lock(stageMutex_);
     if (!submit_) return;
     submit = submit_;
-    ahead_.clear();
-    aheadQueue_.clear();
     const std::uint64_t now = clock_.load();
+    if (aheadFrame_ != now) {
+      ahead_.clear();
+      aheadQueue_.clear();
+    }
+    aheadFrame_ = now;
     for (SpriteRef s : sprites) {
       if (!s || s->library_ != this) continue;
       ahead_.emplace_back(s, now);
@@ -713,6 +721,19 @@ void SpriteLibrary::DecodeAhead(const std::vector<SpriteRef>& sprites) {
     }
   }
   for (size_t i = 0; i < sprites.size(); ++i) submit([this] { RunOne(); });
+}
+
+bool SpriteLibrary::LearnOpacity(const Sprite* s) {
+  std::function<void(std::function<void()>)> submit;
+  {
+    std::lock_guard lock(stageMutex_);
+    if (!submit_) return false;
+    if (s->asked_.exchange(true)) return true;  // asked already
+    opacityQueue_.push_back(s);
+    submit = submit_;
+  }
+  submit([this] { RunOne(); });
+  return true;
 }
 
 void SpriteLibrary::RunStaged(const SizedKey& key) {
@@ -837,8 +858,10 @@ void SpriteLibrary::Trim() {
   std::vector<const Sprite*> kept = pinned_;
   {
     std::lock_guard lock(stageMutex_);
-    // Read since asked for: from now on its reads keep it, as any picture's.
-    std::erase_if(ahead_, [](const auto& a) { return a.first->lastUse_.load() >= a.second; });
+    // Read or drawn since asked for: from now on its reads keep it, as any picture's.
+    std::erase_if(ahead_, [](const auto& a) {
+      return a.first->lastUse_.load() >= a.second || a.first->lastDrawn_.load() >= a.second;
+    });
     for (const auto& a : ahead_) kept.push_back(a.first);
   }
   if (decodedTotal_.load() <= budget_) return;

@@ -106,6 +106,8 @@ class Sprite {
   }
   bool Decoded() const { return bytes_.load() > 0; }
   // Whether every pixel is opaque, read once with the first decode and kept past a release.
+  // Asked on the thread that draws, it never decodes there when its library has workers: until
+  // one has decoded it (asked for now), it counts as not opaque.
   bool Opaque() const;
   // The library that found it (null for one made on its own).
   class SpriteLibrary* library() const {
@@ -127,6 +129,7 @@ class Sprite {
   mutable std::atomic<std::uint64_t> lastUse_{0};      // pixels read
   mutable std::atomic<std::uint64_t> lastDrawn_{0};    // drawn from a texture
   mutable std::atomic<int> opaque_{-1};                // unknown until decoded
+  mutable std::atomic<bool> asked_{false};             // a worker is to find out its opacity
   std::atomic<std::int64_t>* decodedTotal_ = nullptr;  // the library's count
   const std::atomic<std::uint64_t>* clock_ = nullptr;  // the library's frame count
   class SpriteLibrary* library_ = nullptr;
@@ -150,10 +153,11 @@ class SpriteLibrary {
   // drawn (the first screen, which the app returns to) are kept.
   void Trim();
   std::int64_t DecodedBytes() const { return decodedTotal_.load(); }
-  // Pictures a controller is about to read on the thread that draws (when its camera opens, say):
-  // decoded on a worker before the queued preloads, whatever the budget, and kept by Trim until
-  // each is read. A new call lets the pictures of the last one that were not read go by the
-  // budget again. Without workers it does nothing: the read decodes.
+  // Pictures a controller is about to read on the thread that draws (when its camera opens, say),
+  // or that a screen about to open draws: decoded on a worker before the queued preloads,
+  // whatever the budget, and kept by Trim until each is read or drawn. Calls within one frame add
+  // up; a call in a later frame lets the pictures of the earlier ones that were neither read nor
+  // drawn go by the budget again. Without workers it does nothing: the read decodes.
   void DecodeAhead(const std::vector<SpriteRef>& sprites);
 
   // A sprite laid out at one drawn size: w×h pixels, nine-slice borders, turn (the renderer's).
@@ -187,6 +191,7 @@ class SpriteLibrary {
   static constexpr std::int64_t kStagedBytes = 16ll << 20;
 
  private:
+  friend class Sprite;
   enum class StageState { Queued, Running, Done };
   struct StagedEntry {
     StageState state = StageState::Queued;
@@ -194,8 +199,11 @@ class SpriteLibrary {
     Sized result;  // once done
     std::uint64_t order = 0;
   };
-  // One unit of work for a worker: the oldest staged layout, else the next preload decode.
+  // One unit of work for a worker: the oldest staged layout, else a picture decoded ahead, else
+  // one whose opacity was asked for, else the next preload decode.
   void RunOne();
+  // Has a worker decode `s` to learn its opacity; false without workers.
+  bool LearnOpacity(const Sprite* s);
   void RunStaged(const SizedKey& key);
   std::function<void(std::function<void()>)> submit_;
   mutable std::mutex stageMutex_;
@@ -204,8 +212,10 @@ class SpriteLibrary {
   std::deque<SizedKey> stageQueue_;
   std::deque<const Sprite*> preloadQueue_;
   std::deque<const Sprite*> aheadQueue_;
+  std::deque<const Sprite*> opacityQueue_;
   // Kept until read: each with the frame count when asked for.
   std::vector<std::pair<const Sprite*, std::uint64_t>> ahead_;
+  std::uint64_t aheadFrame_ = 0;  // the frame count of the last call
   std::int64_t stagedBytes_ = 0;
   std::uint64_t stageOrder_ = 0;
 
