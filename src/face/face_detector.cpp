@@ -92,7 +92,7 @@ FaceCrop FindAndCropFace(const FaceCropJob& job) {
   }
   out.found = true;
   out.crop = std::make_shared<Picture>(MatToPicture(PictureToMat(*job.photo)(crop)));
-  if (!job.toFit.Empty()) out.fitted = Resized(job.toFit, crop.width, crop.height);
+  if (job.toFit && !job.toFit->Empty()) out.fitted = Resized(*job.toFit, crop.width, crop.height);
   if (!job.data) return out;
   if (job.readBack) {
     Result<std::shared_ptr<Picture>> stored = StoreAndReadBack(*job.data, kCropFile, *out.crop);

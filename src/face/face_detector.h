@@ -36,7 +36,7 @@ struct FaceCrop {
 struct FaceCropJob {
   std::shared_ptr<const Picture> photo;
   std::string cascadeFile;
-  Picture toFit;  // empty: nothing to fit
+  std::shared_ptr<const Picture> toFit;  // null or empty: nothing to fit (shared: a job is copied)
   DataFolder* data = nullptr;
   bool readBack = false;
 };

@@ -117,10 +117,14 @@ FaceCropJob FaceProcesses::CropJob(int mask, int methodID) const {
   job.photo = faceImage;
   job.cascadeFile = CascadePath();
   job.data = app().services().data;
-  if (methodID == 1 && mask >= 0 && mask < static_cast<int>(overlayCopy.size()))
-    job.toFit = overlayCopy[mask];
-  else if (methodID == 2)
-    job.toFit = animalMaskCopy;
+  if (methodID == 1 && mask >= 0 && mask < static_cast<int>(overlayCopy.size())) {
+    // An age not read yet for this photo fits the scene's overlay itself.
+    const Picture* scene = mask < static_cast<int>(overlayImage.size()) ? PictureOf(overlayImage[mask]) : nullptr;
+    const Picture* fit = overlayCopy[mask].Empty() && scene ? scene : &overlayCopy[mask];
+    job.toFit = std::make_shared<const Picture>(*fit);
+  } else if (methodID == 2) {
+    job.toFit = std::make_shared<const Picture>(animalMaskCopy);
+  }
   return job;
 }
 
@@ -257,11 +261,8 @@ void FaceProcesses::OpenCameraFaceAge() {
 
 void FaceProcesses::InitFaceAge() {
   faceImage = phoneCamera->HandedOffPhoto();
-  overlayCopy.clear();
-  for (SpriteRef s : overlayImage) {
-    const Picture* p = PictureOf(s);
-    overlayCopy.push_back(p ? *p : Picture());
-  }
+  // Each age's overlay is copied when that age is first read: the shot's frame copies none.
+  overlayCopy.assign(overlayImage.size(), Picture());
   ShowNoFace(kFaceAge, false);
   // A new photo: the last one's aged face and caption go until this one is read.
   ClearResult(kFaceAge);

@@ -81,8 +81,8 @@ class FaceProcesses : public Behaviour {
   PhoneCamera* phoneCamera = nullptr;
   std::shared_ptr<Picture> faceImage;
   std::vector<SpriteRef> overlayImage;
-  std::vector<Picture> overlayCopy;
-  std::vector<SpriteRef> agePaint;  // laid over each age's blend (scene content)
+  std::vector<Picture> overlayCopy;  // each age's overlay fitted to the crop; empty until read
+  std::vector<SpriteRef> agePaint;   // laid over each age's blend (scene content)
   std::vector<SpriteRef> animalMask;
   Picture animalMaskCopy;
   std::vector<Image*> showFinished;
