@@ -282,7 +282,7 @@ sort "$results"
 
 if [ -n "$walk" ]; then
   # What each screen showed, once (a screen seen at several sizes lists it once).
-  grep -h -E '^[a-z_0-9]+: (untranslated|missing): ' "$out"/runs/*.out | sort | uniq > "$out/runs/untranslated.txt"
+  grep -h -E '^[a-z_0-9]+: (untranslated|untranslated alt|missing): ' "$out"/runs/*.out | sort | uniq > "$out/runs/untranslated.txt"
   if [ -s "$out/runs/untranslated.txt" ]; then
     echo "texts not from the catalogue${language:+ in $language} (screen: what):"
     cat "$out/runs/untranslated.txt"

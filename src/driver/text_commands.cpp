@@ -17,7 +17,8 @@ bool HasLetter(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
-// In the test language, each label drawn now with words outside its brackets; in any language,
+// In the test language, each label drawn now with words outside its brackets and each picture's
+// alt on the screens open; in any language,
 // each text with letters looked up since the last listing that the catalogues lack.
 // Each line starts with the screen's name when the script gives one.
 void UntranslatedCommand(Driver& d, const ScriptWords& t) {
@@ -34,6 +35,12 @@ void UntranslatedCommand(Driver& d, const ScriptWords& t) {
       if (label && !label->ownWords && !WordsOutsidePseudoText(label->text).empty())
         d.out() << on << "untranslated: " << n->Path() << " " << nlohmann::json(label->text).dump() << "\n";
     }
+    // What read aloud says of a picture, on every screen open now.
+    VisitNodes(a.root(), [&](Node* n) {
+      const auto* image = n->Get<Image>();
+      if (image && n->ActiveInHierarchy() && !WordsOutsidePseudoText(image->alt).empty())
+        d.out() << on << "untranslated alt: " << n->Path() << " " << nlohmann::json(image->alt).dump() << "\n";
+    });
   }
   for (const Catalogue::Miss& m : Catalogue::TakeMisses()) {
     if (!HasLetter(m.id)) continue;  // a number, a time, a sign reads the same in every language

@@ -105,6 +105,15 @@ TEST(UntranslatedTexts, TheDriverListsTheDrawnTextsAndTheMissesOfTheLanguage) {
     label->ownWords = true;
     EXPECT_EQ(app.Printed("untranslated").find(tagline), std::string::npos);
     label->ownWords = false;
+    Image* logo = nullptr;
+    VisitNodes(app.app().root(), [&](Node* n) {
+      if (auto* i = n->Get<Image>(); i && !logo && n->ActiveInHierarchy() && !i->alt.empty()) logo = i;
+    });
+    ASSERT_NE(logo, nullptr);
+    logo->alt = "A plain picture";
+    EXPECT_NE(app.Printed("untranslated").find("untranslated alt: " + logo->node()->Path() + " \"A plain picture\""),
+              std::string::npos);
+    logo->alt = PseudoText("A plain picture");
     ASSERT_EQ(app.Run({"press /Canvas/MainMenu/Header/DisplayButton", "frames 2"}), "");
     EXPECT_EQ(app.Printed("untranslated").find(tagline), std::string::npos);  // under the Display screen
   }
