@@ -234,7 +234,8 @@ pre_consent() { echo "consent status unknown"; echo "consent region eea"; }
 flow_consent() { echo "wait 1"; shot consent_prompt; }
 
 pre_advert() { echo "ads ready now"; }
-flow_advert() { echo "restart"; echo "frames 1"; shot launch_advert; }
+# The advert waits until the user has rested on the menu a moment.
+flow_advert() { echo "restart"; echo "wait 1.5"; shot launch_advert; }
 
 flows=(menu camera permission face_age magic_animal love_test no_face palm palm_expert
        palm_lines psy_money psy_love psy_romance horoscope love_horoscope tarot journal

@@ -732,8 +732,14 @@ void PalmProcessing::OnSelectLineType(int lineSubID) {
       });
   }
   size_t slot = 0;
-  for (int test = 0; test < palm::kLineTests && slot < suggestions.size(); ++test)
-    if (test != currentTest) suggestions[slot++]->sprite = suggestionPrint[test];
+  for (int test = 0; test < palm::kLineTests && slot < suggestions.size(); ++test) {
+    if (test == currentTest) continue;
+    suggestions[slot]->sprite = suggestionPrint[test];
+    // The card's picture leaves its name to the label on its band.
+    if (Node* title = suggestions[slot]->node()->FindPath("Title"))
+      ShowContent(title->Get<Label>(), "palm_lines", palm::LineTestTitle(test));
+    ++slot;
+  }
   StartRoutine(LineResult(), "LineResult");
 }
 

@@ -245,7 +245,8 @@ Strokes cardLine(int test) {
   }
 }
 
-cv::Mat lineCard(int test, const std::string& title) {
+// The band at the foot holds the line's name, which the scene writes in the user's language.
+cv::Mat lineCard(int test) {
   const int W = 440, H = 330;
   Canvas c(W, H, 3);
   Shape card(c);
@@ -260,9 +261,6 @@ cv::Mat lineCard(int test, const std::string& title) {
   band.rrect(2, H - 92, W - 4, 90, 0);
   band.intersect(card);
   c.fill(band, withA(kInk, 0.7f));
-  Shape label(c);
-  label.text(kSerifBold, title, {W / 2.0, H - 47.0}, fonts::fit(kSerifBold, title, W - 60, 46));
-  c.fill(label, gold(H - 75, H - 20));
   Shape border(c);
   border.rrectStroke(3, 3, W - 6, H - 6, 32, 4);
   c.fill(border, gold(0, H));
@@ -622,13 +620,11 @@ void addPalm(Jobs& jobs) {
   jobs.push_back({"ExpertMirelaVance", expertMirela});
   jobs.push_back({"ExpertEdwinHarlow", expertEdwin});
   const char* const keys[] = {"LifeLine", "HeartLine", "Headline", "MoneyLine", "FateLine"};
-  const char* const titles[] = {"Life Line", "Heart Line", "Head Line", "Money Line", "Fate Line"};
   for (int test = 0; test < 5; ++test) {
     for (int shape = 0; shape < 6; ++shape)
       jobs.push_back({std::string(kTestNames[test]) + "Shape" + std::to_string(shape),
                       [test, shape] { return lineShape(test, shape); }});
-    const std::string title = titles[test];
-    jobs.push_back({keys[test], [test, title] { return lineCard(test, title); }});
+    jobs.push_back({keys[test], [test] { return lineCard(test); }});
   }
   jobs.push_back({"LineChoice", [] { return choiceFrame(false); }});
   jobs.push_back({"LineChoiceSelected", [] { return choiceFrame(true); }});
