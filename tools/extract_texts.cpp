@@ -1,12 +1,14 @@
 // The message templates, po/<domain>.pot: every text the app looks up in its catalogues while it
 // starts (the scene documents' texts and picture descriptions, what the controllers set then),
 // and every shown text of each content table (po/<table>.pot, looked up when a screen shows it),
-// sorted, so that a template changes only where a text did.
+// and the `ui` texts the source names (those shown only deep in a flow), sorted, so that a
+// template changes only where a text did.
 //   augur_extract_texts ASSETS OUT_DIR
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <set>
@@ -20,6 +22,7 @@
 #include "platform/services/catalogue.h"
 #include "platform/services/content.h"
 #include "platform/services/log.h"
+#include "platform/services/text_scan.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +110,24 @@ int main(int argc, char** argv) {
     if (!listed.empty()) found[table] = std::move(listed);
   }
   if (rc != 0) return rc;
+
+  std::error_code ec;
+  for (const auto& f : fs::recursive_directory_iterator(AUGUR_SOURCE_DIR, ec)) {
+    const auto ext = f.path().extension();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto texts = augur::ScanUiTexts(source);
+    if (!texts) {
+      std::cerr << "augur_extract_texts: " << f.path().string() << ": " << texts.message() << "\n";
+      return 1;
+    }
+    for (auto& t : *texts) found["ui"].insert({std::move(t.context), std::move(t.id), std::move(t.plural)});
+  }
+  if (ec) {
+    std::cerr << "augur_extract_texts: " << AUGUR_SOURCE_DIR << " could not be read: " << ec.message() << "\n";
+    return 1;
+  }
 
   fs::create_directories(argv[2]);
   for (const auto& [domain, entries] : found) {

@@ -56,7 +56,7 @@ void GDPR::ViewPrivacyPolicy() {
     log::Error("The PrivacyPolicyHost setting \"" + host.substr(0, 100) +
                "\" is not a host name; opening the bundled policy");
   }
-  opener.OpenBundled(kBundledPolicy);
+  opener.OpenBundled(AssetForLanguage(app().assetDir(), kBundledPolicy, app().texts().language()));
 }
 
 }  // namespace augur

@@ -53,9 +53,14 @@ void MenuNotice::ShowNext() {
   if (waiting_.empty()) return;
   showing = waiting_.front();
   waiting_.erase(waiting_.begin());
-  message->text = showing;
+  // The notes are kept in English, as their sources say them; the banner shows them translated.
+  message->text = app().texts().Text("ui", showing);
   banner->SetActive(true);
   log::Warning("Notice shown: " + showing);
+}
+
+void MenuNotice::OnLanguageChanged() {
+  if (!showing.empty()) message->text = app().texts().Text("ui", showing);
 }
 
 void MenuNotice::Dismiss() {

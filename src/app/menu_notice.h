@@ -23,6 +23,7 @@ class MenuNotice : public Behaviour {
   // A one-off note, said while the menu is on screen (other screens say their own).
   void Say(const std::string& note);
   void Dismiss();
+  void OnLanguageChanged() override;
 
   Node* banner = nullptr;
   Label* message = nullptr;

@@ -180,9 +180,10 @@ Routine PhoneCamera::PermissionCamera(std::string modeRelay, LatestRun::Ticket r
 
 void PhoneCamera::ShowShutterOff(bool off) {
   if (!shutter) return;
-  if (!shutterOnSprite_) shutterOnSprite_ = shutter->sprite, shutterOnAlt_ = shutter->alt;
+  if (!shutterOnSprite_) shutterOnSprite_ = shutter->sprite, shutterOnAlt_ = shutter->sourceAlt;
   shutter->sprite = off && shutterOffSprite ? shutterOffSprite : shutterOnSprite_;
-  shutter->alt = off ? "Shutter off: the camera is not allowed" : shutterOnAlt_;
+  shutter->alt = app().texts().Text(
+      "ui", off ? UiText("Shutter off: the camera is not allowed") : std::string_view(shutterOnAlt_));
   if (shutterOffNote) shutterOffNote->SetActive(off);
 }
 
@@ -201,10 +202,11 @@ void PhoneCamera::RefuseChosenPhoto(const std::string& why) {
   photoNote->SetActive(true);
 }
 
-void PhoneCamera::ReadingPhoto() { RefuseChosenPhoto(kReadingPhoto); }
+void PhoneCamera::ReadingPhoto() { RefuseChosenPhoto(std::string(app().texts().Text("ui", kReadingPhoto))); }
 
 void PhoneCamera::PhotoRead() {
-  if (photoNote && photoNoteText && photoNoteText->text == kReadingPhoto) photoNote->SetActive(false);
+  if (photoNote && photoNoteText && photoNoteText->text == app().texts().Text("ui", kReadingPhoto))
+    photoNote->SetActive(false);
 }
 
 void PhoneCamera::AnswerPermission(bool allow) {

@@ -7,6 +7,7 @@
 #include "platform/runtime/behaviour.h"
 #include "platform/runtime/latest_run.h"
 #include "platform/services/camera.h"
+#include "platform/services/catalogue.h"
 
 namespace augur {
 
@@ -57,7 +58,7 @@ class PhoneCamera : public Behaviour {
   // or refused.
   void ReadingPhoto();
   void PhotoRead();
-  static constexpr const char* kReadingPhoto = "Reading the photo\u2026";
+  static constexpr std::string_view kReadingPhoto = UiText("Reading the photo\u2026");
   // The app's own permission prompt: its two answers.
   void AllowCamera();
   void DontAllowCamera();

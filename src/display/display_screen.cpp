@@ -95,7 +95,9 @@ Routine DisplayScreen::FollowDesktopTextSize() {
 
 void DisplayScreen::Update() {
   Speech* speech = app().services().speech;
-  const std::string note = readAloud && speech ? SpeechStateNote(speech->state()) : "";
+  // In English from the service, shown in the user's language.
+  const std::string note =
+      readAloud && speech ? std::string(app().texts().Text("ui", SpeechStateNote(speech->state()))) : "";
   if (readAloudNote && readAloudNote->text != note) readAloudNote->text = note;
 }
 

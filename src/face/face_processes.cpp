@@ -11,6 +11,7 @@
 #include "platform/services/journal.h"
 #include "platform/services/content.h"
 #include "platform/services/data_folder.h"
+#include "platform/services/local_format.h"
 #include "platform/services/log.h"
 #include "platform/services/random.h"
 #include "platform/runtime/share_result.h"
@@ -21,12 +22,17 @@ namespace {
 
 enum Reading { kFaceAge = 0, kMagicAnimal = 1, kLoveTest = 2 };
 
-const char* const kAgeCaptions[] = {"You at 50", "You at 70", "You at 90"};
+constexpr std::string_view kAgeCaptions[] = {UiText("You at 50"), UiText("You at 70"), UiText("You at 90")};
+constexpr std::string_view kAgeTitles[] = {UiText("Face age: You at 50"), UiText("Face age: You at 70"),
+                                           UiText("Face age: You at 90")};
+constexpr std::string_view kAgeAlts[] = {UiText("Your face as it may look at 50"),
+                                         UiText("Your face as it may look at 70"),
+                                         UiText("Your face as it may look at 90")};
 // What each age's picture shows, for its card.
-const char* const kAgeExcerpts[] = {
-    "A glimpse of the years to come: the first grey at the temples and the lines of many smiles.",
-    "A glimpse of the years to come: silver hair, softer skin and deeper lines.",
-    "A glimpse of the years to come: white hair, deep lines and thinner lips."};
+constexpr std::string_view kAgeExcerpts[] = {
+    UiText("A glimpse of the years to come: the first grey at the temples and the lines of many smiles."),
+    UiText("A glimpse of the years to come: silver hair, softer skin and deeper lines."),
+    UiText("A glimpse of the years to come: white hair, deep lines and thinner lips.")};
 
 // A picture as the scene's sprite holds it, decoded on first use.
 const Picture* PictureOf(SpriteRef s) { return s ? &s->picture() : nullptr; }
@@ -177,7 +183,8 @@ void FaceProcesses::HideSaveFailed(int reading) {
 void FaceProcesses::ShowSaveFailed(int reading, const Error& why) {
   if (reading < 0 || reading >= static_cast<int>(saveFailedNotices.size())) return;
   saveFailedNotices[reading]->SetActive(true);
-  saveFailedTexts[reading]->text = "Could not save the picture: " + why.message;
+  saveFailedTexts[reading]->text =
+      FormatText(app().texts().Text("ui", "Could not save the picture: {reason}"), {{"reason", why.message}});
   log::Warning("A face reading could not save its picture: " + why.message + " (" + why.detail + ")");
   // Nothing older stands in for the picture that was not saved.
   ShowReading(reading, false);
@@ -206,7 +213,8 @@ Routine FaceProcesses::ReadFace(int reading, int mask) {
   // Another age of the same photo: the caption names the age asked for at once, and the face
   // shown until it is painted can still be shared (with its own words).
   const bool anotherAge = reading == kFaceAge && shownAge_ >= 0 && showFinished[0]->raw;
-  if (anotherAge && ageCaption && mask >= 0 && mask < 3) ageCaption->text = kAgeCaptions[mask];
+  if (anotherAge && ageCaption && mask >= 0 && mask < 3)
+    ageCaption->text = app().texts().Text("ui", kAgeCaptions[mask]);
   if (!anotherAge) ShowShare(reading, false);
   ShowReading(reading, true);
   CropOutcome crop;
@@ -337,14 +345,14 @@ Routine FaceProcesses::ShowAgedFace(LatestRun::Ticket run) {
   std::shared_ptr<Picture> shown;
   co_await StoreFace(kFaceAge, kAgeFile, std::move(aged), run, &shown);
   if (!shown) co_return;
-  showFinished[0]->alt = std::string("Your face as it may look at ") + (mask == 0 ? "50" : mask == 1 ? "70" : "90");
+  const Catalogue& texts = app().texts();
+  showFinished[0]->alt = texts.Text("ui", kAgeAlts[mask]);
   shownAge_ = mask;
-  if (ageCaption) ageCaption->text = kAgeCaptions[mask];
+  if (ageCaption) ageCaption->text = texts.Text("ui", kAgeCaptions[mask]);
   ShowShare(kFaceAge, true);
   app().LogEvent("FaceProcess", "FaceAge", 1);
   if (Journal* journal = app().services().journal)
-    journal->Record(
-        {"face", std::string("Face age: ") + kAgeCaptions[mask], kAgeCaptions[mask], "EntryFaceAge", shown});
+    journal->Record({"face", std::string(kAgeTitles[mask]), std::string(kAgeCaptions[mask]), "EntryFaceAge", shown});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -399,21 +407,23 @@ Routine FaceProcesses::ShowAnimalFace(LatestRun::Ticket run) {
   if (!shown) co_return;
   const std::optional<AnimalText> animal = AnimalTextOf(currentAnimal);
   if (!animal) log::Warning("Magic animal: no name for mask " + std::to_string(currentAnimal));
-  const std::string title = animal ? "Your magic animal: " + animal->name : "Your magic animal";
   // The journal keeps the English; the screen shows the animal in the user's language.
+  const std::string title = animal ? "Your magic animal: " + animal->name : "Your magic animal";
   const auto name = [animal](const Catalogue& texts) {
     return animal ? content::Shown(texts, "magic_animals", animal->name) : std::string();
   };
   ShowWords(animalName, [name, known = animal.has_value()](const Catalogue& texts) {
-    return known ? "Your magic animal: " + name(texts) : std::string("Your magic animal");
+    return known ? FormatText(texts.Text("ui", "Your magic animal: {name}"), {{"name", name(texts)}})
+                 : std::string(texts.Text("ui", "Your magic animal"));
   });
-  showFinished[1]->alt =
-      animal ? "Your face with the mask of the " + name(app().texts()) : "Your face with an animal mask";
+  showFinished[1]->alt = animal ? FormatText(app().texts().Text("ui", "Your face with the mask of the {name}"),
+                                             {{"name", name(app().texts())}})
+                                : std::string(app().texts().Text("ui", "Your face with an animal mask"));
   ShowContent(animalMeaning, "magic_animals", animal ? animal->meaning : "");
   ShowShare(kMagicAnimal, true);
   app().LogEvent("FaceProcess", "MagicAnimal", 1);
   if (Journal* journal = app().services().journal)
-    journal->Record({"face", animal ? "Magic animal: " + animal->name : "Magic animal",
+    journal->Record({"face", animal ? "Magic animal: " + animal->name : std::string(UiText("Magic animal")),
                      animal ? title + "\n\n" + animal->meaning : title, "EntryMagicAnimal", shown});
 }
 
@@ -448,20 +458,20 @@ Routine FaceProcesses::LoveCompatTest(int faceID) {
   retakeLovePhoto_ = !found;
   if (!found) {
     // The same slot is taken again; the faces so far stay, and no older crop stands in.
-    nextButton->text = "Take the photo again";
+    nextButton->text = app().texts().Text("ui", "Take the photo again");
     if (c.found) ShowSaveFailed(kLoveTest, c.saved ? Fail("the picture could not be made") : c.saved.error());
     co_return;
   }
   const std::shared_ptr<Picture> crop = c.stored;
   if (faceID == 0) {
     loveFace1Dest->raw = crop;
-    nextButton->text = "Take 2nd Photo";
+    nextButton->text = app().texts().Text("ui", "Take 2nd Photo");
     faceIdentifier = 1;
     if (loveInstruction) loveInstruction->SetActive(true);
   } else {
     loveFace2Dest->raw = crop;
     if (loveInstruction) loveInstruction->SetActive(false);
-    nextButton->text = "Analyze";
+    nextButton->text = app().texts().Text("ui", "Analyze");
     faceIdentifier = 0;
   }
 }
@@ -494,9 +504,9 @@ Routine FaceProcesses::Analyze() {
   const int matchPercentage = app().services().random->Range(50, 101);
   for (int pass = 0; pass < 3000; ++pass) {
     progress += app().motion().Step(kLoveStep, static_cast<float>(matchPercentage) - progress);
-    lovePercentageText->text = std::to_string(static_cast<int>(progress)) + "%";
+    lovePercentageText->text = FormatPercent(app().texts(), static_cast<double>(static_cast<int>(progress)));
     const bool last = progress >= static_cast<float>(matchPercentage);
-    if (last) lovePercentageText->text = std::to_string(matchPercentage) + "%";
+    if (last) lovePercentageText->text = FormatPercent(app().texts(), static_cast<double>(matchPercentage));
     co_await EndOfFrame{};
     // A return to the menu ends the analysis: nothing changes on the hidden screen.
     if (!run.Current()) co_return;
@@ -526,7 +536,8 @@ Routine FaceProcesses::Analyze() {
   } else {
     log::Warning("Love test: the journal entry goes without its picture: " + made.detail());
   }
-  journal->Record({"love", "Love test", lovePercentageText->text + "\n\n" + verdict, "EntryLoveTest", pair});
+  journal->Record(
+      {"love", std::string(UiText("Love test")), lovePercentageText->text + "\n\n" + verdict, "EntryLoveTest", pair});
 }
 
 Work<Picture> FaceProcesses::LovePairPicture() {
@@ -542,11 +553,11 @@ void FaceProcesses::ReturnToMMFromLoveTest() {
   loveRuns_.Cancel();
   result->node()->SetActive(false);
   loveMatchMaster->SetActive(false);
-  lovePercentageText->text = "0%";
+  lovePercentageText->text = FormatPercent(app().texts(), 0.0);
   loveHeart->SetActive(false);
   loveFace1Dest->raw = nullptr;
   loveFace2Dest->raw = nullptr;
-  nextButton->text = "Take 2nd Photo";
+  nextButton->text = app().texts().Text("ui", "Take 2nd Photo");
   faceIdentifier = 0;
   retakeLovePhoto_ = false;
   ShowNoFace(kLoveTest, false);
@@ -678,7 +689,10 @@ void FaceProcesses::Share(int reading) {
   if (reading == kFaceAge) {
     // The picture on screen with its own age, also while another age is being painted.
     if (!showFinished[0]->raw || shownAge_ < 0 || shownAge_ > 2) return;
-    request = {kAgeCaptions[shownAge_], kAgeExcerpts[shownAge_], {}, showFinished[0]->raw};
+    request = {std::string(app().texts().Text("ui", kAgeCaptions[shownAge_])),
+               std::string(app().texts().Text("ui", kAgeExcerpts[shownAge_])),
+               {},
+               showFinished[0]->raw};
   } else if (reading == kMagicAnimal) {
     if (!showFinished[1]->raw || !animalName || animalName->text.empty()) return;
     request = {animalName->text, animalMeaning ? animalMeaning->text : "", {}, showFinished[1]->raw};
@@ -693,14 +707,14 @@ void FaceProcesses::Share(int reading) {
 Routine FaceProcesses::ShareLoveTest() {
   Label* note = shareNotes[kLoveTest];
   const std::string score = lovePercentageText->text;
-  std::string headline = "Love match: " + score;
+  std::string headline = FormatText(app().texts().Text("ui", "Love match: {score}"), {{"score", score}});
   // The verdict's first sentence: the card is a glance, the screen has the rest.
   std::string excerpt = FirstSentence(result->text);
-  note->text = "Making your card…";
+  note->text = app().texts().Text("ui", "Making your card…");
   Work<Picture> making = LovePairPicture();
   Result<Picture> pair = co_await std::move(making);
   if (!pair) {
-    note->text = "Could not make the card.";
+    note->text = app().texts().Text("ui", "Could not make the card.");
     co_return;
   }
   ShareResult(*this, {std::move(headline), std::move(excerpt), {}, std::make_shared<const Picture>(std::move(*pair))},

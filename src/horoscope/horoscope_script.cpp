@@ -215,7 +215,8 @@ Routine HoroscopeScript::GetText() {
   for (size_t k = 0; k < signs.size(); ++k) {
     if (signs[k].name != selectedConstellation) continue;
     activeConstellation->sprite = constellationActiveSymbols[k];
-    activeConstellation->alt = "The sign of " + content::Shown(app().texts(), "horoscope_daily", signs[k].name);
+    activeConstellation->alt = FormatText(app().texts().Text("ui", "The sign of {sign}"),
+                                          {{"sign", content::Shown(app().texts(), "horoscope_daily", signs[k].name)}});
     urlConstellationID = signs[k].site;
     ShowContent(constName, "horoscope_daily", signs[k].name);
     ShowContent(constDates, "horoscope_daily", signs[k].dates);
@@ -230,7 +231,7 @@ Routine HoroscopeScript::GetText() {
 
   const std::uint64_t request = ++latestRequest_;
   SetShareable("", "");  // the text on screen is about to change
-  if (loadingText) loadingText->text = kLoadingText;
+  if (loadingText) loadingText->text = app().texts().Text("ui", kLoadingText);
   StartRoutine(SlowNotice(request), "SlowNotice");
   const LocalTime now = app().services().clock->Now();
   const int date = now.year * 10000 + now.month * 100 + now.day;
@@ -343,10 +344,10 @@ Routine HoroscopeScript::GetText() {
 Routine HoroscopeScript::SlowNotice(std::uint64_t request) {
   co_await WaitSeconds{kSlowNoticeSeconds};
   if (request != latestRequest_ || answered_ >= request) co_return;
-  if (loadingText) loadingText->text = kSlowText;
+  if (loadingText) loadingText->text = app().texts().Text("ui", kSlowText);
   // Over an earlier reading the page's place says it, as the old text is not the one asked for.
   if (horoscopeResultScreen->active()) {
-    webUrlText->text = kSlowText;
+    webUrlText->text = app().texts().Text("ui", kSlowText);
     webUrlText->ownWords = false;
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/runtime/behaviour.h"
+#include "platform/services/catalogue.h"
 
 namespace augur {
 
@@ -31,8 +32,8 @@ class HoroscopeScript : public Behaviour {
   static constexpr float kDimmedOpacity = 0.078f;
   // A request still unanswered this long is said to be slow, well before the 30 s limit.
   static constexpr double kSlowNoticeSeconds = 7.0;
-  static constexpr const char* kLoadingText = "Reading the stars…";
-  static constexpr const char* kSlowText = "Still trying…";
+  static constexpr std::string_view kLoadingText = UiText("Reading the stars…");
+  static constexpr std::string_view kSlowText = UiText("Still trying…");
 
   std::string websiteWithTextUrl;
   Label* webUrlText = nullptr;

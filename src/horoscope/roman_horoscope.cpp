@@ -6,6 +6,7 @@
 
 #include "horoscope/roman_horoscope_table.h"
 #include "platform/runtime/app.h"
+#include "platform/services/local_format.h"
 #include "platform/services/journal.h"
 #include "platform/services/log.h"
 #include "platform/runtime/share_result.h"
@@ -123,7 +124,8 @@ void RomanHoroscope::ProcessSelection(const std::string& const1, const std::stri
   selectedPair[0]->sprite = signsSymbols[row->lower];
   selectedPair[1]->sprite = signsSymbols[row->higher];
   for (int i : {0, 1})
-    selectedPair[i]->alt = "The sign of " + std::string(love::kSignNames[i == 0 ? row->lower : row->higher]);
+    selectedPair[i]->alt = FormatText(app().texts().Text("ui", "The sign of {sign}"),
+                                      {{"sign", std::string(love::kSignNames[i == 0 ? row->lower : row->higher])}});
   selectedPair[0]->node()->SetActive(true);
   selectedPair[1]->node()->SetActive(true);
   matchPercentage = static_cast<float>(row->percentage);
@@ -146,7 +148,8 @@ void RomanHoroscope::ProcessSelection(const std::string& const1, const std::stri
   bestMatch1->sprite = signsSymbols[lower.bestMatch];
   bestMatch2->sprite = signsSymbols[higher.bestMatch];
   for (auto [img, sign] : {std::pair{bestMatch1, lower.bestMatch}, std::pair{bestMatch2, higher.bestMatch}})
-    img->alt = "Best match: " + std::string(love::kSignNames[sign]);
+    img->alt =
+        FormatText(app().texts().Text("ui", "Best match: {sign}"), {{"sign", std::string(love::kSignNames[sign])}});
 
   selectionScreen->SetActive(false);
   resultScreen->SetActive(true);
@@ -176,12 +179,6 @@ void RomanHoroscope::Share() {
   for (Image* symbol : {selectedPair[0], selectedPair[1]})
     if (symbol->sprite) signs.push_back(symbol->sprite->name());
   ShareResult(*this, {PairName() + ": " + percentageCalculator->text, overview->text, signs}, shareNote);
-}
-
-std::string RomanHoroscope::ShortestNumber(float v) {
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
 }
 
 Vec2 RomanHoroscope::StepToward(Vec2 from, Vec2 target, float maxStep) {
@@ -215,10 +212,10 @@ Routine RomanHoroscope::ProcessAnimation() {
   bar->SetActive(true);
   float progress = app().motion().Step(kCounterStep, matchPercentage);
   for (int i = 0;;) {
-    percentageCalculator->text = std::to_string(static_cast<int>(progress)) + "%";
+    percentageCalculator->text = FormatPercent(app().texts(), static_cast<double>(static_cast<int>(progress)));
     if (matchPercentage <= progress) {
       i = kMaxFrames;
-      percentageCalculator->text = ShortestNumber(matchPercentage) + "%";
+      percentageCalculator->text = FormatPercent(app().texts(), matchPercentage);
     }
     co_await EndOfFrame{};
     if (++i >= kMaxFrames) break;

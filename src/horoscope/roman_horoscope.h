@@ -71,8 +71,6 @@ class RomanHoroscope : public Behaviour {
   float matchPercentage = 0;
   Node* markedSign = nullptr;  // the icon tapped first, waiting for a second
 
-  // "60" for 60, "72.5" for 72.5: the shortest decimal form that reads back as the value.
-  static std::string ShortestNumber(float v);
   // One step toward `target` of at most `maxStep`, landing exactly on it when that close.
   static Vec2 StepToward(Vec2 from, Vec2 target, float maxStep);
 

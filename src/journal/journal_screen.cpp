@@ -7,6 +7,7 @@
 #include "platform/runtime/app.h"
 #include "platform/services/worker_pool.h"
 #include "platform/services/clock.h"
+#include "platform/services/local_format.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/log.h"
 
@@ -85,14 +86,12 @@ void JournalScreen::Reflect(Reflector& r) {
   r.Operation("NewerPage", [this] { NewerPage(); });
 }
 
-std::string JournalScreen::ShownDate(const std::string& at) {
-  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
+std::string JournalScreen::ShownDate(const Catalogue& texts, const std::string& at) {
   const auto t = ParseLocalTime(at);
   if (!t) return at;
   char clock[8];
   std::snprintf(clock, sizeof clock, "%02d:%02d", t->hour, t->minute);
-  return std::to_string(t->day) + " " + kMonths[t->month - 1] + " " + std::to_string(t->year) + ", " + clock;
+  return FormatDate(texts, t->year, t->month, t->day) + ", " + clock;
 }
 
 void JournalScreen::OpenJournal() {
@@ -136,8 +135,8 @@ Routine JournalScreen::Reload() {
   entryCount = static_cast<int>(entries_.size());
   entryTitles.clear();
   for (const JournalEntry& e : entries_) entryTitles.push_back(e.title);
-  emptyNote->text = (reset.empty() ? "" : reset + "\n\n") +
-                    "No readings yet.\nEvery reading you complete is kept here, on this device only.";
+  reset_ = std::move(reset);
+  ShowEmptyNote();
   page = std::clamp(page, 0, Pages() - 1);
   ShowPage();
 }
@@ -159,8 +158,8 @@ void JournalScreen::ShowPage() {
     rowThumbs[i]->raw = nullptr;
     if (!used) continue;
     const JournalEntry& e = entries_[k];
-    rowTitles[i]->text = e.title;
-    rowDates[i]->text = ShownDate(e.at);
+    rowTitles[i]->text = ShownTitle(e);
+    rowDates[i]->text = ShownDate(app().texts(), e.at);
     rowThumbs[i]->sprite = SpriteFor(e);
     thumbs[i] = e.thumbnail;
   }
@@ -169,7 +168,7 @@ void JournalScreen::ShowPage() {
   pager->SetActive(Pages() > 1);
   olderButton->SetActive(page + 1 < Pages());
   newerButton->SetActive(page > 0);
-  pageText->text = "Page " + std::to_string(page + 1) + " of " + std::to_string(Pages());
+  ShowPageNumber();
   listLayout->RebuildNow();
   listLayout->node()->anchoredPosition = {0, 0};  // the top of the list
 
@@ -211,8 +210,8 @@ void JournalScreen::OpenEntry(int row) {
   }
   const JournalEntry& e = entries_[k];
   openRow = row;
-  entryTitle->text = e.title;
-  entryDate->text = ShownDate(e.at);
+  entryTitle->text = ShownTitle(e);
+  entryDate->text = ShownDate(app().texts(), e.at);
   entryText->text = e.text;
   entryPicture->raw = nullptr;
   entryPicture->sprite = SpriteFor(e);
@@ -243,7 +242,7 @@ void JournalScreen::AskDeleteEntry() {
   if (openRow < 0 || k >= static_cast<int>(entries_.size())) return;
   pendingDelete_ = entries_[k].id;
   deleteAll_ = false;
-  confirmText->text = "Delete \"" + entries_[k].title + "\" from your journal?";
+  ShowDeleteQuestion();
   confirmPanel->SetActive(true);
 }
 
@@ -251,10 +250,55 @@ void JournalScreen::AskDeleteAll() {
   if (entries_.empty()) return;
   pendingDelete_ = 0;
   deleteAll_ = true;
-  const std::string n = std::to_string(entries_.size());
-  confirmText->text =
-      entries_.size() == 1 ? "Delete the one entry in your journal?" : "Delete all " + n + " entries in your journal?";
+  ShowDeleteQuestion();
   confirmPanel->SetActive(true);
+}
+
+void JournalScreen::ShowDeleteQuestion() {
+  const Catalogue& texts = app().texts();
+  if (deleteAll_) {
+    confirmText->text =
+        texts.Plural("ui", "Delete the one entry in your journal?", "Delete all {count} entries in your journal?",
+                     entries_.size(), {{"count", std::to_string(entries_.size())}});
+    return;
+  }
+  const int k = page * kRows + openRow;
+  if (openRow < 0 || k >= static_cast<int>(entries_.size())) return;
+  confirmText->text =
+      FormatText(texts.Text("ui", "Delete \"{title}\" from your journal?"), {{"title", ShownTitle(entries_[k])}});
+}
+
+void JournalScreen::ShowEmptyNote() {
+  const Catalogue& texts = app().texts();
+  emptyNote->text =
+      (reset_.empty() ? "" : std::string(texts.Text("ui", reset_)) + "\n\n") +
+      std::string(texts.Text("ui", "No readings yet.\nEvery reading you complete is kept here, on this device only."));
+}
+
+// The list's dates, page and questions follow; the entries keep the words they were made in.
+void JournalScreen::OnLanguageChanged() {
+  if (!journalMaster || !journalMaster->active()) return;
+  ShowEmptyNote();
+  ShowPageNumber();
+  for (int i = 0; i < kRows && page * kRows + i < static_cast<int>(entries_.size()); ++i) {
+    rowTitles[i]->text = ShownTitle(entries_[page * kRows + i]);
+    rowDates[i]->text = ShownDate(app().texts(), entries_[page * kRows + i].at);
+  }
+  if (openRow >= 0 && page * kRows + openRow < static_cast<int>(entries_.size())) {
+    entryTitle->text = ShownTitle(entries_[page * kRows + openRow]);
+    entryDate->text = ShownDate(app().texts(), entries_[page * kRows + openRow].at);
+  }
+  if (confirmPanel->active()) ShowDeleteQuestion();
+}
+
+// An entry keeps the English it was made with; a title the catalogue has is shown translated.
+std::string JournalScreen::ShownTitle(const JournalEntry& e) const {
+  return std::string(app().texts().Text("ui", e.title));
+}
+
+void JournalScreen::ShowPageNumber() {
+  pageText->text = FormatText(app().texts().Text("ui", "Page {page} of {pages}"),
+                              {{"page", std::to_string(page + 1)}, {"pages", std::to_string(Pages())}});
 }
 
 void JournalScreen::CancelDelete() {

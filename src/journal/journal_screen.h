@@ -10,6 +10,8 @@
 
 namespace augur {
 
+class Catalogue;
+
 // The Journal screen: the completed readings, newest first, a page of rows at a time; an entry
 // opens as its result screen showed it, and one entry or all of them can be deleted after a
 // confirmation. The store does its work on the workers.
@@ -31,7 +33,8 @@ class JournalScreen : public Behaviour {
 
   static constexpr int kRows = 12;  // rows on one page of the list
   // "2026-03-14 09:30:00" as the list shows it: "14 March 2026, 09:30".
-  static std::string ShownDate(const std::string& at);
+  static std::string ShownDate(const Catalogue& texts, const std::string& at);
+  void OnLanguageChanged() override;
 
   // Set in the scene.
   Node* journalMaster = nullptr;
@@ -74,6 +77,11 @@ class JournalScreen : public Behaviour {
   std::vector<JournalEntry> entries_;
   std::int64_t pendingDelete_ = 0;  // 0: none
   bool deleteAll_ = false;
+  std::string reset_;  // the journal's note that it was set aside, in English
+  void ShowDeleteQuestion();
+  void ShowEmptyNote();
+  void ShowPageNumber();
+  std::string ShownTitle(const JournalEntry& e) const;
   LatestRun shown_;  // a reload, page change or close makes late pictures stale
 };
 

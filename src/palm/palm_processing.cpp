@@ -34,7 +34,13 @@ constexpr const char* kDayKey = "Day";
 constexpr const char* kExpertKey = "ExpertID";
 // The reading's three measurements, in millimetres, kept for the rest of its day.
 constexpr const char* kMeasureKeys[3] = {"PalmLength", "PalmWidth", "FingerLength"};
-constexpr const char* kMeasureNames[3] = {"Palm Length", "Palm Width", "Finger Length"};
+constexpr std::string_view kMeasureNames[3] = {UiText("Palm Length {length}\u00a0mm"),
+                                               UiText("Palm Width {length}\u00a0mm"),
+                                               UiText("Finger Length {length}\u00a0mm")};
+// The result's heading: "Short" is a heart line's shape and a head line's.
+constexpr std::string_view kYourLine[palm::kLineTests] = {UiText("Your Life Line"), UiText("Your Heart Line"),
+                                                          UiText("Your Head Line"), UiText("Your Money Line"),
+                                                          UiText("Your Fate Line")};
 
 std::string Shortest(float v) {
   char buf[32];
@@ -150,11 +156,11 @@ bool PalmProcessing::ReadingIsToday() const { return app().services().settings->
 void PalmProcessing::Start() {
   isCollapsed.assign(palm::kReadingBlocks, false);
   initialPalmSprite_ = palmImg->sprite;
-  initialExpertInfo_ = expertInfo->text;
-  initialTimer_ = timerExpert->text;
-  for (int k = 0; k < 3; ++k) initialDimensions_[k] = palmDimensions[k]->text;
+  initialExpertInfo_ = expertInfo->sourceText;
+  initialTimer_ = timerExpert->sourceText;
+  for (int k = 0; k < 3; ++k) initialDimensions_[k] = palmDimensions[k]->sourceText;
   if (expertChatButton) chatOnSprite_ = expertChatButton->sprite, chatOnRole_ = expertChatButton->role;
-  if (expertChatLabel) chatOnText_ = expertChatLabel->text, chatOnColor_ = expertChatLabel->color;
+  if (expertChatLabel) chatOnText_ = expertChatLabel->sourceText, chatOnColor_ = expertChatLabel->color;
   for (int k = 0; k < palm::kReadingBlocks && k < static_cast<int>(palmResultTexts.size()); ++k)
     if (auto text = palm::ReadingText(k)) ShowContent(palmResultTexts[k], "palm_readings", *text);
 
@@ -195,9 +201,11 @@ void PalmProcessing::StartNewDay() {
   hasDailyPalmBeenDone = false;
   triggerExpertTimer = false;
   expertTimeCounter = kExpertWait;
-  expertInfo->text = initialExpertInfo_;
-  timerExpert->text = initialTimer_;
-  for (int k = 0; k < 3; ++k) palmDimensions[k]->text = initialDimensions_[k];
+  expertShownReady_ = false;
+  const Catalogue& texts = app().texts();
+  expertInfo->text = texts.Text("ui", initialExpertInfo_);
+  timerExpert->text = texts.Text("ui", initialTimer_);
+  for (int k = 0; k < 3; ++k) palmDimensions[k]->text = texts.Text("ui", initialDimensions_[k]);
   ShowChatAvailability();
   palmImg->raw = nullptr;
   palmImg->sprite = initialPalmSprite_;
@@ -327,7 +335,7 @@ Routine PalmProcessing::Process() {
   // A picture that could not be stored is still this reading's result on screen.
   palmImg->raw = stored.shown ? stored.shown : stored.drawn;
   result_ = palmImg->raw;
-  palmImg->alt = "Your palm photo with its lines drawn in";
+  palmImg->alt = app().texts().Text("ui", "Your palm photo with its lines drawn in");
   co_await WaitSeconds{1.5};
 
   CompleteReading();
@@ -350,7 +358,7 @@ void PalmProcessing::CompleteReading() {
   ShowShare();
   app().LogEvent("PalmReadSuccess", "PalmReadSuccess", 1);
   if (Journal* journal = app().services().journal)
-    journal->Record({"palm", "Palm reading",
+    journal->Record({"palm", std::string(UiText("Palm reading")),
                      palmDimensions[0]->text + "\n" + palmDimensions[1]->text + "\n" + palmDimensions[2]->text,
                      "EntryPalmReading", palmImg->raw});
 }
@@ -385,22 +393,22 @@ void PalmProcessing::Share() {
   for (const Label* d : palmDimensions)
     if (!d->text.ends_with("–")) excerpt += d->text + "\n";
   excerpt += palmResultTexts[0]->text;
-  ShareRequest request{"Palm Reading", excerpt, {"EntryPalmReading"}};
+  ShareRequest request{std::string(app().texts().Text("ui", "Palm Reading")), excerpt, {"EntryPalmReading"}};
   // The stored palm with its lines; when it could not be read back, the reading's own picture.
   request.picture = result_;
   ShareResult(*this, std::move(request), shareNote);
 }
 
-std::string PalmProcessing::MeasurementText(int which, int millimetres) {
+std::string PalmProcessing::MeasurementText(const Catalogue& texts, int which, int millimetres) {
   if (which < 0 || which >= 3) return "";
   // The number keeps its unit on its line when a narrow box wraps the text.
-  return std::string(kMeasureNames[which]) + " " + std::to_string(millimetres) + "\u00a0mm";
+  return FormatText(texts.Text("ui", kMeasureNames[which]), {{"length", std::to_string(millimetres)}});
 }
 
 void PalmProcessing::FillInInfo() {
   Random& random = *app().services().random;
   measurements_ = {random.Range(65, 86), random.Range(60, 80), random.Range(50, 71)};
-  for (int k = 0; k < 3; ++k) palmDimensions[k]->text = MeasurementText(k, measurements_[k]);
+  for (int k = 0; k < 3; ++k) palmDimensions[k]->text = MeasurementText(app().texts(), k, measurements_[k]);
   currentExpert = random.Range(0, palm::kExperts);
   ShowExpert();
 }
@@ -409,7 +417,8 @@ void PalmProcessing::RestoreMeasurements() {
   // A reading kept without them (an older one) keeps the scene's dashes.
   SettingsStore& settings = *app().services().settings;
   for (int k = 0; k < 3; ++k)
-    if (const int mm = settings.GetInt(kMeasureKeys[k]); mm > 0) palmDimensions[k]->text = MeasurementText(k, mm);
+    if (const int mm = settings.GetInt(kMeasureKeys[k]); mm > 0)
+      palmDimensions[k]->text = MeasurementText(app().texts(), k, mm);
 }
 
 void PalmProcessing::ShowExpert() {
@@ -451,7 +460,7 @@ void PalmProcessing::Expand(int palmID) {
   MoveWorld(button, down * (kBlockMove + extra));
   for (auto& child : button->children())
     if (Label* caption = child->Get<Label>()) {
-      caption->text = expand ? "Collapse" : "More";
+      caption->text = app().texts().Text("ui", expand ? UiText("Collapse") : UiText("More"));
       break;
     }
   text->SetSize({text->Size().x, expand ? kTextExpanded + extra : kTextCollapsed});
@@ -554,7 +563,7 @@ void PalmProcessing::OnPhotosDeleted() {
   if (analysing_) return;
   palmImg->raw = nullptr;
   palmImg->sprite = initialPalmSprite_;
-  palmImg->alt = "A drawn hand: your palm photo was deleted";
+  palmImg->alt = app().texts().Text("ui", "A drawn hand: your palm photo was deleted");
   result_ = nullptr;
   analysed_ = nullptr;
   shownBefore_ = nullptr;
@@ -596,13 +605,23 @@ void PalmProcessing::RestoreExpertTimer() {
   ShowChatAvailability();
 }
 
+// What this screen wrote itself follows the language; the scene's own texts follow by themselves.
+void PalmProcessing::OnLanguageChanged() {
+  RestoreMeasurements();
+  ShowChatAvailability();
+  if (expertShownReady_) ExpertIsReady();
+}
+
 void PalmProcessing::ExpertIsReady() {
+  expertShownReady_ = true;
   timerExpert->text = CountdownText(0);
   ShowChatAvailability();
   if (currentExpert == 0)
-    expertInfo->text = "Expert Mirela Vance is waiting online, start a conversation with her!";
+    expertInfo->text =
+        app().texts().Text("ui", "Expert Mirela Vance is waiting online, start a conversation with her!");
   else if (currentExpert == 1)
-    expertInfo->text = "Expert Edwin Harlow is waiting online, start a conversation with him!";
+    expertInfo->text =
+        app().texts().Text("ui", "Expert Edwin Harlow is waiting online, start a conversation with him!");
 }
 
 void PalmProcessing::OpenExpertChat() {
@@ -644,7 +663,7 @@ void PalmProcessing::ShowChatAvailability() {
       expertChatButton->SetLook(chatOnSprite_, chatOnRole_);
   }
   if (expertChatLabel) {
-    expertChatLabel->text = off ? kChatOffText : chatOnText_;
+    expertChatLabel->text = app().texts().Text("ui", off ? kChatOffText : chatOnText_);
     expertChatLabel->color = off ? Color{0.73f, 0.66f, 0.91f, 1} : chatOnColor_;
   }
 }
@@ -725,10 +744,9 @@ void PalmProcessing::OnSelectLineType(int lineSubID) {
   if (auto shape = palm::LineShapeText(currentTest, lineSubID)) {
     ShowContent(resultHeader, "palm_lines", shape->title);
     ShowContent(result, "palm_lines", shape->interpretation);
-    // "Short" is a heart line's shape and a head line's: the screen's title says which.
-    if (resultLine)
+    if (resultLine && currentTest >= 0 && currentTest < palm::kLineTests)
       ShowWords(resultLine, [test = currentTest](const Catalogue& texts) {
-        return std::string("Your ") + content::Shown(texts, "palm_lines", palm::LineTestTitle(test));
+        return std::string(texts.Text("ui", kYourLine[test]));
       });
   }
   size_t slot = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/catalogue.h"
 #include "platform/services/picture.h"
 #include "platform/runtime/behaviour.h"
 
@@ -34,7 +35,8 @@ class PalmProcessing : public Behaviour {
   void FillInInfo();
   // "Palm Length 72 mm" (a no-break space before the unit): measurement 0 palm length, 1 palm
   // width, 2 finger length.
-  static std::string MeasurementText(int which, int millimetres);
+  static std::string MeasurementText(const Catalogue& texts, int which, int millimetres);
+  void OnLanguageChanged() override;
   void Expand(int palmID);
   void Share();  // the reading shown as a picture to send
   // The Palm page's expert entry: today's palm screen, or the way to a reading first.
@@ -61,7 +63,7 @@ class PalmProcessing : public Behaviour {
   // The countdown as the label shows it: whole seconds still to go, so a full hour starts at
   // 00:59:59 and the last second shows 00:00:00.
   static std::string CountdownText(float secondsLeft);
-  static constexpr const char* kChatOffText = "Chat unavailable until the countdown ends";
+  static constexpr std::string_view kChatOffText = UiText("Chat unavailable until the countdown ends");
 
   static constexpr float kExpertWait = 3600;
   static constexpr float kSweepLimit = 425, kSweepSpeed = 300;
@@ -166,7 +168,8 @@ class PalmProcessing : public Behaviour {
   // The chat control as the scene draws it when the chat is open.
   SpriteRef chatOnSprite_ = nullptr;
   ImageRole chatOnRole_ = ImageRole::Auto;
-  std::string chatOnText_;
+  std::string chatOnText_;  // the scene's English
+  bool expertShownReady_ = false;
   Color chatOnColor_;
   bool chatShownOff_ = false;
   std::map<const Label*, float> captionSizes_;  // the scene's size of each caption

@@ -14,6 +14,8 @@
 #include "platform/services/clock.h"
 #include "platform/services/settings_store.h"
 #include "platform/services/share.h"
+#include "platform/services/local_format.h"
+#include "platform/services/catalogue.h"
 
 namespace augur {
 
@@ -56,39 +58,41 @@ struct Seen {
   Found pictures, cards;
 };
 
-std::string Size(std::uintmax_t bytes) {
-  if (bytes < 1024 * 1024) return std::to_string((bytes + 1023) / 1024) + " KB";
+std::string Size(const Catalogue& texts, std::uintmax_t bytes) {
+  if (bytes < 1024 * 1024) return std::to_string((bytes + 1023) / 1024) + "\u00a0KB";
   const std::uintmax_t tenths = (bytes * 10 + 512 * 1024) / (1024 * 1024);
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+  return FormatFixed(texts, static_cast<double>(tenths) / 10, 1) + "\u00a0MB";
 }
 
-std::string Counted(int n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+TextParams CountParam(int n) { return {{"count", std::to_string(n)}}; }
 
 // "a, b and c".
-std::string Listed(const std::vector<std::string>& parts) {
-  std::string text;
-  for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  return text;
+std::string Listed(const Catalogue& texts, const std::vector<std::string>& parts) {
+  if (parts.empty()) return "";
+  std::string list = parts.front();
+  for (size_t i = 1; i + 1 < parts.size(); ++i) list += ", " + parts[i];
+  if (parts.size() == 1) return list;
+  return FormatText(texts.Text("ui", "{list} and {last}"), {{"list", list}, {"last", parts.back()}});
 }
 
 }  // namespace
 
-std::vector<std::string> PrivacyScreen::Named(const std::vector<std::string>& names, bool palmToday) {
+std::vector<std::string> PrivacyScreen::Named(const Catalogue& texts, const std::vector<std::string>& names,
+                                              bool palmToday) {
   // The data folder's own pictures by what they show, in the order a reading makes them.
   struct Known {
     const char* file;
-    std::string words;
+    std::string_view words;
   };
-  const Known known[] = {{"Photo.png", "your last camera photo"},
-                         {"Cropped.jpg", "your face cut from it"},
-                         {"FaceAge.jpg", "your face-age picture"},
-                         {"AnimalMask.jpg", "your magic-animal picture"},
-                         {"Ienumerator.jpg", palmToday ? "today's palm photo" : "your last palm photo"}};
+  const Known known[] = {
+      {"Photo.png", UiText("your last camera photo")},
+      {"Cropped.jpg", UiText("your face cut from it")},
+      {"FaceAge.jpg", UiText("your face-age picture")},
+      {"AnimalMask.jpg", UiText("your magic-animal picture")},
+      {"Ienumerator.jpg", palmToday ? UiText("today's palm photo") : UiText("your last palm photo")}};
   std::vector<std::string> parts;
   for (const Known& k : known)
-    if (std::find(names.begin(), names.end(), k.file) != names.end()) parts.push_back(k.words);
+    if (std::find(names.begin(), names.end(), k.file) != names.end()) parts.emplace_back(texts.Text("ui", k.words));
   int journal = 0, other = 0;
   for (const std::string& name : names) {
     if (std::any_of(std::begin(known), std::end(known), [&](const Known& k) { return name == k.file; })) continue;
@@ -98,23 +102,33 @@ std::vector<std::string> PrivacyScreen::Named(const std::vector<std::string>& na
     else
       ++other;
   }
-  if (journal > 0) parts.push_back(Counted(journal, "picture in your journal", "pictures in your journal"));
-  if (other > 0) parts.push_back(Counted(other, "other picture", "other pictures"));
+  if (journal > 0)
+    parts.push_back(texts.Plural("ui", "{count} picture in your journal", "{count} pictures in your journal", journal,
+                                 CountParam(journal)));
+  if (other > 0)
+    parts.push_back(texts.Plural("ui", "{count} other picture", "{count} other pictures", other, CountParam(other)));
   return parts;
 }
 
-std::string PrivacyScreen::Described(const std::vector<std::string>& names, std::uintmax_t bytes, int cards,
-                                     std::uintmax_t cardBytes, bool palmToday) {
-  std::string text = names.empty() ? "No photos or result pictures are on this device."
-                                   : "On this device (" + Size(bytes) + "): " + Listed(Named(names, palmToday)) + ".";
-  if (cards > 0)
-    text +=
-        "\n" + Counted(cards, "shared card", "shared cards") + " in your pictures folder (" + Size(cardBytes) + ").";
+std::string PrivacyScreen::Described(const Catalogue& texts, const std::vector<std::string>& names,
+                                     std::uintmax_t bytes, int cards, std::uintmax_t cardBytes, bool palmToday) {
+  std::string text =
+      names.empty()
+          ? std::string(texts.Text("ui", "No photos or result pictures are on this device."))
+          : FormatText(texts.Text("ui", "On this device ({size}): {pictures}."),
+                       {{"size", Size(texts, bytes)}, {"pictures", Listed(texts, Named(texts, names, palmToday))}});
+  if (cards > 0) {
+    TextParams params = CountParam(cards);
+    params.emplace_back("size", Size(texts, cardBytes));
+    text += "\n" + texts.Plural("ui", "{count} shared card in your pictures folder ({size}).",
+                                "{count} shared cards in your pictures folder ({size}).", cards, params);
+  }
   return text;
 }
 
-std::string PrivacyScreen::DeleteQuestion(const std::vector<std::string>& named) {
-  return named.empty() ? "Delete your shared cards?" : "Delete " + Listed(named) + "?";
+std::string PrivacyScreen::DeleteQuestion(const Catalogue& texts, const std::vector<std::string>& named) {
+  return named.empty() ? std::string(texts.Text("ui", "Delete your shared cards?"))
+                       : FormatText(texts.Text("ui", "Delete {pictures}?"), {{"pictures", Listed(texts, named)}});
 }
 
 bool PrivacyScreen::IsPicture(const std::string& fileName) {
@@ -158,7 +172,7 @@ void PrivacyScreen::OpenPrivacy() {
   confirmPanel->SetActive(false);
   resultNote->node()->SetActive(false);
   removedCount = -1;
-  folderText->text = "Kept in " + app().services().data->Root().string();
+  ShowFolder();
   layout->node()->anchoredPosition = {0, 0};
   app().LogEvent("Privacy", "Privacy", 1);
   StartRoutine(Survey(), "Survey");
@@ -185,14 +199,17 @@ Routine PrivacyScreen::Survey() {
   cardCount = static_cast<int>(seen->cards.names.size());
   const LocalTime now = app().services().clock->Now();
   const bool palmToday = app().services().settings->GetInt("PalmDate") == now.year * 10000 + now.month * 100 + now.day;
-  storedText->text = Described(seen->pictures.names, seen->pictures.bytes, cardCount, seen->cards.bytes, palmToday);
-  named_ = Named(seen->pictures.names, palmToday);
+  seen_ = std::move(seen->pictures.names);
+  pictureBytes_ = seen->pictures.bytes;
+  cardBytes_ = seen->cards.bytes;
+  palmToday_ = palmToday;
+  ShowSurvey();
   deleteButton->SetActive(photoCount > 0 || cardCount > 0);
   layout->RebuildNow();
 }
 
 void PrivacyScreen::DeleteMyPhotos() {
-  confirmText->text = DeleteQuestion(photoCount == 0 ? std::vector<std::string>{} : named_);
+  confirmText->text = DeleteQuestion(app().texts(), photoCount == 0 ? std::vector<std::string>{} : named_);
   // The cards are the user's to keep unless they say so; with nothing else, they are the point.
   deleteCards = photoCount == 0;
   cardsOption->SetActive(cardCount > 0 && photoCount > 0);
@@ -206,9 +223,45 @@ void PrivacyScreen::ToggleDeleteCards() {
 }
 
 void PrivacyScreen::ShowCardsChoice() {
-  cardsOptionText->text = std::string(deleteCards ? "Also deleting " : "Also delete ") +
-                          (cardCount == 1 ? "the shared card" : "the " + std::to_string(cardCount) + " shared cards");
+  const Catalogue& texts = app().texts();
+  cardsOptionText->text = deleteCards
+                              ? texts.Plural("ui", "Also deleting the shared card",
+                                             "Also deleting the {count} shared cards", cardCount, CountParam(cardCount))
+                              : texts.Plural("ui", "Also delete the shared card",
+                                             "Also delete the {count} shared cards", cardCount, CountParam(cardCount));
   cardsOptionLook->SetLook(deleteCards ? chosenSprite : otherSprite, deleteCards ? chosenRole : otherRole);
+}
+
+void PrivacyScreen::ShowFolder() {
+  folderText->text =
+      FormatText(app().texts().Text("ui", "Kept in {folder}"), {{"folder", app().services().data->Root().string()}});
+}
+
+void PrivacyScreen::ShowSurvey() {
+  storedText->text = Described(app().texts(), seen_, pictureBytes_, cardCount, cardBytes_, palmToday_);
+  named_ = Named(app().texts(), seen_, palmToday_);
+}
+
+void PrivacyScreen::ShowResult() {
+  const Catalogue& texts = app().texts();
+  resultNote->text =
+      removedCount <= 0
+          ? std::string(
+                texts.Text("ui", "There was nothing to delete. Your journal keeps its entries, without pictures."))
+          : texts.Plural("ui", "{count} file was deleted. Your journal keeps its entries, without pictures.",
+                         "{count} files were deleted. Your journal keeps its entries, without pictures.", removedCount,
+                         CountParam(removedCount));
+}
+
+void PrivacyScreen::OnLanguageChanged() {
+  if (!privacyMaster || !privacyMaster->active()) return;
+  ShowFolder();
+  ShowSurvey();
+  if (confirmPanel->active()) {
+    confirmText->text = DeleteQuestion(app().texts(), photoCount == 0 ? std::vector<std::string>{} : named_);
+    ShowCardsChoice();
+  }
+  if (removedCount >= 0 && resultNote->node()->active()) ShowResult();
 }
 
 void PrivacyScreen::CancelDelete() { confirmPanel->SetActive(false); }
@@ -239,10 +292,7 @@ Routine PrivacyScreen::Delete() {
   Result<int> removed = co_await app().services().workers->Run(remove);
   removedCount = removed ? *removed : 0;
   if (!removed) log::Error("Privacy: the deletion failed: " + removed.detail());
-  resultNote->text = removedCount == 0   ? "There was nothing to delete."
-                     : removedCount == 1 ? "1 file was deleted."
-                                         : std::to_string(removedCount) + " files were deleted.";
-  resultNote->text += " Your journal keeps its entries, without pictures.";
+  ShowResult();
   resultNote->node()->SetActive(true);
   app().LogEvent("Privacy", "DeleteMyPhotos", removedCount);
   // Nothing on screen keeps showing, or shares, what is gone.

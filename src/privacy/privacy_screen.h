@@ -8,6 +8,8 @@
 
 namespace augur {
 
+class Catalogue;
+
 // The Privacy screen: what the app keeps on the device and where, that none of it is uploaded,
 // and "Delete my photos", which after a confirmation removes every photo and result picture in
 // the data folder and the journal's pictures (its entries stay), and the cards Share saved in
@@ -28,12 +30,13 @@ class PrivacyScreen : public Behaviour {
   static bool IsPicture(const std::string& fileName);
   // What the screen calls the pictures found, in the user's words: the data folder's `names`
   // (file names), the shared cards and their bytes; `palmToday` when the palm photo is today's.
-  static std::string Described(const std::vector<std::string>& names, std::uintmax_t bytes, int cards,
-                               std::uintmax_t cardBytes, bool palmToday);
+  static std::string Described(const Catalogue& texts, const std::vector<std::string>& names, std::uintmax_t bytes,
+                               int cards, std::uintmax_t cardBytes, bool palmToday);
   // The same pictures one phrase each ("today's palm photo", "2 pictures in your journal").
-  static std::vector<std::string> Named(const std::vector<std::string>& names, bool palmToday);
+  static std::vector<std::string> Named(const Catalogue& texts, const std::vector<std::string>& names, bool palmToday);
   // The confirmation's question, naming what goes; no names: only the shared cards go.
-  static std::string DeleteQuestion(const std::vector<std::string>& named);
+  static std::string DeleteQuestion(const Catalogue& texts, const std::vector<std::string>& named);
+  void OnLanguageChanged() override;
 
   // Set in the scene.
   Node* privacyMaster = nullptr;
@@ -60,9 +63,14 @@ class PrivacyScreen : public Behaviour {
   Routine Survey();
   Routine Delete();
   void ShowCardsChoice();
+  void ShowFolder();
+  void ShowSurvey();
+  void ShowResult();
   LatestRun survey_;
-  std::vector<std::string>
-      named_;  // what the last survey found, in the user's words  // a close or a new look makes a late survey stale
+  // What the last survey found: file names, and in the user's words.
+  std::vector<std::string> seen_, named_;
+  std::uintmax_t pictureBytes_ = 0, cardBytes_ = 0;
+  bool palmToday_ = false;
 };
 
 }  // namespace augur

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/app.h"
 #include "platform/services/content.h"
+#include "platform/services/local_format.h"
 #include "platform/services/journal.h"
 #include "platform/runtime/share_result.h"
 #include "platform/services/log.h"
@@ -197,7 +198,8 @@ void PsychologyManager::FillInRecommended() {
     if (tests.empty()) continue;
     ShowContent(recommendedHeaders[i], "psychology_questions", tests[shown[i]].name);
     recommendedImgs[i]->alt =
-        "The picture of the test " + content::Shown(app().texts(), "psychology_questions", tests[shown[i]].name);
+        FormatText(app().texts().Text("ui", "The picture of the test {name}"),
+                   {{"name", content::Shown(app().texts(), "psychology_questions", tests[shown[i]].name)}});
     ShowContent(recommendedContent[i], "psychology_questions", tests[shown[i]].description);
   }
 }
@@ -220,7 +222,10 @@ void PsychologyManager::ComputeResults() {
     if (testIdentifier == 0) {
       const std::string number = std::to_string(static_cast<int>(p));
       const auto lead = words(LoveRelianceLead());
-      ShowWords(resultPercentageTxt, [=](const Catalogue& texts) { return lead(texts) + number + "%"; });
+      ShowWords(resultPercentageTxt, [=](const Catalogue& texts) {
+        return lead(texts) + FormatPercent(texts, static_cast<double>(static_cast<int>(p)));
+      });
+      // The band's text goes on from the number with its own "%".
       ShowWords(resultContent, [=](const Catalogue& texts) { return lead(texts) + number + words(text.text)(texts); });
       headline = LoveRelianceLead() + number + "%";
       body = LoveRelianceLead() + number + text.text;

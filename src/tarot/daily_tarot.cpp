@@ -98,23 +98,26 @@ bool DailyTarot::DoneToday() const {
 }
 
 void DailyTarot::ShowMenuSubtitle() {
-  if (menuSubtitle) menuSubtitle->text = DoneToday() ? kDoneForToday : menuSubtitleText_;
+  if (menuSubtitle) menuSubtitle->text = app().texts().Text("ui", DoneToday() ? kDoneForToday : menuSubtitleText_);
 }
 
 std::string DailyTarot::FinalHeading(int slot, int card, bool reversed, const Catalogue& texts) {
-  static const char* const kAreas[] = {"Your love card", "Your money card", "Your career card"};
+  static constexpr std::string_view kAreas[3][2] = {
+      {UiText("Your love card: {card}"), UiText("Your love card: {card} (reversed)")},
+      {UiText("Your money card: {card}"), UiText("Your money card: {card} (reversed)")},
+      {UiText("Your career card: {card}"), UiText("Your career card: {card} (reversed)")}};
   // The upright title is the card's plain name; the reversed one carries the table's own suffix.
   const auto text = TarotReading(slot, false, card);
   if (!text) return "";
-  return std::string(kAreas[slot - 1]) + ": " + content::Shown(texts, "tarot_readings", text->title) +
-         (reversed ? " (reversed)" : "");
+  return FormatText(texts.Text("ui", kAreas[slot - 1][reversed ? 1 : 0]),
+                    {{"card", content::Shown(texts, "tarot_readings", text->title)}});
 }
 
-std::string DailyTarot::DrawHintText(int nextSlot) {
+std::string DailyTarot::DrawHintText(const Catalogue& texts, int nextSlot) {
   switch (nextSlot) {
-    case 1: return "Tap any card for your love reading";
-    case 2: return "Now a card for your finances";
-    case 3: return "Last, a card for your career";
+    case 1: return std::string(texts.Text("ui", "Tap any card for your love reading"));
+    case 2: return std::string(texts.Text("ui", "Now a card for your finances"));
+    case 3: return std::string(texts.Text("ui", "Last, a card for your career"));
     default: return "";
   }
 }
@@ -126,10 +129,16 @@ bool DailyTarot::ContinuesBelow(float contentBottom, float viewBottom) {
 
 void DailyTarot::ShowDrawHint() {
   const bool open = cardSlotNext >= 1 && cardSlotNext <= 3 && static_cast<int>(targetPos.size()) >= cardSlotNext;
-  if (drawHint) drawHint->text = DrawHintText(cardSlotNext);
+  if (drawHint) drawHint->text = DrawHintText(app().texts(), cardSlotNext);
   if (!drawHintMark) return;
   drawHintMark->SetActive(open);
   if (open) drawHintMark->anchoredPosition.x = targetPos[cardSlotNext - 1].x;
+}
+
+// The menu's subtitle shows behind the Display screen; the hint over the spread follows too.
+void DailyTarot::OnLanguageChanged() {
+  ShowMenuSubtitle();
+  ShowDrawHint();
 }
 
 void DailyTarot::Update() {
@@ -152,7 +161,7 @@ void DailyTarot::Start() {
   contentPosition_ = scrollContentArea->anchoredPosition;
   // The entry is drawn from the menu's shared template; its subtitle is the label of that name.
   if (Node* n = menuEntry ? menuEntry->FindChild("Subtitle") : nullptr) menuSubtitle = n->Get<Label>();
-  if (menuSubtitle) menuSubtitleText_ = menuSubtitle->text;
+  if (menuSubtitle) menuSubtitleText_ = menuSubtitle->sourceText;
   SettingsStore& settings = *app().services().settings;
   if (settings.GetInt(kDoneKey) == 1) {
     if (settings.GetInt(kDateKey) == Today() && StoredDrawIsWhole(settings))
@@ -245,7 +254,8 @@ void DailyTarot::PlaceSlotCard(int slot, int card, bool reversed) {
   Image* image = tarotTargets[slot - 1];
   image->sprite = tarotSprites[card];
   if (auto text = TarotReading(slot, reversed, card))
-    image->alt = "Tarot card: " + TarotTitle(app().texts(), *text, reversed);
+    image->alt = FormatText(app().texts().Text("ui", "Tarot card: {card}"),
+                            {{"card", TarotTitle(app().texts(), *text, reversed)}});
   // Upright cards are set upright too: a second pick for the same slot may follow a reversed one.
   image->node()->rotation.z = reversed ? -180.0f : 0.0f;
 }
@@ -403,7 +413,7 @@ Routine DailyTarot::SameDayRepopulate() {
 }
 
 void DailyTarot::Share() {
-  ShareRequest request{"My daily tarot", ShareExcerpt(), {}};
+  ShareRequest request{std::string(app().texts().Text("ui", "My daily tarot")), ShareExcerpt(), {}};
   for (int slot = 1; slot <= 3 && slot <= static_cast<int>(selectedCards.size()); ++slot) {
     const int card = selectedCards[slot - 1];
     if (card < 0 || card >= static_cast<int>(tarotSprites.size()) || !tarotSprites[card]) continue;
@@ -471,7 +481,7 @@ Routine DailyTarot::RecordInJournal() {
     picture = std::make_shared<const Picture>(std::move(*spread));
   else
     log::Warning("DailyTarot: the journal entry goes without the spread's picture");
-  journal->Record({"tarot", "Daily tarot", text, first, picture});
+  journal->Record({"tarot", std::string(UiText("Daily tarot")), text, first, picture});
 }
 
 // The three cards as the final layout shows them, for the journal.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/runtime/behaviour.h"
+#include "platform/services/catalogue.h"
 #include "platform/services/content.h"
 #include "platform/services/picture.h"
 
@@ -40,11 +41,12 @@ class DailyTarot : public Behaviour {
   // reversed. Empty for a slot or card outside the deck.
   static std::string FinalHeading(int slot, int card, bool reversed, const Catalogue& texts = content::English());
   // What the hint over the spread says while `nextSlot` is the next empty slot; "" once full.
-  static std::string DrawHintText(int nextSlot);
+  static std::string DrawHintText(const Catalogue& texts, int nextSlot);
+  void OnLanguageChanged() override;
   // Whether a list whose content spans [contentBottom, contentTop] continues below a view whose
   // bottom edge is `viewBottom` (world units, y up).
   static bool ContinuesBelow(float contentBottom, float viewBottom);
-  static constexpr const char* kDoneForToday = "Done for today — come back tomorrow";
+  static constexpr std::string_view kDoneForToday = UiText("Done for today — come back tomorrow");
 
   static constexpr float kSlotScale = 0.3939f;
   // The final layout's cards, large enough to make out, their middles below the row's top.

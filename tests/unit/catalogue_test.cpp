@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <algorithm>
 #include <set>
 
 #include "test_support.h"
@@ -267,6 +268,26 @@ TEST(UserLanguage, ComesFromTheEnvironmentInOrder) {
   }
 }
 
+// The platform's list of languages counts only when no variable says anything; a variable that
+// says C still means English.
+TEST(UserLanguage, ThePlatformsListWhenNoVariableIsSet) {
+  using Env = std::map<std::string, std::string>;
+  const std::vector<std::pair<Env, std::vector<std::string>>> cases = {
+      {{}, {"pt_BR", "pt", "es"}},    {{{"LANGUAGE", ""}}, {"pt_BR", "pt", "es"}},
+      {{{"LANG", "C"}}, {}},          {{{"LANG", "fr_FR.UTF-8"}}, {"fr_FR", "fr"}},
+      {{{"LANGUAGE", "it"}}, {"it"}}, {{{"LC_MESSAGES", "POSIX"}}, {}},
+  };
+  for (const auto& [givenEnv, expected] : cases) {
+    const Env& env = givenEnv;
+    auto get = [&env](const char* name) -> const char* {
+      auto it = env.find(name);
+      return it == env.end() ? nullptr : it->second.c_str();
+    };
+    auto preferred = [] { return std::vector<std::string>{"pt_BR", "es"}; };
+    EXPECT_EQ(LanguagesFromEnvironment(get, preferred), expected) << (env.empty() ? "" : env.begin()->second);
+  }
+}
+
 }  // namespace
 }  // namespace augur
 
@@ -291,9 +312,24 @@ TEST(CheckedInCatalogues, ParseAndKeepEveryPlaceholder) {
       auto file = ParsePo(testing::ReadText(f.path()));
       ASSERT_TRUE(file.ok()) << file.detail();
       EXPECT_FALSE(file->language.empty());
-      for (const auto& e : file->entries)
-        for (const auto& m : e.messages)
-          EXPECT_EQ(Placeholders(m), Placeholders(e.id)) << "line " << e.line << ": " << m;
+      for (const auto& e : file->entries) {
+        if (e.idPlural.empty()) {
+          for (const auto& m : e.messages)
+            EXPECT_EQ(Placeholders(m), Placeholders(e.id)) << "line " << e.line << ": " << m;
+          continue;
+        }
+        // A plural's English forms may differ ("the one entry", "all {count} entries"): each
+        // form uses only their placeholders, and together the forms use them all.
+        std::set<std::string> english = Placeholders(e.id), used;
+        english.merge(Placeholders(e.idPlural));
+        for (const auto& m : e.messages) {
+          const auto names = Placeholders(m);
+          EXPECT_TRUE(std::includes(english.begin(), english.end(), names.begin(), names.end()))
+              << "line " << e.line << ": " << m;
+          used.insert(names.begin(), names.end());
+        }
+        EXPECT_EQ(used, english) << "line " << e.line;
+      }
     }
   }
 }

@@ -89,7 +89,7 @@ TEST(HoroscopeTableTest, BuiltInSourceGivesEverySignItsOwnTextEachDay) {
   EXPECT_NE(horoscope::SourceText("Today", 4, {2026, 5, 5}), horoscope::SourceText("Today", 4, {2026, 5, 6}));
   EXPECT_EQ(horoscope::SourceText("Tomorrow", 4, {2026, 12, 31}), horoscope::SourceText("Today", 4, {2027, 1, 1}));
   // Its pages are cut back to exactly that text.
-  const auto cut = CutHoroscopeText(horoscope::SourcePage("Today", 4, {2026, 5, 5}), 2026);
+  const auto cut = CutHoroscopeText(horoscope::SourcePage("Today", 4, {2026, 5, 5}, Catalogue{}), 2026);
   ASSERT_TRUE(cut.text) << cut.why;
   EXPECT_EQ(*cut.text, horoscope::SourceText("Today", 4, {2026, 5, 5}));
 }

@@ -5,14 +5,21 @@
 
 #include <algorithm>
 
+#include "app/menu_notice.h"
+#include "face/face_processes.h"
 #include "platform/scene/components.h"
 #include "platform/services/catalogue.h"
+#include "platform/services/content.h"
+#include "platform/services/log.h"
+#include "privacy/privacy_screen.h"
 #include "test_support.h"
 
 namespace augur {
 namespace {
 
+using testing::AnyLineContains;
 using testing::LanguageEnvironment;
+using testing::QuietLog;
 using testing::TestApp;
 
 // Code points, as the eye counts letters.
@@ -169,6 +176,72 @@ TEST(UserLanguage, ALanguageWithoutCataloguesIsRefused) {
       "");
   EXPECT_EQ(app.Text("Display.language"), "");
   EXPECT_EQ(app.Text(kTagline), "Playful readings for every day");
+}
+
+// Texts set in code are looked up where they are shown, so a Spanish run shows them in Spanish:
+// the privacy screen's counts in their plural, the magic animal's caption around its name, and
+// the bundled privacy page.
+TEST(SpanishRun, TextsSetInCodeAreSpanish) {
+  const Catalogue spanish(std::filesystem::path(AUGUR_BUILD_ASSETS) / "po", {"es"});
+  const struct {
+    int journal, cards;
+    const char* says;
+  } counts[] = {
+      {1, 1,
+       "En este dispositivo (2\u00a0KB): tu última foto de la cámara y 1 imagen en tu diario.\n"
+       "1 tarjeta compartida en tu carpeta de imágenes (4\u00a0KB)."},
+      {3, 3,
+       "En este dispositivo (2\u00a0KB): tu última foto de la cámara y 3 imágenes en tu diario.\n"
+       "3 tarjetas compartidas en tu carpeta de imágenes (4\u00a0KB)."},
+  };
+  for (const auto& c : counts) {
+    std::vector<std::string> names = {"Photo.png"};
+    for (int k = 1; k <= c.journal; ++k) names.push_back("journal-" + std::to_string(k) + ".jpg");
+    EXPECT_EQ(PrivacyScreen::Described(spanish, names, 2048, c.cards, 4096, false), c.says);
+  }
+  EXPECT_EQ(
+      PrivacyScreen::DeleteQuestion(spanish, PrivacyScreen::Named(spanish, {"Ienumerator.jpg", "Photo.png"}, true)),
+      "¿Borrar tu última foto de la cámara y la foto de la palma de hoy?");
+
+  LanguageEnvironment es("es_ES.UTF-8");
+  QuietLog quiet;
+  TestApp t;
+  ASSERT_EQ(t.Run({"start", "press /Canvas/MainMenu/Pager/Pages/FacePage/List/MagicAnimalEntry", "frames 2",
+                   "press /Canvas/CameraScreen/BottomBar/Shutter", "frames 2", "wait 1.2"}),
+            "");
+  const FaceProcesses& face = *t.app().Controller<FaceProcesses>();
+  const auto animal = FaceProcesses::AnimalTextOf(face.currentAnimal);
+  ASSERT_TRUE(animal);
+  const std::string name = content::Shown(t.app().texts(), "magic_animals", animal->name);
+  EXPECT_NE(name, animal->name);  // the animal's own name is Spanish too
+  EXPECT_EQ(face.animalName->text, "Tu animal mágico: " + name);
+  EXPECT_EQ(face.showFinished[1]->alt, "Tu rostro con la máscara del " + name);
+
+  // The Spanish page where there is one; a language without its own page opens the English.
+  log::ClearLines();
+  ASSERT_EQ(t.Run({"call GDPR.ViewPrivacyPolicy"}), "");
+  EXPECT_TRUE(AnyLineContains("/privacy/es/privacy-policy.html"));
+  ASSERT_EQ(t.Run({"call Display.SetLanguage \"en\"", "frames 1"}), "");
+  log::ClearLines();
+  ASSERT_EQ(t.Run({"call GDPR.ViewPrivacyPolicy"}), "");
+  EXPECT_FALSE(AnyLineContains("/privacy/es/"));
+  EXPECT_TRUE(AnyLineContains("/privacy/privacy-policy.html"));
+}
+
+// A change of language re-words what the open screen's code wrote: the menu's notice and the
+// tarot's subtitle, which stay on screen behind the Display screen.
+TEST(SpanishRun, AChangeOfLanguageRewordsTheTextsCodeSet) {
+  QuietLog quiet;
+  TestApp t;
+  const char* kNotice = "Your settings were damaged and have been reset.";
+  ASSERT_EQ(t.Run({"start", "frames 2", std::string("call MenuNotice.Say \"") + kNotice + "\"", "frames 1"}), "");
+  const MenuNotice& notice = *t.app().Controller<MenuNotice>();
+  EXPECT_EQ(notice.message->text, kNotice);
+  ASSERT_EQ(t.Run({"call Display.SetLanguage \"es\"", "frames 1"}), "");
+  EXPECT_EQ(notice.message->text, "Tus ajustes estaban dañados y se han restablecido.");
+  EXPECT_EQ(notice.showing, kNotice);  // kept, and compared, in English
+  ASSERT_EQ(t.Run({"call Display.SetLanguage \"en\"", "frames 1"}), "");
+  EXPECT_EQ(notice.message->text, kNotice);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(PrivacyTest, WhatIsKeptIsSaidInTheUsersWords) {
       {{}, 2, false, {"No photos or result pictures are on this device.", "2 shared cards"}},
   };
   for (const auto& c : cases) {
-    const std::string text = PrivacyScreen::Described(c.names, 2048, c.cards, 4096, c.palmToday);
+    const std::string text = PrivacyScreen::Described(Catalogue{}, c.names, 2048, c.cards, 4096, c.palmToday);
     for (const std::string& words : c.says) EXPECT_NE(text.find(words), std::string::npos) << text;
     for (const char* fileLike : {".jpg", ".png", ".PNG", "Ienumerator", "journal-"})
       EXPECT_EQ(text.find(fileLike), std::string::npos) << text;
@@ -90,7 +90,8 @@ TEST(PrivacyTest, TheDeleteQuestionNamesWhatGoes) {
       {{}, false, "Delete your shared cards?"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(PrivacyScreen::DeleteQuestion(PrivacyScreen::Named(c.names, c.palmToday)), c.asks);
+    EXPECT_EQ(PrivacyScreen::DeleteQuestion(Catalogue{}, PrivacyScreen::Named(Catalogue{}, c.names, c.palmToday)),
+              c.asks);
 }
 
 // Only the names Share gives its cards count as cards; the rest of the pictures folder is the user's.

@@ -13,6 +13,7 @@
 
 #include "horoscope/roman_horoscope.h"
 #include "horoscope/roman_horoscope_table.h"
+#include "platform/services/local_format.h"
 #include "test_support.h"
 
 namespace augur {
@@ -233,10 +234,11 @@ TEST(LoveTableTest, LookupIgnoresOrderAndFindsNothingForOtherNames) {
 }
 
 TEST(LoveNumberTest, ShortestFormAndExactLanding) {
-  EXPECT_EQ(RomanHoroscope::ShortestNumber(60), "60");
-  EXPECT_EQ(RomanHoroscope::ShortestNumber(100), "100");
-  EXPECT_EQ(RomanHoroscope::ShortestNumber(72.5f), "72.5");
-  EXPECT_EQ(RomanHoroscope::ShortestNumber(0.45f), "0.45");
+  const Catalogue english;
+  EXPECT_EQ(FormatNumber(english, 60.0f), "60");
+  EXPECT_EQ(FormatNumber(english, 100.0f), "100");
+  EXPECT_EQ(FormatNumber(english, 72.5f), "72.5");
+  EXPECT_EQ(FormatNumber(english, 0.45f), "0.45");
   // Within one step it lands on the target itself, not on the float sum of steps.
   const Vec2 near = RomanHoroscope::StepToward({0.1f, 0.2f}, {3.3f, -4.1f}, 7.5f);
   EXPECT_EQ(near.x, 3.3f);

@@ -7,6 +7,8 @@
 
 #include "platform/render/card_text.h"
 #include "platform/services/clock.h"
+#include "platform/services/local_format.h"
+#include "platform/runtime/share_result.h"
 #include "platform/services/share.h"
 #include "test_support.h"
 
@@ -24,8 +26,8 @@ TEST(ShareCard, FileNamesAreStampedAndNeverReplaceACard) {
 }
 
 TEST(ShareCard, DatesReadAsWords) {
-  EXPECT_EQ(CardDate({2026, 3, 14, 9, 30, 0}), "14 March 2026");
-  EXPECT_EQ(CardDate({2025, 12, 1, 0, 0, 0}), "1 December 2025");
+  EXPECT_EQ(FormatDate(Catalogue{}, 2026, 3, 14), "14 March 2026");
+  EXPECT_EQ(FormatDate(Catalogue{}, 2025, 12, 1), "1 December 2025");
 }
 
 TEST(ShareCard, DrawsTheFullCardWithThePictureInTheMiddle) {
@@ -59,8 +61,8 @@ TEST(ShareCard, KeepsTheHeadlineAsTheCardShowsIt) {
   for (int i = 0; i < 40; ++i) longHeadline += "Sagittarius ";
   longHeadline.pop_back();
   for (const std::string& headline : {std::string("Leo: Today's Fortune"), std::string("Aries & Libra: 72.5%")})
-    EXPECT_EQ(PrepareCard(t.app().fonts(), {headline, "An excerpt.", {}}, at).headline, headline);
-  const std::string cut = PrepareCard(t.app().fonts(), {longHeadline, "", {}}, at).headline;
+    EXPECT_EQ(PrepareCard(t.app().fonts(), {headline, "An excerpt.", {}}, at, t.app().texts()).headline, headline);
+  const std::string cut = PrepareCard(t.app().fonts(), {longHeadline, "", {}}, at, t.app().texts()).headline;
   ASSERT_TRUE(cut.ends_with("…")) << cut;
   const std::string kept = cut.substr(0, cut.size() - std::string("…").size());
   EXPECT_GT(kept.size(), std::string("Sagittarius").size());
@@ -78,7 +80,7 @@ TEST(ShareCard, SavesAPngOfTheCardInItsFolder) {
   ASSERT_TRUE(first) << first.message();
   ASSERT_TRUE(second) << second.message();
   EXPECT_NE(first->file, second->file);
-  EXPECT_EQ(first->note, "Card saved as augur-20260314-093000.png in Pictures");
+  EXPECT_EQ(SavedNote(Catalogue{}, first), "Card saved as augur-20260314-093000.png in Pictures");
   const auto loaded = LoadPictureFile(second->file);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->width, kCardWidth);
@@ -94,6 +96,7 @@ TEST(ShareCard, ReportsAFolderItCannotWriteTo) {
   const Result<SavedCard> out = share.Save(DrawCard({}), clock.Now());
   ASSERT_FALSE(out);
   EXPECT_EQ(out.message().rfind("Could not save the card", 0), 0u) << out.message();
+  EXPECT_EQ(SavedNote(Catalogue{}, out), out.message());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/host/host.h"
 #include "platform/services/camera.h"
+#include "platform/services/catalogue.h"
 #include "platform/services/log.h"
 
 namespace augur {
@@ -43,8 +44,10 @@ void UsePrepared(Host& host, CameraService& camera, bool front, const std::files
     log::Warning((drop ? "Dropped file " : "Photo file ") + file.string() + " is " + why + "; the " + name +
                  " keeps its own");
     if (!drop) std::cerr << "cannot use photo " << file.string() << ": " << why << "\n";
-    const std::string note = "\"" + file.filename().string() + "\" can't be used: it is " + why + ".";
     if (app) {
+      // The reason stays in the words the picture reader gave.
+      const std::string note = FormatText(app->texts().Text("ui", "\"{file}\" can't be used: it is {reason}."),
+                                          {{"file", file.filename().string()}, {"reason", why}});
       CallIfPresent(*app, "PhoneCamera", "RefuseChosenPhoto", {note});
       // Not on the camera screen: the menu's banner says it (when the menu is what is shown).
       if (!ShownOnScreen(*app, "PhoneCamera", "photoNote")) CallIfPresent(*app, "MenuNotice", "Say", {note});

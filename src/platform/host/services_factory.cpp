@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/host/preferred_locales.h"
 #include "platform/services/catalogue.h"
 #include "platform/services/desktop_motion.h"
 #include "platform/services/disk_data_folder.h"
@@ -82,7 +83,10 @@ Services ViewOf(const ServiceSet& set, const HostOptions& o) {
   s.speech = set.speech.get();
   s.settleWorkEachFrame = o.settleWorkEachFrame;
   s.screen = o.screen;
-  s.languages = LanguagesFromEnvironment([](const char* name) { return std::getenv(name); });
+  // With no locale variable set, the window asks the platform (a desktop's own language setting).
+  s.languages =
+      LanguagesFromEnvironment([](const char* name) { return std::getenv(name); },
+                               o.userServices ? PreferredLocales : std::function<std::vector<std::string>()>{});
   if (o.userServices) s.desktopAnimations = ReadDesktopAnimations;
   if (o.userServices) s.desktopTextScale = ReadDesktopTextScale;
   if (o.desktopTextScale) s.desktopTextScale = o.desktopTextScale;

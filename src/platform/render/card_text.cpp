@@ -11,6 +11,7 @@
 
 #include "platform/render/bidi.h"
 #include "platform/render/fonts.h"
+#include "platform/services/local_format.h"
 
 namespace augur {
 
@@ -85,7 +86,7 @@ std::string Tighten(const std::string& s) {
 
 }  // namespace
 
-CardParts PrepareCard(FontLibrary& fonts, const ShareRequest& request, const LocalTime& date) {
+CardParts PrepareCard(FontLibrary& fonts, const ShareRequest& request, const LocalTime& date, const Catalogue& texts) {
   CardParts parts;
   auto add = [&](const std::vector<std::string>& lines, bool serif, bool bold, int px, Rgb ink, int top) {
     TTF_Font* font = fonts.Font(serif, bold, px);
@@ -107,7 +108,7 @@ CardParts PrepareCard(FontLibrary& fonts, const ShareRequest& request, const Loc
   const int excerptLines = std::max(0, (kExcerptBottom - y) / bodyLine);
   add(FitLines(fonts, Tighten(request.excerpt), false, false, kExcerptPx, excerptLines), false, false, kExcerptPx,
       kCream, y);
-  add({CardDate(date)}, false, false, kDatePx, kLavender, kDateY);
+  add({FormatDate(texts, date.year, date.month, date.day)}, false, false, kDatePx, kLavender, kDateY);
   if (request.picture) parts.pictures.push_back(request.picture);
   parts.photo = request.picture != nullptr;
   parts.date = date;

@@ -698,7 +698,8 @@ std::vector<std::string> LanguagesOfLocale(std::string_view locale) {
   return out;
 }
 
-std::vector<std::string> LanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+std::vector<std::string> LanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv,
+                                                  const std::function<std::vector<std::string>()>& preferred) {
   std::vector<std::string> out;
   auto add = [&](std::string_view locale) {
     for (auto& l : LanguagesOfLocale(locale))
@@ -717,10 +718,24 @@ std::vector<std::string> LanguagesFromEnvironment(const std::function<const char
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     if (const char* value = getenv(name); value && *value) {
       add(value);
-      break;
+      return out;
     }
   }
+  if (const char* list = getenv("LANGUAGE"); preferred && !(list && *list))
+    for (const auto& locale : preferred()) add(locale);
   return out;
+}
+
+std::string AssetForLanguage(const std::filesystem::path& assetDir, std::string_view path, std::string_view language) {
+  const std::filesystem::path english(path);
+  for (const auto& folder : LanguagesOfLocale(language)) {
+    // A folder name, never a way out of the assets.
+    if (folder.find_first_of("/\\") != std::string::npos || folder == "..") continue;
+    const auto translated = english.parent_path() / folder / english.filename();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(assetDir / translated, ec)) return translated.generic_string();
+  }
+  return std::string(path);
 }
 
 }  // namespace augur

@@ -51,6 +51,13 @@ struct PoFile {
 // Parses a .po file; a syntax error names the line.
 Result<PoFile> ParsePo(std::string_view text);
 
+// Marks a `ui` text that code looks up through a variable (a table of names, a constant), so
+// that the extractor finds it in the source; `context` is the msgctxt it is looked up under.
+constexpr std::string_view UiText(std::string_view english, std::string_view context = {}) {
+  (void)context;
+  return english;
+}
+
 // Named parameters: `{name}` becomes its value; a name not given stays as written.
 using TextParams = std::vector<std::pair<std::string_view, std::string>>;
 std::string FormatText(std::string_view text, const TextParams& params);
@@ -121,8 +128,10 @@ class Catalogue {
 
 // The languages the environment asks for, best first, as catalogue folder names: LANGUAGE (a
 // colon list), else the first set of LC_ALL, LC_MESSAGES, LANG; "es_MX.UTF-8@x" gives es_MX,
-// then es. Nothing (English) for C and POSIX. The locale need not be installed.
-std::vector<std::string> LanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv);
+// then es. Nothing (English) for C and POSIX. The locale need not be installed. When none of
+// the four is set, `preferred` (the platform's list of locales, when given) says instead.
+std::vector<std::string> LanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv,
+                                                  const std::function<std::vector<std::string>()>& preferred = {});
 // `english` as the pseudo-language shows it; {placeholders} stay as they are.
 std::string PseudoText(std::string_view english);
 // The words of a shown text that the pseudo-language did not make: what lies outside its
@@ -133,5 +142,10 @@ std::string WordsOutsidePseudoText(std::string_view shown);
 
 // One locale name as catalogue folder names: "es_MX.UTF-8@x" -> {"es_MX", "es"}.
 std::vector<std::string> LanguagesOfLocale(std::string_view locale);
+
+// The asset `path` ("privacy/privacy-policy.html") as `language` has it: DIR/<language>/FILE
+// under `assetDir` for the first of the language's folders that has the file (es_MX, then es),
+// else `path` itself, the English.
+std::string AssetForLanguage(const std::filesystem::path& assetDir, std::string_view path, std::string_view language);
 
 }  // namespace augur

@@ -1,5 +1,7 @@
 #include "platform/services/journal.h"
 
+#include "platform/services/catalogue.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -30,7 +32,8 @@ constexpr std::string_view kTableSql =
     "CREATE TABLE entries(id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, kind TEXT NOT NULL, "
     "title TEXT NOT NULL, body TEXT NOT NULL, sprite TEXT NOT NULL, picture INTEGER NOT NULL, once TEXT NOT NULL)";
 constexpr int kThumbnailSide = 240;
-constexpr const char* kResetNote = "Your journal was damaged and has been set aside; a new one has started";
+constexpr std::string_view kResetNote =
+    UiText("Your journal was damaged and has been set aside; a new one has started");
 constexpr int kPictureQuality = 88;
 
 // Picture files are named from the entry's id only, never from stored text, so nothing in the
@@ -119,7 +122,7 @@ struct SqliteJournal::Core {
           return false;
         }
         std::lock_guard q(queueMutex);
-        resetNote = kResetNote;
+        resetNote = std::string(kResetNote);
       }
     }
     sqlite3* h = nullptr;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <opencv2/imgproc.hpp>
 
+#include "platform/services/catalogue.h"
 #include "platform/services/disk_data_folder.h"
 #include "platform/services/log.h"
 #include "platform/services/ui_thread.h"
@@ -21,9 +22,6 @@ namespace fs = std::filesystem;
 using namespace card_style;
 
 cv::Scalar Paint(Rgb c, int alpha = 255) { return {double(c.r), double(c.g), double(c.b), double(alpha)}; }
-
-const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                         "July",    "August",   "September", "October", "November", "December"};
 
 void Blend(cv::Mat& card, const cv::Mat& rgba, int x, int y) {
   const cv::Rect area = cv::Rect(x, y, rgba.cols, rgba.rows) & cv::Rect(0, 0, card.cols, card.rows);
@@ -127,11 +125,6 @@ void PlacePicture(cv::Mat& card, const Picture& picture, bool photo, int index, 
 
 }  // namespace
 
-std::string CardDate(const LocalTime& t) {
-  const int m = std::clamp(t.month, 1, 12);
-  return std::to_string(t.day) + " " + kMonths[m - 1] + " " + std::to_string(t.year);
-}
-
 std::string CardFileName(const LocalTime& t, const std::function<bool(const std::string&)>& taken) {
   char stem[48];
   std::snprintf(stem, sizeof stem, "augur-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
@@ -211,7 +204,6 @@ Result<SavedCard> DesktopShare::Save(const Picture& card, const LocalTime& at) c
   if (!written) return Fail("Could not save the card: " + written.message(), written.detail());
   SavedCard out;
   out.file = folder_ / name;
-  out.note = "Card saved as " + name + " in " + folder_.filename().string();
   log::Info("Shared card saved as " + out.file.string());
   return out;
 }
@@ -230,7 +222,8 @@ void DesktopShare::Share(const void* owner, ShareRequest, CardParts parts,
       owner, std::move(work),
       [headline, done = std::move(done)](Result<Result<SavedCard>> ran) {
         if (!ran) log::Error("Sharing a card failed: " + ran.detail());
-        const Result<SavedCard> saved = ran ? *std::move(ran) : Fail("Could not save the card.", ran.detail());
+        const Result<SavedCard> saved =
+            ran ? *std::move(ran) : Fail(std::string(UiText("Could not save the card.")), ran.detail());
         if (saved) log::Info("The card headed \"" + headline + "\" is " + saved->file.filename().string());
         if (done) done(saved);
       },

@@ -34,7 +34,6 @@ struct ShareRequest {
 
 struct SavedCard {
   std::filesystem::path file;  // the card written
-  std::string note;            // what the screen tells the user
 };
 
 constexpr int kCardWidth = 1080;
@@ -99,8 +98,6 @@ class ShareService {
 
 // Draws the whole card; safe on any thread.
 Picture DrawCard(const CardParts& parts);
-// "12 May 2024".
-std::string CardDate(const LocalTime& t);
 // "augur-20240512-093000.png", or "…-2.png" and so on while `taken` says the name is in use.
 std::string CardFileName(const LocalTime& t, const std::function<bool(const std::string&)>& taken);
 // Whether `name` is one CardFileName makes: the app's own cards among the user's pictures.

@@ -7,13 +7,16 @@
 #include <memory>
 #include <utility>
 
+#include "platform/services/catalogue.h"
 #include "platform/services/log.h"
 #include "platform/services/shared_library.h"
 
 namespace augur {
 
 std::string SpeechStateNote(Speech::State state) {
-  return state == Speech::State::NoService ? "No speech service is running, so nothing is read aloud." : "";
+  return state == Speech::State::NoService
+             ? std::string(UiText("No speech service is running, so nothing is read aloud."))
+             : "";
 }
 
 // libspeechd is loaded on the speech thread when first needed: a start that never reads aloud

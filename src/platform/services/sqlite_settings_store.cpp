@@ -1,5 +1,7 @@
 #include "platform/services/sqlite_settings_store.h"
 
+#include "platform/services/catalogue.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -28,7 +30,6 @@ using Rows = std::map<std::string, SettingsStore::Value>;
 
 // The one schema this store writes; a file with anything else was not made by it.
 constexpr std::string_view kTableSql = "CREATE TABLE settings(key TEXT PRIMARY KEY, value)";
-constexpr const char* kProblemPrefix = "Your settings can't be saved right now: ";
 
 // Corrupt: SQLite says the file is damaged or not a database, or its schema is foreign; it is
 // moved aside. Unavailable: the file may be fine but cannot be used now (full, locked, read-only).
@@ -41,25 +42,23 @@ struct Outcome {
   int code = SQLITE_OK;
 };
 
+// Whole sentences, so that each is one text of the catalogue where the menu shows it.
 std::string ProblemFor(int code, int sysErrno) {
   const int primary = code & 0xff;
-  std::string reason;
   if (primary == SQLITE_FULL || sysErrno == ENOSPC || sysErrno == EDQUOT)
-    reason = "the disk is full";
-  else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-    reason = "another program is using the settings file";
-  else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || sysErrno == EACCES || sysErrno == EPERM ||
-           sysErrno == EROFS)
-    reason = "the settings folder is read-only";
-  else if (primary == SQLITE_NOMEM)
-    reason = "the device is out of memory";
-  else if (IsCorruptCode(code))
-    reason = "the settings file is damaged";
-  else if (primary == SQLITE_CANTOPEN)
-    reason = "the settings file cannot be opened";
-  else
-    reason = "the disk reported an error";
-  return kProblemPrefix + reason;
+    return std::string(UiText("Your settings can't be saved right now: the disk is full"));
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    return std::string(UiText("Your settings can't be saved right now: another program is using the settings file"));
+  if (primary == SQLITE_READONLY || primary == SQLITE_PERM || sysErrno == EACCES || sysErrno == EPERM ||
+      sysErrno == EROFS)
+    return std::string(UiText("Your settings can't be saved right now: the settings folder is read-only"));
+  if (primary == SQLITE_NOMEM)
+    return std::string(UiText("Your settings can't be saved right now: the device is out of memory"));
+  if (IsCorruptCode(code))
+    return std::string(UiText("Your settings can't be saved right now: the settings file is damaged"));
+  if (primary == SQLITE_CANTOPEN)
+    return std::string(UiText("Your settings can't be saved right now: the settings file cannot be opened"));
+  return std::string(UiText("Your settings can't be saved right now: the disk reported an error"));
 }
 
 // The failure of the last call on `db` (or of an open that gave no handle).
@@ -291,7 +290,7 @@ SqliteSettingsStore::SqliteSettingsStore(const fs::path& file, Options options)
       outcome = {Verdict::Unavailable, "is damaged and cannot be moved aside", ProblemFor(SQLITE_CORRUPT, 0),
                  SQLITE_CORRUPT};
     } else {
-      resetNote_ = "Your settings were damaged and have been reset.";
+      resetNote_ = UiText("Your settings were damaged and have been reset.");
       outcome = Connect(file_, options_, db_, rows);
       if (outcome.verdict == Verdict::Corrupt) outcome.problem = ProblemFor(SQLITE_CORRUPT, 0);
     }
