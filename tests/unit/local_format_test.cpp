@@ -18,7 +18,6 @@ namespace {
 const std::filesystem::path kPo = std::filesystem::path(AUGUR_SOURCE_ASSETS).parent_path() / "po";
 
 TEST(LocalFormat, DatesNumbersAndPercentsFollowTheLanguage) {
-  const std::string nbsp = "\u00a0";
   const struct {
     const char* language;  // "xx" has no catalogues: English
     const char* dayFirst;
@@ -29,8 +28,8 @@ TEST(LocalFormat, DatesNumbersAndPercentsFollowTheLanguage) {
     const char* fixed;        // 1.0 with one decimal
   } cases[] = {
       {"en", "2 January 2027", "May 31, 2026", "62.5", "85%", "72.5%", "1.0"},
-      {"es", "2 de enero de 2027", "31 de mayo de 2026", "62,5", "85\u00a0%", "72,5\u00a0%", "1,0"},
-      {"es_MX", "2 de enero de 2027", "31 de mayo de 2026", "62,5", "85\u00a0%", "72,5\u00a0%", "1,0"},
+      {"es", "2 de enero de 2027", "31 de mayo de 2026", "62,5", "85\u202f%", "72,5\u202f%", "1,0"},
+      {"es_MX", "2 de enero de 2027", "31 de mayo de 2026", "62,5", "85\u202f%", "72,5\u202f%", "1,0"},
       {"xx", "2 January 2027", "May 31, 2026", "62.5", "85%", "72.5%", "1.0"},
   };
   for (const auto& c : cases) {
