@@ -153,6 +153,12 @@ bool PalmProcessing::ReadingIsToday() const { return app().services().settings->
 // ---------------------------------------------------------------------------------------------
 // Start-up and the day's state
 
+// The placeholder has words in it: the variant of the language now in use.
+SpriteRef PalmProcessing::InitialPalmSprite() {
+  SpriteRef now = initialPalmSprite_ ? app().sprites().Find(initialPalmSprite_->name()) : nullptr;
+  return now ? now : initialPalmSprite_;
+}
+
 void PalmProcessing::Start() {
   isCollapsed.assign(palm::kReadingBlocks, false);
   initialPalmSprite_ = palmImg->sprite;
@@ -208,7 +214,7 @@ void PalmProcessing::StartNewDay() {
   for (int k = 0; k < 3; ++k) palmDimensions[k]->text = texts.Text("ui", initialDimensions_[k]);
   ShowChatAvailability();
   palmImg->raw = nullptr;
-  palmImg->sprite = initialPalmSprite_;
+  palmImg->sprite = InitialPalmSprite();
   result_ = nullptr;
   ShowShare();
 }
@@ -562,7 +568,7 @@ void PalmProcessing::OnPhotosDeleted() {
   // A reading under way keeps its photo until its lines are drawn; it is the user's new photo.
   if (analysing_) return;
   palmImg->raw = nullptr;
-  palmImg->sprite = initialPalmSprite_;
+  palmImg->sprite = InitialPalmSprite();
   palmImg->alt = app().texts().Text("ui", "A drawn hand: your palm photo was deleted");
   result_ = nullptr;
   analysed_ = nullptr;

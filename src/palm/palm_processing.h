@@ -162,6 +162,7 @@ class PalmProcessing : public Behaviour {
   bool analysing_ = false;
   // The scene's first look, for a new day's reading in an app left running.
   SpriteRef initialPalmSprite_ = nullptr;
+  SpriteRef InitialPalmSprite();
   std::string initialExpertInfo_, initialTimer_;
   std::array<std::string, 3> initialDimensions_;
   std::array<int, 3> measurements_{};  // of the reading being made

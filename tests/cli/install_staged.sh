@@ -28,6 +28,7 @@ DESTDIR=$work/stage cmake --install "$build" --prefix /usr --strip >"$work/insta
 root=$work/stage/usr
 id=org.augurapp.Augur
 for f in bin/augur share/augur/assets/scene/main.json share/augur/assets/images/AppEmblem.png \
+  share/augur/assets/images/es/Card02.png \
   share/augur/assets/models/haarcascade_frontalface_alt.xml share/applications/$id.desktop \
   share/metainfo/$id.metainfo.xml share/man/man1/augur.1 share/doc/augur/copyright share/doc/augur/LICENSE; do
   [ -s "$root/$f" ] || fail "the staged tree lacks $f"

@@ -4,14 +4,18 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/menu_notice.h"
 #include "face/face_processes.h"
+#include "palm/palm_processing.h"
 #include "platform/scene/components.h"
 #include "platform/services/catalogue.h"
 #include "platform/services/content.h"
 #include "platform/services/log.h"
+#include "platform/services/picture.h"
 #include "privacy/privacy_screen.h"
+#include "tarot/daily_tarot.h"
 #include "test_support.h"
 
 namespace augur {
@@ -242,6 +246,58 @@ TEST(SpanishRun, AChangeOfLanguageRewordsTheTextsCodeSet) {
   EXPECT_EQ(notice.showing, kNotice);  // kept, and compared, in English
   ASSERT_EQ(t.Run({"call Display.SetLanguage \"en\"", "frames 1"}), "");
   EXPECT_EQ(notice.message->text, kNotice);
+}
+
+// The pictures with words in them (the tarot faces' title, the palm photo's placeholder) are
+// drawn in each language: Spanish shows its own, unlike the English, wherever
+// the picture is held, and a language change picks them again. One without words is shared.
+TEST(UserLanguage, PicturesWithWordsShowTheLanguagesOwnDrawing) {
+  const std::filesystem::path images = std::filesystem::path(AUGUR_BUILD_ASSETS) / "images";
+  auto pixels = [](const std::filesystem::path& file) {
+    Result<Picture> p = LoadPictureFile(file);
+    EXPECT_TRUE(p) << file;
+    return p ? p->rgba : std::vector<std::uint8_t>{};
+  };
+  struct Case {
+    std::string name;
+    bool worded;
+  };
+  const Case cases[] = {{"Card02", true},
+                        {"Card13", true},
+                        {"PalmPhotoPlaceholder", true},
+                        {"CardBack", false},
+                        {"HeartLine", false}};  // its name is a label on its band
+  LanguageEnvironment spanish("es");
+  TestApp app;
+  ASSERT_EQ(app.Run({"start", "frames 2"}), "");
+  // Every holder of the picture: the controllers' lists and the scene's images.
+  auto held = [&](const std::string& name) {
+    std::vector<SpriteRef> out;
+    for (SpriteRef s : app.app().Controller<DailyTarot>()->tarotSprites)
+      if (s->name() == name) out.push_back(s);
+    for (SpriteRef s : app.app().Controller<PalmProcessing>()->suggestionPrint)
+      if (s->name() == name) out.push_back(s);
+    VisitNodes(app.app().root(), [&](Node* n) {
+      if (auto* i = n->Get<Image>(); i && i->sprite && i->sprite->name() == name) out.push_back(i->sprite);
+    });
+    return out;
+  };
+  for (const char* language : {"es", "en", ""}) {
+    ASSERT_EQ(app.Run({"call Display.SetLanguage \"" + std::string(language) + "\"", "frames 1"}), "");
+    const bool inSpanish = std::string(language) != "en";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(language) + " " + c.name);
+      const auto english = pixels(images / (c.name + ".png"));
+      ASSERT_EQ(std::filesystem::exists(images / "es" / (c.name + ".png")), c.worded);
+      const auto expected = c.worded && inSpanish ? pixels(images / "es" / (c.name + ".png")) : english;
+      if (c.worded) {
+        EXPECT_NE(pixels(images / "es" / (c.name + ".png")), english);
+      }
+      const auto holders = held(c.name);
+      ASSERT_FALSE(holders.empty());
+      for (SpriteRef s : holders) EXPECT_TRUE(s->picture().rgba == expected);
+    }
+  }
 }
 
 }  // namespace

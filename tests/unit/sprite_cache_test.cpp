@@ -330,5 +330,40 @@ TEST(SpriteCacheTest, DecodeAheadCallsOfOneFrameAddUpAndADrawnPictureIsKeptNoLon
   EXPECT_TRUE(c->Decoded());
 }
 
+// A picture with words in it has a variant per language in the language's subfolder: Find
+// takes it while that language is used, else the English one, which stays the same sprite.
+TEST(SpriteCacheTest, FindTakesTheLanguagesVariantElseTheEnglishPicture) {
+  TempDir dir;
+  WritePictures(dir.path(), {"A", "B"});  // greys 40, 80
+  std::filesystem::create_directory(dir.path() / "es");
+  WritePictures(dir.path() / "es", {"Z", "A"});  // greys 40, 80
+  SpriteLibrary library({dir.path()});
+  struct Case {
+    std::string language, name;
+    int grey;  // of the picture found, 0 for none
+  };
+  const Case cases[] = {
+      {"", "A", 40},   {"", "B", 80},   {"", "Z", 0},      {"es", "A", 80}, {"es", "B", 80},
+      {"es", "Z", 40}, {"fr", "A", 40}, {"es", "es/A", 0}, {"", "A", 40},   {"es", "A", 80},
+  };
+  std::map<std::pair<std::string, std::string>, SpriteRef> first;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language + " " + c.name);
+    library.SetLanguage(c.language);
+    SpriteRef s = library.Find(c.name);
+    ASSERT_EQ(s != nullptr, c.grey != 0);
+    if (!s) continue;
+    EXPECT_EQ(s->name(), c.name);
+    EXPECT_EQ(s->picture().rgba[0], c.grey);
+    // Found again, it is the same sprite: what a scene holds stays valid across changes.
+    EXPECT_EQ(first.emplace(std::pair{c.language, c.name}, s).first->second, s);
+  }
+  // A picture without a variant is the English sprite itself in every language.
+  library.SetLanguage("");
+  SpriteRef english = library.Find("B");
+  library.SetLanguage("es");
+  EXPECT_EQ(library.Find("B"), english);
+}
+
 }  // namespace
 }  // namespace augur

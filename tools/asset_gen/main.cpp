@@ -1,5 +1,6 @@
-// augur_assets <OUT_DIR> <FONT_DIR> [--sheet FILE.png]
-// Draws every picture of the app into OUT_DIR. The optional contact sheet is
+// augur_assets <OUT_DIR> <FONT_DIR> [--po PO_DIR] [--sheet FILE.png]
+// Draws every picture of the app into OUT_DIR, and those with words in them also in each
+// language of PO_DIR (po/<language>/), into OUT_DIR/<language>/. The optional contact sheet is
 // for looking at the whole set at once while working on the drawings.
 // augur_assets --icons EMBLEM.png OUT_DIR NAME
 // Scales the drawn emblem to the desktop's icon sizes, as OUT_DIR/<N>x<N>/apps/NAME.png.
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -51,17 +53,19 @@ int WriteIcons(const fs::path& emblemFile, const fs::path& outDir, const std::st
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--icons") return WriteIcons(argv[2], argv[3], argv[4]);
-  std::string sheetPath;
+  std::string sheetPath, poDir;
   std::vector<std::string> pos;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--sheet" && i + 1 < argc)
       sheetPath = argv[++i];
+    else if (a == "--po" && i + 1 < argc)
+      poDir = argv[++i];
     else
       pos.push_back(a);
   }
   if (pos.size() != 2) {
-    std::fprintf(stderr, "usage: %s <OUT_DIR> <FONT_DIR> [--sheet FILE.png]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <OUT_DIR> <FONT_DIR> [--po PO_DIR] [--sheet FILE.png]\n", argv[0]);
     return 2;
   }
   const fs::path outDir = pos[0];
@@ -72,10 +76,16 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  art::Languages languages;
+  if (!poDir.empty())
+    for (const std::string& language : augur::Catalogue::Available(poDir))
+      languages.push_back({language, std::make_shared<augur::Catalogue>(poDir, std::vector<std::string>{language})});
   std::error_code ec;
   fs::create_directories(outDir, ec);
+  for (const art::Language& language : languages)
+    if (!ec) fs::create_directories(outDir / language.folder, ec);
   if (ec) {
-    std::fprintf(stderr, "augur_assets: cannot create %s: %s\n", outDir.c_str(), ec.message().c_str());
+    std::fprintf(stderr, "augur_assets: cannot create the folders in %s: %s\n", outDir.c_str(), ec.message().c_str());
     return 1;
   }
   if (!art::fonts::init(fontDir)) {
@@ -88,7 +98,7 @@ int main(int argc, char** argv) {
   // Heaviest first so the pool drains evenly.
   art::addSky(jobs);
   art::addFaces(jobs);
-  art::addTarot(jobs);
+  art::addTarot(jobs, languages);
   art::addEmblem(jobs);
   art::addPsychology(jobs);
   art::addTabs(jobs);
@@ -97,19 +107,26 @@ int main(int argc, char** argv) {
   art::addConsent(jobs);
   art::addLoveHoroscope(jobs);
   art::addDailyHoroscope(jobs);
-  art::addPalm(jobs);
+  art::addPalm(jobs, languages);
   art::addJournal(jobs);
   art::addDisplay(jobs);
 
   // Two jobs of one name would race for one file, and the scene would get whichever wrote last.
-  {
-    std::set<std::string> names;
-    for (const art::Job& j : jobs)
-      if (!names.insert(j.name).second) {
-        std::fprintf(stderr, "augur_assets: two pictures are named %s\n", j.name.c_str());
-        return 1;
+  std::set<std::string> names;
+  for (const art::Job& j : jobs)
+    if (!names.insert(j.name).second) {
+      std::fprintf(stderr, "augur_assets: two pictures are named %s\n", j.name.c_str());
+      return 1;
+    }
+
+  // A variant whose words are no longer translated must not outlive them (a run beside this
+  // one removes the same files, so one already gone is no error).
+  for (const art::Language& language : languages)
+    for (const auto& file : fs::directory_iterator(outDir / language.folder, ec))
+      if (file.path().extension() == ".png" && !names.count(language.folder + "/" + file.path().stem().string())) {
+        std::error_code gone;
+        fs::remove(file.path(), gone);
       }
-  }
 
   // Our own threads do the parallel work; OpenCV's pool would only compete.
   cv::setNumThreads(1);

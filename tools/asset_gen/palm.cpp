@@ -315,7 +315,7 @@ cv::Mat scanningBar() {
   return c.toBGRA();
 }
 
-cv::Mat photoPlaceholder() {
+cv::Mat photoPlaceholder(const std::string& words) {
   const int S = 900;
   Canvas c(S, S, 2);
   Shape bg(c);
@@ -334,7 +334,7 @@ cv::Mat photoPlaceholder() {
     c.fill(s, withA(kGoldLight, 0.55f));
   }
   Shape t(c);
-  t.text(kSerifBold, "Your palm", {S / 2.0, 820}, 54);
+  t.text(kSerifBold, words, {S / 2.0, 820}, fonts::fit(kSerifBold, words, S - 80, 54));
   c.fill(t, gold(790, 850));
   return c.toBGRA();
 }
@@ -613,7 +613,7 @@ void palmLines(Canvas& c, const Xf& xf) {
 }  // namespace entry
 }  // namespace
 
-void addPalm(Jobs& jobs) {
+void addPalm(Jobs& jobs, const Languages& languages) {
   jobs.push_back({"EntryPalmReading", [] { return medal::frame(medal::kEntrySeed + 3, entry::palmReading); }});
   jobs.push_back({"EntryPalmExpert", [] { return medal::frame(medal::kEntrySeed + 4, entry::palmExpert); }});
   jobs.push_back({"EntryPalmLines", [] { return medal::frame(medal::kEntrySeed + 5, entry::palmLines); }});
@@ -630,7 +630,7 @@ void addPalm(Jobs& jobs) {
   jobs.push_back({"LineChoiceSelected", [] { return choiceFrame(true); }});
   jobs.push_back({"ChatBubble", chatBubble});
   jobs.push_back({"ScanningBar", scanningBar});
-  jobs.push_back({"PalmPhotoPlaceholder", photoPlaceholder});
+  addWorded(jobs, languages, "PalmPhotoPlaceholder", "ui", "Your palm", photoPlaceholder);
 }
 
 }  // namespace art

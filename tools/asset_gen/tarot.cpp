@@ -1071,7 +1071,7 @@ void frame(Canvas& c, bool back) {
   c.fill(corners, kGold);
 }
 
-cv::Mat face(int index) {
+cv::Mat face(int index, const std::string& title) {
   Canvas c(kW, kH, kSS);
   frame(c, false);
   const double cx = kW / 2.0;
@@ -1147,7 +1147,6 @@ cv::Mat face(int index) {
                         .pts(),
                     1, true);
   c.fill(plaqueHair, hex(0x8A6020, 0.45f));
-  const std::string title = kTitles[index];
   const double tpx = fonts::fit(kSerifBold, title, px1 - px0 - 40, 30);
   // Letterpress: a light copy just below the dark letters.
   Shape lit(c, Xf::move(0, 1.2));
@@ -1306,14 +1305,15 @@ void tarot(Canvas& c, const Xf& xf) {
 }  // namespace entry
 }  // namespace
 
-void addTarot(Jobs& jobs) {
+void addTarot(Jobs& jobs, const Languages& languages) {
   jobs.push_back({"EntryTarot", [] { return medal::frame(medal::kEntrySeed + 11, entry::tarot); }});
   jobs.push_back({"SlotGlow", slotGlow});
   jobs.push_back({"ScrollFade", scrollFade});
   for (int i = 0; i < 22; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Card%02d", i);
-    jobs.push_back({name, [i] { return face(i); }});
+    addWorded(jobs, languages, name, "tarot_readings", kTitles[i],
+              [i](const std::string& title) { return face(i, title); });
   }
   jobs.push_back({"CardBack", back});
 }

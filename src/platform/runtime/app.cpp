@@ -60,6 +60,7 @@ void App::UseLanguage(const std::string& language) {
   auto languages = language.empty() ? services_.languages : LanguagesOfLocale(language);
   auto before = std::move(texts_);
   texts_ = std::make_shared<const Catalogue>(assetDir_ / "po", std::move(languages));
+  sprites_.SetLanguage(texts_->language());
   // The voice speaks the texts' language; the pseudo-language is read as English.
   if (services_.speech) {
     const auto spoken = LanguagesOfLocale(texts_->language());
@@ -76,7 +77,15 @@ void App::UseLanguage(const std::string& language) {
     }
     if (auto* i = n->Get<Image>(); i && !i->sourceAlt.empty() && i->alt == before->Text("ui", i->sourceAlt))
       i->alt = texts_->Text("ui", i->sourceAlt);
+    // A picture with words in it shows its variant of the new language (or the English one).
+    if (auto* i = n->Get<Image>(); i && i->sprite && i->sprite->library() == &sprites_)
+      if (SpriteRef s = sprites_.Find(i->sprite->name())) i->sprite = s;
   });
+  // So do the pictures the controllers keep, found again by their names.
+  for (auto& c : controllers_)
+    for (auto& f : c->reflector.fields)
+      if (f.kind == FieldInfo::Kind::Sprite || f.kind == FieldInfo::Kind::SpriteList)
+        if (Result<void> r = f.set(f.get()); !r) log::Error(c->name + "." + f.name + ": " + r.message());
   for (auto* b : OrderedBehaviours())
     Invoke(std::string(b->TypeName()) + " language change", [b] { b->OnLanguageChanged(); });
   MarkActivity();

@@ -878,13 +878,23 @@ void SpriteLibrary::Trim() {
 }
 
 SpriteRef SpriteLibrary::Find(const std::string& name) {
-  for (auto& s : sprites_)
-    if (s->name() == name) return s.get();
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
+  if (!language_.empty())
+    if (SpriteRef variant = FindIn(language_, name)) return variant;
+  return FindIn("", name);
+}
+
+SpriteRef SpriteLibrary::FindIn(const std::string& language, const std::string& name) {
+  for (auto& s : sprites_)
+    if (s->name() == name && s->language_ == language) return s.get();
+  // Most pictures have no variant: asked for again on every screen, they are looked for once.
+  const std::string variant = language + "/" + name;
+  if (!language.empty() && absent_.count(variant)) return nullptr;
   for (auto& folder : folders_) {
-    const auto file = folder / (name + ".png");
+    const auto file = (language.empty() ? folder : folder / language) / (name + ".png");
     if (auto size = PngSize(file)) {
       auto sprite = std::make_unique<Sprite>(name, file, size->first, size->second);
+      sprite->language_ = language;
       sprite->decodedTotal_ = &decodedTotal_;
       sprite->clock_ = &clock_;
       sprite->library_ = this;
@@ -892,6 +902,7 @@ SpriteRef SpriteLibrary::Find(const std::string& name) {
       return sprites_.back().get();
     }
   }
+  if (!language.empty()) absent_.insert(variant);
   return nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -122,6 +123,7 @@ class Sprite {
 
   std::string name_;
   std::filesystem::path file_;
+  std::string language_;  // of the folder it was found in, "" for the English one
   int width_, height_;
   mutable std::mutex mutex_;  // decoded on a worker at start or on first use
   mutable std::unique_ptr<Picture> picture_;
@@ -144,8 +146,12 @@ class SpriteLibrary {
   static constexpr std::int64_t kDefaultBudgetBytes = 16ll << 20;
 
   explicit SpriteLibrary(std::vector<std::filesystem::path> folders, std::int64_t budgetBytes = kDefaultBudgetBytes);
-  // nullptr when no such picture exists.
+  // nullptr when no such picture exists. A picture with words in it may have a variant in the
+  // language's subfolder (images/es/Card02.png), found in its place while that language is used.
   SpriteRef Find(const std::string& name);
+  // The language (a catalogue folder name such as "es"; "" for English) whose variants Find takes.
+  void SetLanguage(std::string language) { language_ = std::move(language); }
+  const std::string& language() const { return language_; }
   // Decodes the pictures found so far, each on a worker of `submit`, while they fit the budget.
   void Preload(const std::function<void(std::function<void()>)>& submit);
   // After a drawn frame, on the thread that draws: lets the least recently read pictures go
@@ -227,6 +233,9 @@ class SpriteLibrary {
  private:
   std::vector<std::filesystem::path> folders_;
   std::vector<std::unique_ptr<Sprite>> sprites_;
+  SpriteRef FindIn(const std::string& language, const std::string& name);
+  std::string language_;
+  std::set<std::string> absent_;  // "<language>/<name>" variants looked for and not there
   std::int64_t budget_;
   std::atomic<std::int64_t> decodedTotal_{0};
   std::atomic<std::uint64_t> clock_{1};
