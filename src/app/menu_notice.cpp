@@ -14,6 +14,7 @@ void MenuNotice::Reflect(Reflector& r) {
   r.Ref("message", message);
   r.Field("showing", showing);
   r.Operation("Say", std::function<void(std::string)>([this](std::string note) { Say(note); }));
+  r.Operation("SayWorded", std::function<void(std::string)>([this](std::string note) { SayWorded(note); }));
   r.Operation("Dismiss", [this] { Dismiss(); });
 }
 
@@ -49,18 +50,26 @@ void MenuNotice::Say(const std::string& note) {
   ShowNext();
 }
 
+void MenuNotice::SayWorded(const std::string& note) {
+  worded_.insert(note);
+  Say(note);
+}
+
 void MenuNotice::ShowNext() {
   if (waiting_.empty()) return;
   showing = waiting_.front();
   waiting_.erase(waiting_.begin());
-  // The notes are kept in English, as their sources say them; the banner shows them translated.
-  message->text = app().texts().Text("ui", showing);
+  message->text = Shown(showing);
   banner->SetActive(true);
   log::Warning("Notice shown: " + showing);
 }
 
 void MenuNotice::OnLanguageChanged() {
-  if (!showing.empty()) message->text = app().texts().Text("ui", showing);
+  if (!showing.empty()) message->text = Shown(showing);
+}
+
+std::string MenuNotice::Shown(const std::string& note) const {
+  return worded_.contains(note) ? note : std::string(app().texts().Text("ui", note));
 }
 
 void MenuNotice::Dismiss() {

@@ -20,8 +20,10 @@ class MenuNotice : public Behaviour {
   // Only looks at the store; it draws nothing that moves.
   bool Animating() const override { return false; }
 
-  // A one-off note, said while the menu is on screen (other screens say their own).
+  // A one-off note, said while the menu is on screen (other screens say their own): in English,
+  // shown translated, or (SayWorded) already worded in the user's language by whoever says it.
   void Say(const std::string& note);
+  void SayWorded(const std::string& note);
   void Dismiss();
   void OnLanguageChanged() override;
 
@@ -33,9 +35,13 @@ class MenuNotice : public Behaviour {
   void Check();
   void Offer(const std::string& note);
   void ShowNext();
+  // The settings' and journal's notes are kept in English and shown translated; one-off notes
+  // come worded.
+  std::string Shown(const std::string& note) const;
 
   std::set<std::string> said_;
   std::vector<std::string> waiting_;
+  std::set<std::string> worded_;
   std::string lastProblem_;
 };
 

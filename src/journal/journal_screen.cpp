@@ -212,7 +212,7 @@ void JournalScreen::OpenEntry(int row) {
   openRow = row;
   entryTitle->text = ShownTitle(e);
   entryDate->text = ShownDate(app().texts(), e.at);
-  entryText->text = e.text;
+  entryText->text = ShownText(e);
   entryPicture->raw = nullptr;
   entryPicture->sprite = SpriteFor(e);
   entryPictureFrame->SetActive(true);
@@ -287,6 +287,7 @@ void JournalScreen::OnLanguageChanged() {
   if (openRow >= 0 && page * kRows + openRow < static_cast<int>(entries_.size())) {
     entryTitle->text = ShownTitle(entries_[page * kRows + openRow]);
     entryDate->text = ShownDate(app().texts(), entries_[page * kRows + openRow].at);
+    entryText->text = ShownText(entries_[page * kRows + openRow]);
   }
   if (confirmPanel->active()) ShowDeleteQuestion();
 }
@@ -294,6 +295,12 @@ void JournalScreen::OnLanguageChanged() {
 // An entry keeps the English it was made with; a title the catalogue has is shown translated.
 std::string JournalScreen::ShownTitle(const JournalEntry& e) const {
   return std::string(app().texts().Text("ui", e.title));
+}
+
+// The same for the body: a face-age entry's caption is one catalogue text; a body made of
+// several readings stays in the English it was stored in.
+std::string JournalScreen::ShownText(const JournalEntry& e) const {
+  return std::string(app().texts().Text("ui", e.text));
 }
 
 void JournalScreen::ShowPageNumber() {

@@ -82,6 +82,7 @@ class JournalScreen : public Behaviour {
   void ShowEmptyNote();
   void ShowPageNumber();
   std::string ShownTitle(const JournalEntry& e) const;
+  std::string ShownText(const JournalEntry& e) const;
   LatestRun shown_;  // a reload, page change or close makes late pictures stale
 };
 

@@ -45,12 +45,13 @@ void UsePrepared(Host& host, CameraService& camera, bool front, const std::files
                  " keeps its own");
     if (!drop) std::cerr << "cannot use photo " << file.string() << ": " << why << "\n";
     if (app) {
-      // The reason stays in the words the picture reader gave.
-      const std::string note = FormatText(app->texts().Text("ui", "\"{file}\" can't be used: it is {reason}."),
-                                          {{"file", file.filename().string()}, {"reason", why}});
+      // The picture reader's fixed reasons are catalogue texts; a reason with figures in it stays as it gave it.
+      const std::string note =
+          FormatText(app->texts().Text("ui", "\"{file}\" can't be used: it is {reason}."),
+                     {{"file", file.filename().string()}, {"reason", std::string(app->texts().Text("ui", why))}});
       CallIfPresent(*app, "PhoneCamera", "RefuseChosenPhoto", {note});
       // Not on the camera screen: the menu's banner says it (when the menu is what is shown).
-      if (!ShownOnScreen(*app, "PhoneCamera", "photoNote")) CallIfPresent(*app, "MenuNotice", "Say", {note});
+      if (!ShownOnScreen(*app, "PhoneCamera", "photoNote")) CallIfPresent(*app, "MenuNotice", "SayWorded", {note});
     }
     return;
   }

@@ -17,6 +17,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "platform/services/catalogue.h"
 #include "platform/services/log.h"
 
 namespace augur {
@@ -515,13 +516,14 @@ Result<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
     log::Error(logged);
     return Fail(std::move(why), logged);
   };
-  if (!IsPng(bytes) && !IsJpeg(bytes)) return refuse("Picture rejected: not a PNG or JPEG", "not a PNG or JPEG");
+  if (!IsPng(bytes) && !IsJpeg(bytes))
+    return refuse("Picture rejected: not a PNG or JPEG", std::string(UiText("not a PNG or JPEG")));
   if (bytes.size() > kMaxEncodedPictureBytes)
     return refuse("Picture rejected: " + std::to_string(bytes.size()) + " bytes, more than the cap",
                   "too large (more than " + std::to_string(kMaxEncodedPictureBytes >> 20) + " MB)");
   const auto header = ReadPictureHeader(bytes);
   if (!header || header->width == 0 || header->height == 0)
-    return refuse("Picture rejected: its header is unreadable", "unreadable (a damaged header)");
+    return refuse("Picture rejected: its header is unreadable", std::string(UiText("unreadable (a damaged header)")));
   if (header->width > kMaxPictureSide || header->height > kMaxPictureSide ||
       std::uint64_t{header->width} * header->height > static_cast<std::uint64_t>(kMaxPicturePixels))
     return refuse("Picture rejected: " + Dimensions(*header) + ", more than the cap",
@@ -532,9 +534,9 @@ Result<Picture> DecodePicture(std::span<const std::uint8_t> bytes) {
     if (!picture) return refuse("Picture could not be decoded", picture.message());
     return picture;
   } catch (const cv::Exception& e) {
-    return refuse(std::string("Picture could not be decoded: ") + e.what(), "unreadable");
+    return refuse(std::string("Picture could not be decoded: ") + e.what(), std::string(UiText("unreadable")));
   } catch (const std::bad_alloc&) {
-    return refuse("Picture could not be decoded: out of memory", "unreadable (out of memory)");
+    return refuse("Picture could not be decoded: out of memory", std::string(UiText("unreadable (out of memory)")));
   }
 }
 
